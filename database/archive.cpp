@@ -1,0 +1,173 @@
+#include "database/archive.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "database/archive_format.h"
+
+namespace hr::archive {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+void ArchiveWriter::Word(std::uint16_t v) {
+  Byte(static_cast<std::uint8_t>(v & 0xFF));
+  Byte(static_cast<std::uint8_t>(v >> 8));
+}
+
+void ArchiveWriter::Dword(std::uint32_t v) {
+  Word(static_cast<std::uint16_t>(v & 0xFFFF));
+  Word(static_cast<std::uint16_t>(v >> 16));
+}
+
+void ArchiveWriter::Text(std::string_view text) {
+  text = text.substr(0, std::min(text.size(), kMaxTextLength));
+  if (text.size() < kLongTextMark) {
+    Byte(static_cast<std::uint8_t>(text.size()));
+  } else {
+    Byte(kLongTextMark);
+    Word(static_cast<std::uint16_t>(text.size()));
+  }
+  out_.append(text);
+}
+
+void ArchiveWriter::ObjectTag(const ClassInfo& cls) {
+  auto it = std::find_if(classes_.begin(), classes_.end(), [&](const auto& entry) {
+    return entry.first == cls.name;
+  });
+  if (it != classes_.end()) {
+    Word(static_cast<std::uint16_t>(kClassTagFlag | it->second));
+  } else {
+    Word(kNewClassTag);
+    Word(cls.schema);
+    Word(static_cast<std::uint16_t>(cls.name.size()));
+    out_.append(cls.name);
+    classes_.emplace_back(cls.name, nextIndex_++);
+  }
+  ++nextIndex_;
+}
+
+void ArchiveWriter::ResetTable() {
+  classes_.clear();
+  nextIndex_ = 1;
+}
+
+std::size_t FdSource::Read(std::uint8_t* dst, std::size_t max) {
+  for (;;) {
+    ssize_t n = ::read(fd_, dst, max);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+ArchiveReader::ArchiveReader(ByteSource& source)
+    : source_(&source), buffer_(new std::uint8_t[kBufferSize]) {
+  pos_ = end_ = buffer_.get();
+}
+
+ArchiveReader::ArchiveReader(std::string_view bytes)
+    : pos_(reinterpret_cast<const std::uint8_t*>(bytes.data())), end_(pos_ + bytes.size()) {}
+
+bool ArchiveReader::Fill(std::size_t need) {
+  std::size_t have = static_cast<std::size_t>(end_ - pos_);
+  if (have >= need) return true;
+  if (!source_) return false;
+  std::uint8_t* base = buffer_.get();
+  std::memmove(base, pos_, have);
+  pos_ = base;
+  end_ = base + have;
+  while (static_cast<std::size_t>(end_ - pos_) < need) {
+    std::size_t n = source_->Read(base + (end_ - base), kBufferSize - (end_ - base));
+    if (n == 0) return false;
+    end_ += n;
+  }
+  return true;
+}
+
+bool ArchiveReader::Raw(void* dst, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(dst);
+  while (n > 0) {
+    // Large texts may exceed the buffer, so copy in pieces.
+    std::size_t chunk = std::min(n, source_ ? kBufferSize : n);
+    if (!Fill(chunk)) return false;
+    std::memcpy(out, pos_, chunk);
+    pos_ += chunk;
+    out += chunk;
+    n -= chunk;
+  }
+  return true;
+}
+
+bool ArchiveReader::Byte(std::uint8_t& v) {
+  if (!Fill(1)) return false;
+  v = *pos_++;
+  return true;
+}
+
+bool ArchiveReader::Word(std::uint16_t& v) {
+  if (!Fill(2)) return false;
+  v = static_cast<std::uint16_t>(pos_[0] | (pos_[1] << 8));
+  pos_ += 2;
+  return true;
+}
+
+bool ArchiveReader::Dword(std::uint32_t& v) {
+  if (!Fill(4)) return false;
+  v = static_cast<std::uint32_t>(pos_[0]) | (static_cast<std::uint32_t>(pos_[1]) << 8) |
+      (static_cast<std::uint32_t>(pos_[2]) << 16) | (static_cast<std::uint32_t>(pos_[3]) << 24);
+  pos_ += 4;
+  return true;
+}
+
+bool ArchiveReader::Int32(std::int32_t& v) {
+  std::uint32_t u;
+  if (!Dword(u)) return false;
+  v = static_cast<std::int32_t>(u);
+  return true;
+}
+
+bool ArchiveReader::Text(std::string& text) {
+  std::uint8_t shortLength;
+  if (!Byte(shortLength)) return false;
+  std::size_t length = shortLength;
+  if (shortLength == kLongTextMark) {
+    std::uint16_t longLength;
+    if (!Word(longLength)) return false;
+    length = longLength;
+  }
+  text.resize(length);
+  return Raw(text.data(), length);
+}
+
+const ClassInfo* ArchiveReader::ObjectTag(std::span<const ClassInfo> known,
+                                          bool newClassStartsTable) {
+  std::uint16_t tag;
+  if (!Word(tag)) return nullptr;
+  const ClassInfo* cls = nullptr;
+  if (tag == kNewClassTag) {
+    std::uint16_t schema, nameLength;
+    if (!Word(schema) || !Word(nameLength)) return nullptr;
+    std::string name(nameLength, '\0');
+    if (!Raw(name.data(), nameLength)) return nullptr;
+    for (const ClassInfo& k : known) {
+      if (k.name == name && k.schema == schema) cls = &k;
+    }
+    if (!cls) return nullptr;
+    if (newClassStartsTable) table_.clear();
+    table_.push_back(cls);
+  } else if (tag & kClassTagFlag) {
+    std::size_t index = tag & ~kClassTagFlag;
+    if (index == 0 || index > table_.size() || !table_[index - 1]) return nullptr;
+    cls = table_[index - 1];
+  } else {
+    return nullptr;
+  }
+  table_.push_back(nullptr);
+  return cls;
+}
+
+}  // namespace hr::archive

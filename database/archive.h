@@ -1,0 +1,101 @@
+// Reader and writer of the object-archive framing (see archive_format.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hr::archive {
+
+// A stored class: its exact, case-sensitive name and its schema number.
+struct ClassInfo {
+  std::string_view name;
+  std::uint16_t schema;
+};
+
+// Appends archive bytes to a string. Never fails; the caller writes the
+// result out.
+class ArchiveWriter {
+ public:
+  void Byte(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
+  void Word(std::uint16_t v);
+  void Dword(std::uint32_t v);
+  void Int32(std::int32_t v) { Dword(static_cast<std::uint32_t>(v)); }
+  // Texts longer than kMaxTextLength cannot be stored; the rest is cut.
+  void Text(std::string_view text);
+
+  // Writes the tag (with the class description the first time the class is
+  // seen in the current table) and gives the object the next index.
+  void ObjectTag(const ClassInfo& cls);
+  // Forgets every class and object: the next object starts a fresh table.
+  void ResetTable();
+  // The index the next table entry would get.
+  std::uint32_t NextIndex() const { return nextIndex_; }
+
+  const std::string& Bytes() const { return out_; }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  std::vector<std::pair<std::string_view, std::uint32_t>> classes_;
+  std::uint32_t nextIndex_ = 1;
+};
+
+// Supplies bytes to a reader; Read returns 0 at the end or on an error.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::size_t Read(std::uint8_t* dst, std::size_t max) = 0;
+};
+
+// Reads from an open file descriptor (not owned) from its current offset.
+class FdSource : public ByteSource {
+ public:
+  explicit FdSource(int fd) : fd_(fd) {}
+  std::size_t Read(std::uint8_t* dst, std::size_t max) override;
+
+ private:
+  int fd_;
+};
+
+// Reads archive bytes. Every read returns false once the bytes run out or a
+// value cannot be read whole; the caller then stops, keeping what it read.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(ByteSource& source);
+  explicit ArchiveReader(std::string_view bytes);
+
+  bool Byte(std::uint8_t& v);
+  bool Word(std::uint16_t& v);
+  bool Dword(std::uint32_t& v);
+  bool Int32(std::int32_t& v);
+  bool Text(std::string& text);
+  // Reads n raw bytes.
+  bool Raw(void* dst, std::size_t n);
+
+  // Reads the tag in front of an object and returns its class from `known`,
+  // or nullptr when reading must stop: the end of the bytes, a class that is
+  // not known by exact name and schema, a reference to no class of the table,
+  // or a back-reference. With `newClassStartsTable`, a class description
+  // starts a fresh table (the database's write batches).
+  const ClassInfo* ObjectTag(std::span<const ClassInfo> known, bool newClassStartsTable = false);
+
+  // Index the next table entry would get.
+  std::uint32_t NextIndex() const { return static_cast<std::uint32_t>(table_.size()) + 1; }
+
+ private:
+  bool Fill(std::size_t need);
+
+  ByteSource* source_ = nullptr;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  const std::uint8_t* pos_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  // One entry per table index from 1: the class of a class entry, nullptr for
+  // an object entry.
+  std::vector<const ClassInfo*> table_;
+};
+
+}  // namespace hr::archive

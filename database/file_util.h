@@ -1,0 +1,54 @@
+// Small POSIX helpers for the stored files: descriptors that close
+// themselves, locking that survives a rename, and whole-buffer writes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace hr::file {
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { Reset(); }
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void Reset();
+
+ private:
+  int fd_ = -1;
+};
+
+bool Exists(const std::string& path);
+
+// Opens `path` with `flags` and takes the flock `lockOp` (LOCK_SH or
+// LOCK_EX). A rewrite renames a new file over the old one, so a lock won on
+// a file that the path no longer names is dropped and the open repeated.
+UniqueFd OpenLocked(const std::string& path, int flags, int lockOp, mode_t mode = 0666);
+
+bool WriteAll(int fd, const void* data, std::size_t size, off_t offset);
+bool ReadAll(int fd, void* data, std::size_t size, off_t offset);
+
+// Replaces `path` whole with `contents`: written beside it, flushed, renamed
+// over it (keeping the old file's permissions) and the directory flushed.
+// On false the old file is untouched. Callers that lock hold their lock on
+// the old file across the call.
+bool ReplaceFile(const std::string& path, const std::string& contents);
+
+// The path with symbolic links followed, so a rename replaces the target.
+std::string ResolvedPath(const std::string& path);
+
+}  // namespace hr::file

@@ -1,0 +1,379 @@
+#include "database/time_database.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "database/archive.h"
+#include "database/archive_format.h"
+#include "database/clock.h"
+#include "database/file_util.h"
+
+namespace hr {
+
+namespace {
+
+constexpr archive::ClassInfo kRecordClass{"TimeDBObject", 0};
+constexpr std::array<archive::ClassInfo, 1> kKnownClasses{kRecordClass};
+
+void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record) {
+  out.Text(record.project);
+  out.Int32(record.time);
+  out.Byte(static_cast<std::uint8_t>(record.kind & 0xFF));
+  out.Text(record.comment);
+}
+
+// One batch per table: a further batch starts whenever the table is full.
+std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
+  archive::ArchiveWriter out;
+  for (const TimeDBObject& record : records) {
+    if (out.NextIndex() > archive::kMaxIndex) out.ResetTable();
+    out.ObjectTag(kRecordClass);
+    WriteRecordBody(out, record);
+  }
+  return out.Take();
+}
+
+bool ReadRecordBody(archive::ArchiveReader& in, TimeDBObject& record, bool withComment) {
+  std::uint8_t kind;
+  if (!in.Text(record.project) || !in.Int32(record.time) || !in.Byte(kind)) return false;
+  record.kind = kind;
+  if (!withComment) {
+    record.comment.clear();
+    return true;
+  }
+  return in.Text(record.comment);
+}
+
+bool Flush(int fd) { return ::fdatasync(fd) == 0; }
+
+}  // namespace
+
+std::array<std::uint8_t, kHeaderSize> DatabaseHeader::Bytes() const {
+  std::array<std::uint8_t, kHeaderSize> bytes{};
+  bytes[0] = version;
+  bytes[1] = punchedInByte;
+  std::copy(reserved.begin(), reserved.end(), bytes.begin() + 2);
+  return bytes;
+}
+
+DatabaseHeader DatabaseHeader::FromBytes(const std::uint8_t* bytes) {
+  DatabaseHeader header;
+  header.version = bytes[0];
+  header.punchedInByte = bytes[1];
+  std::copy(bytes + 2, bytes + kHeaderSize, header.reserved.begin());
+  return header;
+}
+
+std::string WindowTitle(bool minimized, bool punchedIn, const std::string& project) {
+  if (!minimized) return "Chronotallyware";
+  return punchedIn ? "HrLog - " + project : "HrLog";
+}
+
+bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
+                      const std::function<void(TimeDBObject&&)>& onRecord, bool converting) {
+  unsigned long long device, inode;
+  long long size;
+  return ScanDatabaseFile(fileName, header, onRecord, converting, device, inode, size);
+}
+
+bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
+                      const std::function<void(TimeDBObject&&)>& onRecord, bool converting,
+                      unsigned long long& device, unsigned long long& inode, long long& size) {
+  file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
+  if (!fd.Valid()) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  size = st.st_size;
+  archive::FdSource source(fd.Get());
+  archive::ArchiveReader in(source);
+  std::uint8_t bytes[kHeaderSize];
+  if (!in.Raw(bytes, kHeaderSize)) return true;  // a short file holds no records
+  header = DatabaseHeader::FromBytes(bytes);
+  const bool withComments = !(converting && header.version == kVersionWithoutComments);
+  for (;;) {
+    if (!in.ObjectTag(kKnownClasses, /*newClassStartsTable=*/true)) break;
+    TimeDBObject record;
+    if (!ReadRecordBody(in, record, withComments)) break;
+    onRecord(std::move(record));
+  }
+  return true;
+}
+
+bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records) {
+  file::UniqueFd fd = file::OpenLocked(fileName, O_RDWR | O_CREAT, LOCK_EX);
+  if (!fd.Valid()) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return false;
+  const std::string batch = EncodeBatch(records);
+  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) && Flush(fd.Get())) {
+    return true;
+  }
+  // Take back what was written, so no half batch stays behind.
+  if (::ftruncate(fd.Get(), st.st_size) == 0) Flush(fd.Get());
+  return false;
+}
+
+bool TimeDatabase::ReadHeader() {
+  struct stat st;
+  if (::stat(fileName_.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(kHeaderSize)) {
+    return false;
+  }
+  file::UniqueFd fd = file::OpenLocked(fileName_, O_RDONLY, LOCK_SH);
+  std::uint8_t bytes[kHeaderSize];
+  if (!fd.Valid() || !file::ReadAll(fd.Get(), bytes, kHeaderSize, 0)) return false;
+  header_ = DatabaseHeader::FromBytes(bytes);
+  return true;
+}
+
+bool TimeDatabase::WriteHeader(bool createNew) {
+  const bool create = createNew || !file::Exists(fileName_);
+  file::UniqueFd fd = file::OpenLocked(fileName_, O_WRONLY | (create ? O_CREAT : 0), LOCK_EX);
+  if (!fd.Valid()) return false;
+  // Emptied only once the lock is held, so no reader sees a half-made file.
+  if (create && ::ftruncate(fd.Get(), 0) != 0) return false;
+  auto bytes = header_.Bytes();
+  return file::WriteAll(fd.Get(), bytes.data(), bytes.size(), 0) && Flush(fd.Get());
+}
+
+bool TimeDatabase::LoadRecordsFor(bool converting) {
+  std::vector<TimeDBObject> records;
+  DatabaseHeader header = header_;
+  FileIdentity from;
+  if (!ScanDatabaseFile(
+          fileName_, header, [&](TimeDBObject&& record) { records.push_back(std::move(record)); },
+          converting, from.device, from.inode, from.size)) {
+    return false;
+  }
+  loadedFrom_ = from;
+  header_ = header;
+  records_ = std::move(records);
+  cursor_ = 0;
+  recordsLoaded_ = true;
+  return true;
+}
+
+const TimeDBObject* TimeDatabase::NextRecord() {
+  if (cursor_ >= records_.size()) return nullptr;
+  return &records_[cursor_++];
+}
+
+const TimeDBObject* TimeDatabase::LastRecord() const {
+  return records_.empty() ? nullptr : &records_.back();
+}
+
+bool TimeDatabase::DateRange(std::int32_t& earliest, std::int32_t& latest) const {
+  if (records_.empty()) return false;
+  earliest = latest = records_.front().time;
+  for (const TimeDBObject& record : records_) {
+    if (record.time < earliest) {
+      earliest = record.time;
+    } else if (record.time > latest) {
+      latest = record.time;
+    }
+  }
+  return true;
+}
+
+void TimeDatabase::FreeRecords() {
+  if (!recordsLoaded_) return;
+  records_.clear();
+  records_.shrink_to_fit();
+  cursor_ = 0;
+  recordsLoaded_ = false;
+  loadedFrom_ = {};
+}
+
+bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
+  const bool exists = file::Exists(fileName_);
+  if (!exists && !mayCreate) return false;
+  file::UniqueFd fd = file::OpenLocked(fileName_, O_RDWR | (exists ? 0 : O_CREAT), LOCK_EX);
+  if (!fd.Valid()) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return false;
+  const off_t oldSize = st.st_size;
+  std::uint8_t oldHeader[kHeaderSize] = {};
+  const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
+  if (!file::ReadAll(fd.Get(), oldHeader, oldHeaderSize, 0)) return false;
+
+  archive::ArchiveWriter out;
+  out.ObjectTag(kRecordClass);
+  WriteRecordBody(out, record);
+  const std::string& batch = out.Bytes();
+  auto header = header_.Bytes();
+  const off_t end = std::max<off_t>(oldSize, kHeaderSize);
+  if (file::WriteAll(fd.Get(), header.data(), header.size(), 0) &&
+      file::WriteAll(fd.Get(), batch.data(), batch.size(), end) && Flush(fd.Get())) {
+    return true;
+  }
+  // A half record at the end would hide every later punch from every
+  // reader, so the file gets back its former length and header.
+  if (::ftruncate(fd.Get(), oldSize) == 0) {
+    file::WriteAll(fd.Get(), oldHeader, oldHeaderSize, 0);
+    Flush(fd.Get());
+  }
+  return false;
+}
+
+bool TimeDatabase::RewriteFile() {
+  std::string contents;
+  auto header = header_.Bytes();
+  contents.assign(header.begin(), header.end());
+  contents += EncodeBatch(records_);
+  // Hold the old file's lock until the new one is in place, so no punch is
+  // appended to a file that is about to be replaced.
+  file::UniqueFd lock = file::OpenLocked(fileName_, O_RDONLY, LOCK_EX);
+  if (recordsLoaded_ && loadedFrom_.size >= 0) {
+    struct stat st;
+    FileIdentity now;
+    if (lock.Valid() && ::fstat(lock.Get(), &st) == 0) {
+      now = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+             static_cast<long long>(st.st_size)};
+    }
+    if (!(now == loadedFrom_)) return false;  // written since we read it
+  }
+  if (!file::ReplaceFile(fileName_, contents)) return false;
+  if (recordsLoaded_) loadedFrom_ = {};
+  return true;
+}
+
+void TimeDatabase::ConvertOldFormat() {
+  if (!LoadRecordsFor(/*converting=*/true)) return;
+  header_.version = kCurrentVersion;
+  RewriteFile();
+  FreeRecords();
+}
+
+// --- Punch operations ------------------------------------------------------
+
+void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) {
+  fileName_ = fileName;
+  previousKnown_ = false;
+  header_ = DatabaseHeader::Fresh();
+  if (createNew) {
+    WriteHeader(true);
+  } else if (!ReadHeader()) {
+    WriteHeader(false);
+  }
+  if (!createNew && header_.version < kCurrentVersion) ConvertOldFormat();
+  punchedIn_ = header_.punchedInByte == 1;
+  if (punchedIn_) RestoreStateAtOpen(warn);
+  if (view_) {
+    view_->SetStatusLine(punchedIn_ ? currentProject_ + " active" : "no project selected");
+    view_->RefreshTitle();
+  }
+}
+
+void TimeDatabase::PunchIn(const std::string& project, const std::string& comment) {
+  PunchInAt(project, 0, comment, /*earlier=*/false);
+}
+
+void TimeDatabase::PunchInEarlier(const std::string& project, std::int32_t time,
+                                  const std::string& comment) {
+  PunchInAt(project, time, comment, /*earlier=*/true);
+}
+
+void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
+                             const std::string& comment, bool earlier) {
+  const bool wasPunchedOut = !punchedIn_;
+  if (punchedIn_) PunchOutAt(time, /*changeIcon=*/false, earlier);
+  header_.punchedInByte = 1;
+  if (view_) view_->SetStatusLine(project + " active");
+  currentProject_ = project;
+  TimeDBObject record{project, earlier ? time : Now(), kPunchIn, comment};
+  if (!AppendRecord(record, /*mayCreate=*/true) && view_) {
+    view_->ShowFileError("Error opening database file.");
+  }
+  punchedIn_ = true;
+  if (view_) {
+    view_->RefreshTitle();
+    if (wasPunchedOut) view_->ShowStateIcon(kTimeIcon);
+  }
+}
+
+void TimeDatabase::PunchOut(bool changeIcon) { PunchOutAt(0, changeIcon, /*earlier=*/false); }
+
+void TimeDatabase::PunchOutEarlier(std::int32_t time, bool changeIcon) {
+  PunchOutAt(time, changeIcon, /*earlier=*/true);
+}
+
+void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) {
+  if (!punchedIn_) return;
+  header_.punchedInByte = 0;
+  if (view_) view_->SetStatusLine("no project selected");
+  previousProject_ = currentProject_;
+  previousKnown_ = true;
+  TimeDBObject record{currentProject_, earlier ? time : Now(), kPunchOut, ""};
+  if (!AppendRecord(record, /*mayCreate=*/false) && view_) {
+    view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
+  }
+  currentProject_.clear();
+  punchedIn_ = false;
+  if (view_) {
+    view_->RefreshTitle();
+    if (changeIcon) view_->ShowStateIcon(kOutIcon);
+  }
+}
+
+bool TimeDatabase::RestoreStateAtOpen(bool warn) {
+  if (!LoadRecords()) return false;
+  const TimeDBObject* last = LastRecord();
+  if (!last) {
+    FreeRecords();
+    return false;
+  }
+  currentProject_ = last->project;
+  previousProject_ = last->project;
+  previousKnown_ = true;
+  if (!last->IsPunchIn()) {
+    punchedIn_ = false;
+    header_.punchedInByte = 0;
+    FreeRecords();
+    return false;
+  }
+  if (!warn || !view_) {
+    if (view_) view_->ShowStateIcon(kTimeIcon);
+    FreeRecords();
+    return true;
+  }
+  const std::string project = last->project;
+  const std::int32_t punchInTime = last->time;
+  FreeRecords();
+  PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
+  if (answer.choice == PunchView::kChooseRemain || answer.choice == PunchView::kChooseCancel) {
+    view_->ShowStateIcon(kTimeIcon);
+  } else if (answer.choice == PunchView::kChoosePunchOutNow) {
+    PunchOut(/*changeIcon=*/true);
+  } else {
+    PunchOutEarlier(answer.punchOutTime, /*changeIcon=*/true);
+  }
+  return true;
+}
+
+bool TimeDatabase::PreviousProject(std::string& project) {
+  if (punchedIn_) return false;
+  if (previousKnown_) {
+    project = previousProject_;
+    return true;
+  }
+  if (!LoadRecords()) return false;
+  const TimeDBObject* last = LastRecord();
+  if (!last) {
+    FreeRecords();
+    return false;
+  }
+  previousProject_ = last->project;
+  FreeRecords();
+  previousKnown_ = true;
+  project = previousProject_;
+  return true;
+}
+
+}  // namespace hr

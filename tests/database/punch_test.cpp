@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "database/clock.h"
+#include "database/time_database.h"
+#include "support/test_support.h"
+
+namespace hr {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::ToHex;
+using test::WriteFile;
+
+// Records what the punch operations show, and answers the warning.
+class FakeView : public PunchView {
+ public:
+  void SetStatusLine(const std::string& text) override { log.push_back("status:" + text); }
+  void RefreshTitle() override {
+    log.push_back("title:" + WindowTitle(minimized, db->PunchedIn(), db->CurrentProject()));
+  }
+  void ShowStateIcon(const char* icon) override { log.push_back(std::string("icon:") + icon); }
+  void ShowFileError(const std::string& text) override { log.push_back("error:" + text); }
+  ActiveAnswer ShowActiveProjectWarning(const std::string& project, std::int32_t time) override {
+    log.push_back("warning:" + project + "@" + std::to_string(time));
+    return answer;
+  }
+
+  TimeDatabase* db = nullptr;
+  bool minimized = false;
+  ActiveAnswer answer;
+  std::vector<std::string> log;
+};
+
+class PunchTest : public ::testing::Test {
+ protected:
+  PunchTest() {
+    view_.db = &db_;
+    SetClockForTesting([this] { return now_++; });
+  }
+  ~PunchTest() override { SetClockForTesting({}); }
+
+  std::string Path() const { return dir_.File("p.hrd"); }
+  std::vector<std::string> TakeLog() { return std::exchange(view_.log, {}); }
+  std::vector<TimeDBObject> Records() {
+    TimeDatabase reader;
+    reader.SetFileName(Path());
+    EXPECT_TRUE(reader.LoadRecords());
+    return reader.Records();
+  }
+
+  test::TempDir dir_;
+  FakeView view_;
+  TimeDatabase db_{&view_};
+  std::int32_t now_ = 1000;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PunchTest, OpenMissingFileCreatesFreshHeader) {
+  db_.Open(Path(), false, true);
+  EXPECT_EQ(ToHex(ReadFile(Path())), "12 00 00 00 00 00 00 00");
+  EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "title:Chronotallyware"}));
+}
+
+TEST_F(PunchTest, PunchSequenceStepsAndRecords) {
+  db_.Open(Path(), false, true);
+  TakeLog();
+  view_.minimized = true;
+
+  db_.PunchIn("Alpha", "first");
+  EXPECT_EQ(TakeLog(), (Log{"status:Alpha active", "title:HrLog - Alpha", "icon:TIMEICON"}));
+
+  db_.PunchIn("Beta", "");  // punches out of Alpha first; icon stays
+  EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "title:HrLog", "status:Beta active",
+                            "title:HrLog - Beta"}));
+
+  db_.PunchOut(true);
+  EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "title:HrLog", "icon:OUTICON"}));
+  db_.PunchOut(true);  // already out: nothing
+  EXPECT_TRUE(TakeLog().empty());
+
+  std::string previous;
+  ASSERT_TRUE(db_.PreviousProject(previous));
+  EXPECT_EQ(previous, "Beta");
+
+  auto r = Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ((std::tuple{r[0].project, r[0].kind, r[0].comment, r[0].time}),
+            (std::tuple{std::string("Alpha"), std::int16_t{1}, std::string("first"), 1000}));
+  EXPECT_EQ((std::tuple{r[1].project, r[1].kind, r[1].time}),
+            (std::tuple{std::string("Alpha"), std::int16_t{0}, 1001}));
+  EXPECT_EQ((std::tuple{r[2].project, r[2].kind}), (std::tuple{std::string("Beta"), std::int16_t{1}}));
+  EXPECT_EQ((std::tuple{r[3].project, r[3].kind}), (std::tuple{std::string("Beta"), std::int16_t{0}}));
+  EXPECT_EQ(ReadFile(Path())[1], 0);
+}
+
+TEST_F(PunchTest, PunchInEarlierUsesTheGivenTimeForBothRecords) {
+  db_.Open(Path(), false, false);
+  db_.PunchIn("Alpha", "");
+  db_.PunchInEarlier("Beta", 5000, "c");
+  db_.PunchOutEarlier(6000, true);
+  auto r = Records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[1].project, "Alpha");
+  EXPECT_EQ(r[1].time, 5000);
+  EXPECT_EQ(r[2].time, 5000);
+  EXPECT_EQ(r[2].comment, "c");
+  EXPECT_EQ(r[3].time, 6000);
+}
+
+TEST_F(PunchTest, FailedPunchesStillChangeTheState) {
+  db_.Open(Path(), false, false);
+  db_.PunchIn("Alpha", "");
+  std::filesystem::remove(Path());
+  TakeLog();
+  db_.PunchOut(true);
+  EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "error:Error opening database file.",
+                            "title:Chronotallyware", "icon:OUTICON"}));
+  EXPECT_FALSE(db_.PunchedIn());
+  EXPECT_FALSE(test::FileExists(Path()));
+
+  // A punch in creates the file again: header and the one record.
+  db_.PunchIn("Beta", "");
+  EXPECT_EQ(Records().size(), 1u);
+  EXPECT_EQ(ReadFile(Path())[1], 1);
+
+  std::filesystem::remove(Path());
+  TakeLog();
+  db_.PunchOutEarlier(5, true);
+  EXPECT_EQ(TakeLog()[1], "error:Error storing data.");
+}
+
+TEST_F(PunchTest, OpenRestoresState) {
+  const std::string desc = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
+  const std::string inAlpha = desc + Hex("05") + "Alpha" + Hex("10 00 00 00 01 00");
+  const std::string outAlpha = desc + Hex("05") + "Alpha" + Hex("20 00 00 00 00 00");
+  const std::string punchedIn = Hex("12 01 00 00 00 00 00 00");
+
+  // Header says in, last record says out: punched out, no warning.
+  WriteFile(Path(), punchedIn + inAlpha + outAlpha);
+  db_.Open(Path(), false, true);
+  EXPECT_FALSE(db_.PunchedIn());
+  EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "title:Chronotallyware"}));
+  std::string previous;
+  ASSERT_TRUE(db_.PreviousProject(previous));
+  EXPECT_EQ(previous, "Alpha");
+
+  // Last record in, no warning asked for.
+  WriteFile(Path(), punchedIn + inAlpha);
+  db_.Open(Path(), false, false);
+  EXPECT_TRUE(db_.PunchedIn());
+  EXPECT_EQ(TakeLog(), (Log{"icon:TIMEICON", "status:Alpha active", "title:Chronotallyware"}));
+
+  // The warning's three answers.
+  struct Case {
+    int choice;
+    bool punchedIn;
+    std::size_t records;
+    std::int32_t lastTime;
+  } cases[] = {
+      {PunchView::kChooseRemain, true, 1, 0x10},
+      {PunchView::kChooseCancel, true, 1, 0x10},
+      {PunchView::kChoosePunchOutNow, false, 2, 1000},
+      {PunchView::kChoosePunchOutEarlier, false, 2, 0x18},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Path(), punchedIn + inAlpha);
+    now_ = 1000;
+    view_.answer = {c.choice, 0x18};
+    TimeDatabase db(&view_);
+    view_.db = &db;
+    db.Open(Path(), false, true);
+    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16") << c.choice;
+    EXPECT_EQ(db.PunchedIn(), c.punchedIn) << c.choice;
+    auto r = Records();
+    ASSERT_EQ(r.size(), c.records) << c.choice;
+    EXPECT_EQ(r.back().time, c.lastTime) << c.choice;
+  }
+  view_.db = &db_;
+}
+
+TEST_F(PunchTest, OpenWithCreateNewEmptiesTheFileAndNeverConverts) {
+  WriteFile(Path(), Hex("10 01 00 00 00 00 00 00 FF FF"));
+  db_.Open(Path(), true, true);
+  EXPECT_EQ(ToHex(ReadFile(Path())), "12 00 00 00 00 00 00 00");
+  EXPECT_FALSE(db_.PunchedIn());
+}
+
+TEST_F(PunchTest, PreviousProjectReadsTheFileOnlyWhenUnknown) {
+  db_.Open(Path(), false, false);
+  std::string previous;
+  EXPECT_FALSE(db_.PreviousProject(previous));  // no records
+  db_.PunchIn("Alpha", "");
+  EXPECT_FALSE(db_.PreviousProject(previous));  // punched in
+  db_.PunchOut(true);
+
+  TimeDatabase reopened(&view_);
+  view_.db = &reopened;
+  reopened.Open(Path(), false, false);
+  ASSERT_TRUE(reopened.PreviousProject(previous));
+  EXPECT_EQ(previous, "Alpha");
+  view_.db = &db_;
+}
+
+}  // namespace
+}  // namespace hr

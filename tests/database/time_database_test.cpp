@@ -1,0 +1,347 @@
+#include "database/time_database.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "support/test_support.h"
+
+namespace hr {
+namespace {
+
+using test::Hex;
+using test::ReadFile;
+using test::ToHex;
+using test::WriteFile;
+
+const std::string kFresh = Hex("12 00 00 00 00 00 00 00");
+const std::string kClassDesc = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
+
+std::string Body(const std::string& project, std::uint32_t time, std::uint8_t kind,
+                 const std::string& comment) {
+  std::string b;
+  b += static_cast<char>(project.size());
+  b += project;
+  for (int i = 0; i < 4; ++i) b += static_cast<char>((time >> (8 * i)) & 0xFF);
+  b += static_cast<char>(kind);
+  b += static_cast<char>(comment.size());
+  b += comment;
+  return b;
+}
+
+class TimeDatabaseTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir_.File("test.hrd"); }
+  TimeDatabase Db() {
+    TimeDatabase db;
+    db.SetFileName(Path());
+    return db;
+  }
+  std::vector<TimeDBObject> Load() {
+    TimeDatabase db = Db();
+    EXPECT_TRUE(db.LoadRecords());
+    return db.Records();
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(TimeDatabaseTest, FirstPunchOnFreshFile) {
+  TimeDatabase db = Db();
+  EXPECT_FALSE(db.ReadHeader());
+  db.WriteHeader(false);
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh));
+
+  db.Header().punchedInByte = 1;
+  ASSERT_TRUE(db.AppendRecord({"Alpha", 0x01020304, kPunchIn, ""}, false));
+  EXPECT_EQ(ToHex(ReadFile(Path())),
+            ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc + Body("Alpha", 0x01020304, 1, "")));
+}
+
+TEST_F(TimeDatabaseTest, RewriteThenPunchReadsAsTwoBatches) {
+  WriteFile(Path(), kFresh);
+  TimeDatabase db = Db();
+  db.Records() = {{"A", 1, kPunchIn, "c"}, {"A", 2, kPunchOut, ""}, {"B", 3, kPunchIn, ""}};
+  ASSERT_TRUE(db.RewriteFile());
+  ASSERT_TRUE(db.AppendRecord({"B", 4, kPunchOut, ""}, false));
+  EXPECT_EQ(ToHex(ReadFile(Path())),
+            ToHex(kFresh + kClassDesc + Body("A", 1, 1, "c") + Hex("01 80") + Body("A", 2, 0, "") +
+                  Hex("01 80") + Body("B", 3, 1, "") + kClassDesc + Body("B", 4, 0, "")));
+  auto records = Load();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].comment, "c");
+  EXPECT_EQ(records[3].time, 4);
+}
+
+TEST_F(TimeDatabaseTest, RewriteStartsAFurtherBatchWhenTheTableIsFull) {
+  TimeDatabase db = Db();
+  for (int i = 0; i < 32766; ++i) db.Records().push_back({"P", i, kPunchIn, ""});
+  ASSERT_TRUE(db.RewriteFile());
+  std::string bytes = ReadFile(Path());
+  const std::size_t recordSize = 2 + Body("P", 0, 1, "").size();
+  // 32764 records in the first batch, then a new class description.
+  std::size_t secondBatch = 8 + kClassDesc.size() + Body("P", 0, 1, "").size() + 32763 * recordSize;
+  EXPECT_EQ(ToHex(bytes.substr(secondBatch, kClassDesc.size())), ToHex(kClassDesc));
+  EXPECT_EQ(Load().size(), 32766u);
+}
+
+TEST_F(TimeDatabaseTest, KindAndHeaderByteRules) {
+  WriteFile(Path(), Hex("12 02 00 00 00 00 00 00") + kClassDesc + Body("A", 1, 2, ""));
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  EXPECT_EQ(db.Header().punchedInByte, 2);
+  auto records = Load();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].IsPunchIn());
+}
+
+TEST_F(TimeDatabaseTest, LongCommentsRoundTrip) {
+  for (std::size_t length : {254u, 255u, 1000u}) {
+    TimeDatabase db = Db();
+    db.WriteHeader(true);
+    ASSERT_TRUE(db.AppendRecord({"A", 1, kPunchIn, std::string(length, 'c')}, false));
+    std::string bytes = ReadFile(Path());
+    std::string lengthBytes = bytes.substr(8 + kClassDesc.size() + 2 + 4 + 1, length < 255 ? 1 : 3);
+    EXPECT_EQ(ToHex(lengthBytes), length == 254   ? "FE"
+                                  : length == 255 ? "FF FF 00"
+                                                  : "FF E8 03");
+    EXPECT_EQ(Load().at(0).comment.size(), length);
+  }
+}
+
+TEST_F(TimeDatabaseTest, CutAtEveryLengthKeepsWholeRecords) {
+  const std::string first = kClassDesc + Body("Alpha", 10, 1, "x");
+  const std::string second = Hex("01 80") + Body("Alpha", 20, 0, "");
+  const std::string whole = kFresh + first + second;
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    WriteFile(Path(), whole.substr(0, cut));
+    TimeDatabase db = Db();
+    ASSERT_TRUE(db.LoadRecords()) << cut;
+    std::size_t expected = cut >= whole.size() ? 2 : cut >= kFresh.size() + first.size() ? 1 : 0;
+    EXPECT_EQ(db.Records().size(), expected) << "cut at " << cut;
+  }
+}
+
+TEST_F(TimeDatabaseTest, DamagedBatchEndsReadingAtIt) {
+  const std::string good = kClassDesc + Body("A", 1, 1, "");
+  struct Case {
+    const char* name;
+    std::string tail;
+  } cases[] = {
+      {"name in other case", Hex("FF FF 00 00 0C 00") + "timeDBObject" + Body("B", 2, 0, "")},
+      {"schema 1", Hex("FF FF 01 00 0C 00") + "TimeDBObject" + Body("B", 2, 0, "")},
+      {"bad class index", Hex("02 80") + Body("B", 2, 0, "")},
+      {"back-reference", Hex("01 00") + Body("B", 2, 0, "")},
+      {"garbage", Hex("00 00 00")},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Path(), kFresh + good + c.tail + good);
+    EXPECT_EQ(Load().size(), 1u) << c.name;
+  }
+}
+
+TEST_F(TimeDatabaseTest, ListOperations) {
+  TimeDatabase db = Db();
+  WriteFile(Path(), kFresh);
+  ASSERT_TRUE(db.LoadRecords());
+  EXPECT_EQ(db.LastRecord(), nullptr);
+  EXPECT_EQ(db.NextRecord(), nullptr);
+  std::int32_t lo, hi;
+  EXPECT_FALSE(db.DateRange(lo, hi));
+  db.FreeRecords();
+  EXPECT_FALSE(db.RecordsLoaded());
+  db.FreeRecords();  // nothing loaded: no effect
+
+  WriteFile(Path(), kFresh + kClassDesc + Body("A", 50, 1, "") + kClassDesc + Body("A", 10, 0, "") +
+                        kClassDesc + Body("B", 70, 1, "") + kClassDesc + Body("B", 60, 0, ""));
+  ASSERT_TRUE(db.LoadRecords());
+  ASSERT_TRUE(db.DateRange(lo, hi));
+  EXPECT_EQ(lo, 10);
+  EXPECT_EQ(hi, 70);
+  EXPECT_EQ(db.LastRecord()->time, 60);
+  int n = 0;
+  while (db.NextRecord()) ++n;
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(db.NextRecord(), nullptr);
+}
+
+TEST_F(TimeDatabaseTest, LoadFailsOnlyWhenTheFileCannotBeOpened) {
+  TimeDatabase db = Db();
+  EXPECT_FALSE(db.LoadRecords());
+  EXPECT_FALSE(db.RecordsLoaded());
+  WriteFile(Path(), "");
+  EXPECT_TRUE(db.LoadRecords());
+  EXPECT_TRUE(db.Records().empty());
+}
+
+TEST_F(TimeDatabaseTest, ConvertsOlderFormats) {
+  // Version 0x10: records end after the kind byte.
+  std::string oldBody = Body("Alpha", 7, 1, "");
+  oldBody.pop_back();
+  WriteFile(Path(), Hex("10 01 00 00 00 00 00 00") + kClassDesc + oldBody);
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  db.ConvertOldFormat();
+  EXPECT_EQ(ToHex(ReadFile(Path())),
+            ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc + Body("Alpha", 7, 1, "")));
+
+  // Version 0x11 keeps its comments; only the version byte changes.
+  std::string v11 = kClassDesc + Body("Alpha", 7, 1, "note");
+  WriteFile(Path(), Hex("11 00 00 00 00 00 00 00") + v11);
+  db.ConvertOldFormat();
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh + v11));
+  EXPECT_FALSE(db.RecordsLoaded());
+}
+
+TEST_F(TimeDatabaseTest, ConvertLeavesAnUnreadableFileAlone) {
+  TimeDatabase db = Db();
+  db.ConvertOldFormat();
+  EXPECT_FALSE(test::FileExists(Path()));
+}
+
+TEST_F(TimeDatabaseTest, AppendWithoutCreateFailsOnMissingFile) {
+  TimeDatabase db = Db();
+  EXPECT_FALSE(db.AppendRecord({"A", 1, kPunchOut, ""}, false));
+  EXPECT_FALSE(test::FileExists(Path()));
+  EXPECT_TRUE(db.AppendRecord({"A", 1, kPunchIn, ""}, true));
+  EXPECT_EQ(Load().size(), 1u);
+}
+
+TEST_F(TimeDatabaseTest, WriteHeaderOverShortFileKeepsItsLength) {
+  WriteFile(Path(), Hex("AA BB CC"));
+  TimeDatabase db = Db();
+  EXPECT_FALSE(db.ReadHeader());
+  db.WriteHeader(false);
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh));
+  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  db.WriteHeader(true);
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh));
+}
+
+TEST_F(TimeDatabaseTest, RewriteKeepsPermissionsAndFollowsLinks) {
+  WriteFile(Path(), kFresh);
+  ASSERT_EQ(::chmod(Path().c_str(), 0640), 0);
+  const std::string link = dir_.File("link.hrd");
+  ASSERT_EQ(::symlink(Path().c_str(), link.c_str()), 0);
+  TimeDatabase db;
+  db.SetFileName(link);
+  db.Records() = {{"A", 1, kPunchIn, ""}};
+  ASSERT_TRUE(db.RewriteFile());
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Load().size(), 1u);
+}
+
+// Runs `body` in a child whose files may not grow past `limit` bytes, the
+// way a full disk stops a write part way. Returns the child's exit code.
+int WithFileSizeLimit(rlim_t limit, const std::function<bool()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
+  const std::string before = Hex("12 00 00 00 00 00 00 00") + kClassDesc + Body("A", 1, 0, "");
+  WriteFile(Path(), before);
+  int rc = WithFileSizeLimit(before.size() + 20, [&] {
+    TimeDatabase db = Db();
+    db.Header().punchedInByte = 1;
+    return db.AppendRecord({"A long project name", 2, kPunchIn, "with a comment"}, false);
+  });
+  EXPECT_EQ(rc, 1) << "the append must report the failure";
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+}
+
+TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
+  const std::string before = kFresh + kClassDesc + Body("A", 1, 1, "");
+  WriteFile(Path(), before);
+  int rc = WithFileSizeLimit(before.size() + 10, [&] {
+    TimeDatabase db = Db();
+    for (int i = 0; i < 100; ++i) db.Records().push_back({"Project", i, kPunchIn, ""});
+    return db.RewriteFile();
+  });
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+  // No temporary file stays behind.
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_.Path())) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(TimeDatabaseTest, ConcurrentAppendsAndRewritesLoseNoPunch) {
+  WriteFile(Path(), kFresh);
+  constexpr int kChildren = 4;
+  constexpr int kEach = 100;
+  std::vector<pid_t> pids;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      TimeDatabase db = Db();
+      for (int i = 0; i < kEach; ++i) {
+        if (!db.AppendRecord({"P" + std::to_string(c), c * 1000 + i, kPunchIn, ""}, false)) {
+          ::_exit(1);
+        }
+        // One writer also rewrites the whole file now and then; a rewrite
+        // that finds the file changed since its load must refuse.
+        if (c == 0 && i % 10 == 0) {
+          if (!db.LoadRecords()) ::_exit(2);
+          db.RewriteFile();
+          db.FreeRecords();
+        }
+      }
+      ::_exit(0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(Load().size(), static_cast<std::size_t>(kChildren * kEach));
+}
+
+TEST_F(TimeDatabaseTest, RewriteRefusesWhenTheFileChangedSinceLoading) {
+  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.LoadRecords());
+  TimeDatabase other = Db();
+  ASSERT_TRUE(other.AppendRecord({"A", 2, kPunchOut, ""}, false));
+  EXPECT_FALSE(db.RewriteFile());
+  EXPECT_EQ(Load().size(), 2u);
+}
+
+TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
+  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, "") + Hex("01 80") + Body("B", 2, 0, ""));
+  DatabaseHeader header;
+  std::vector<std::string> seen;
+  ASSERT_TRUE(ScanDatabaseFile(Path(), header, [&](TimeDBObject&& r) { seen.push_back(r.project); }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
+  EXPECT_FALSE(ScanDatabaseFile(dir_.File("missing"), header, [](TimeDBObject&&) {}));
+}
+
+TEST_F(TimeDatabaseTest, DeletedDataBatchesAppendWithoutHeader) {
+  const std::string path = dir_.File("deleted.hrd");
+  ASSERT_TRUE(AppendBatch(path, {{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}}));
+  ASSERT_TRUE(AppendBatch(path, {{"B", 3, kPunchIn, ""}}));
+  EXPECT_EQ(ToHex(ReadFile(path)), ToHex(kClassDesc + Body("A", 1, 1, "") + Hex("01 80") +
+                                         Body("A", 2, 0, "") + kClassDesc + Body("B", 3, 1, "")));
+}
+
+}  // namespace
+}  // namespace hr
