@@ -1,0 +1,20 @@
+// Finding the database through the settings file HRLOG.INI, the way the
+// command-line programs do it without the main program.
+#pragma once
+
+#include <string>
+
+namespace hr::dostool {
+
+struct DatabaseLookup {
+  std::string iniPath;       // the settings file found
+  std::string databaseName;  // its [Database] Filename= value
+};
+
+// Searches hrlog.ini (any letter case) in the current directory, each
+// directory of PATH in order, then the settings directory, and scans it for
+// [Database] Filename=. On failure `errorText` holds the lines to print on
+// standard error, each ending in a line end, and the caller ends with 255.
+bool LookUpDatabase(DatabaseLookup& found, std::string& errorText);
+
+}  // namespace hr::dostool
