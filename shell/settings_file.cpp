@@ -1,0 +1,9 @@
+#include "shell/settings_file.h"
+
+#include "platform/paths.h"
+
+namespace hr {
+
+SettingsFile::SettingsFile() : profile_(platform::SettingsFilePath()) {}
+
+}  // namespace hr

@@ -1,0 +1,56 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace hr::platform {
+namespace {
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  std::string Path() const { return dir_.File("sub/HRLOG.INI"); }
+  test::TempDir dir_;
+};
+
+TEST_F(ProfileTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt) {
+  PrivateProfile ini(Path());
+  EXPECT_EQ(ini.ReadText("Database", "Filename", "DEFAULT.HRD"), "DEFAULT.HRD");
+  EXPECT_EQ(ini.ReadInt("Options", "X", 7), 7);
+  ASSERT_TRUE(ini.WriteText("Database", "Filename", "/home/u/DEFAULT.HRD"));
+  EXPECT_EQ(test::ReadFile(Path()), "[Database]\nFilename=/home/u/DEFAULT.HRD\n");
+}
+
+TEST_F(ProfileTest, MatchesWithoutCaseAndKeepsOtherLines) {
+  test::WriteFile(dir_.File("HRLOG.INI"),
+                  "; mine\r\n[options]\r\nx=5\r\nEmpty=\r\n\r\n[Other]\r\nx=9\r\n");
+  PrivateProfile ini(dir_.File("HRLOG.INI"));
+  EXPECT_EQ(ini.ReadInt("Options", "X", 0), 5);
+  EXPECT_EQ(ini.ReadText("OPTIONS", "empty", "dflt"), "");  // present but empty
+  EXPECT_FALSE(ini.Find("Options", "Y").has_value());
+
+  ASSERT_TRUE(ini.WriteInt("Options", "X", -12));
+  ASSERT_TRUE(ini.WriteText("Options", "AlwaysOnTop", "NO"));
+  ASSERT_TRUE(ini.WriteText("New", "K", "v"));
+  EXPECT_EQ(test::ReadFile(dir_.File("HRLOG.INI")),
+            "; mine\n[options]\nX=-12\nEmpty=\nAlwaysOnTop=NO\n\n[Other]\nx=9\n\n[New]\nK=v\n");
+  EXPECT_EQ(ini.ReadInt("Options", "X", 0), -12);
+  EXPECT_EQ(ini.ReadInt("Other", "X", 0), 9);
+}
+
+TEST_F(ProfileTest, ValuesAreCutAndIntegersRead) {
+  PrivateProfile ini(Path());
+  ASSERT_TRUE(ini.WriteText("S", "Long", std::string(300, 'a')));
+  EXPECT_EQ(ini.ReadText("S", "Long", "").size(), 259u);
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {{"240", 240}, {"-12", -12}, {"12abc", 12}, {"abc", 0}, {"99999", 32767}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ini.WriteText("S", "I", c.text));
+    EXPECT_EQ(ini.ReadInt("S", "I", 1), c.value) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace hr::platform
