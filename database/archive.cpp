@@ -145,6 +145,7 @@ bool ArchiveReader::Text(std::string& text) {
 
 const ClassInfo* ArchiveReader::ObjectTag(std::span<const ClassInfo> known,
                                           bool newClassStartsTable) {
+  lastTagNull_ = false;
   std::uint16_t tag;
   if (!Word(tag)) return nullptr;
   const ClassInfo* cls = nullptr;
@@ -164,6 +165,7 @@ const ClassInfo* ArchiveReader::ObjectTag(std::span<const ClassInfo> known,
     if (index == 0 || index > table_.size() || !table_[index - 1]) return nullptr;
     cls = table_[index - 1];
   } else {
+    lastTagNull_ = tag == 0;
     return nullptr;
   }
   table_.push_back(nullptr);

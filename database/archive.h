@@ -82,6 +82,10 @@ class ArchiveReader {
   // or a back-reference. With `newClassStartsTable`, a class description
   // starts a fresh table (the database's write batches).
   const ClassInfo* ObjectTag(std::span<const ClassInfo> known, bool newClassStartsTable = false);
+  // Whether the last ObjectTag returned nullptr for the tag 0, a null
+  // reference: an object list may hold one for a missing element. It takes
+  // no table index, so reading may go on.
+  bool LastTagWasNull() const { return lastTagNull_; }
 
   // Index the next table entry would get.
   std::uint32_t NextIndex() const { return static_cast<std::uint32_t>(table_.size()) + 1; }
@@ -96,6 +100,7 @@ class ArchiveReader {
   // One entry per table index from 1: the class of a class entry, nullptr for
   // an object entry.
   std::vector<const ClassInfo*> table_;
+  bool lastTagNull_ = false;
 };
 
 }  // namespace hr::archive
