@@ -1,0 +1,310 @@
+#include "reports/daily_summary.h"
+
+#include <algorithm>
+#include <ctime>
+#include <numeric>
+
+#include "database/clock.h"
+#include "database/time_database.h"
+#include "database/time_text.h"
+
+namespace hr {
+
+namespace {
+
+std::tm LocalDate(std::int64_t time) {
+  std::time_t t = static_cast<std::time_t>(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::int64_t AtTimeOfDay(std::tm date, int hour, int minute, int second) {
+  date.tm_hour = hour;
+  date.tm_min = minute;
+  date.tm_sec = second;
+  date.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&date));
+}
+
+// The session a day's walk has open, and where its amounts go.
+class DayWalk {
+ public:
+  DayWalk(const DayBounds& bounds, const std::string& carryOverProject, DayProjectTable& table)
+      : bounds_(bounds), table_(table) {
+    table_.Clear();
+    if (!carryOverProject.empty()) {
+      open_ = true;
+      sessionProject_ = carryOverProject;
+      sessionStart_ = bounds.dayStart;
+    }
+  }
+
+  // A record of the day, in stored order. An open session that a punch in
+  // replaces counts nothing more; a punch out's amount goes to the open
+  // session, whatever project it names.
+  void Take(const TimeDBObject& record) {
+    if (record.IsPunchIn()) {
+      sessionStart_ = record.time;
+      sessionProject_ = record.project;
+      open_ = true;
+    } else if (open_) {
+      table_.Add(sessionProject_, AddSeconds(0, record.time - sessionStart_));
+      open_ = false;
+    }
+  }
+
+  void Finish(std::string& carryOverProject) {
+    if (!open_) {
+      carryOverProject.clear();
+      return;
+    }
+    std::int64_t until = Now();
+    if (until > bounds_.dayEnd) until = bounds_.dayEnd;
+    table_.Add(sessionProject_, AddSeconds(0, until - sessionStart_));
+    // A copy first: the project may be a view of carryOverProject itself.
+    carryOverProject = std::string(sessionProject_);
+  }
+
+ private:
+  DayBounds bounds_;
+  DayProjectTable& table_;
+  bool open_ = false;
+  std::string_view sessionProject_;
+  std::int64_t sessionStart_ = 0;
+};
+
+// Where each day's walk starts and stops, worked out once per report so that
+// a day costs only its own records. The walk of a day takes, in stored
+// order, the records of that day which come before the first record after
+// the day; with the times in ascending order those are simply the records of
+// the day, and in any other order the first record after the day is found
+// from the running maximum of the times.
+class DayIndex {
+ public:
+  explicit DayIndex(const std::vector<TimeDBObject>& records) : records_(records) {
+    times_.reserve(records.size());
+    for (const TimeDBObject& record : records) times_.push_back(record.time);
+    ascending_ = std::is_sorted(times_.begin(), times_.end());
+    if (ascending_) return;
+    runningMax_.resize(times_.size());
+    std::int32_t max = times_.front();
+    for (std::size_t i = 0; i < times_.size(); ++i) runningMax_[i] = max = std::max(max, times_[i]);
+    order_.resize(times_.size());
+    std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return times_[a] < times_[b]; });
+    sortedTimes_.reserve(times_.size());
+    for (std::uint32_t i : order_) sortedTimes_.push_back(times_[i]);
+  }
+
+  // Calls take(record) for each record the day's walk takes, in stored order.
+  template <class Take>
+  void ForEachOfDay(const DayBounds& day, Take&& take) {
+    if (ascending_) {
+      auto first = std::lower_bound(times_.begin(), times_.end(), day.dayStart,
+                                    [](std::int32_t t, std::int64_t v) { return t < v; });
+      for (std::size_t i = first - times_.begin(); i < times_.size() && times_[i] <= day.dayEnd;
+           ++i) {
+        take(records_[i]);
+      }
+      return;
+    }
+    const std::size_t stop =
+        std::upper_bound(runningMax_.begin(), runningMax_.end(), day.dayEnd,
+                         [](std::int64_t v, std::int32_t t) { return v < t; }) -
+        runningMax_.begin();
+    auto first = std::lower_bound(sortedTimes_.begin(), sortedTimes_.end(), day.dayStart,
+                                  [](std::int32_t t, std::int64_t v) { return t < v; });
+    auto last = std::upper_bound(first, sortedTimes_.end(), day.dayEnd,
+                                 [](std::int64_t v, std::int32_t t) { return v < t; });
+    dayRecords_.clear();
+    for (auto k = first; k != last; ++k) {
+      const std::uint32_t i = order_[k - sortedTimes_.begin()];
+      if (i < stop) dayRecords_.push_back(i);
+    }
+    std::sort(dayRecords_.begin(), dayRecords_.end());
+    for (std::uint32_t i : dayRecords_) take(records_[i]);
+  }
+
+ private:
+  const std::vector<TimeDBObject>& records_;
+  std::vector<std::int32_t> times_;
+  bool ascending_ = true;
+  std::vector<std::int32_t> runningMax_;
+  std::vector<std::uint32_t> order_;  // record indices by time, stable
+  std::vector<std::int32_t> sortedTimes_;
+  std::vector<std::uint32_t> dayRecords_;
+};
+
+void WriteHeading(const ReportRequest& request, std::ostream& out) {
+  const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
+  if (request.format == ReportFormat::kCsv) {
+    WriteLine(out, "Daily Project Summary Report,,");
+    WriteLine(out, "\"" + RangeHeading(request) + "\",,");
+    WriteLine(out, "");
+    WriteLine(out, hms ? "Date,Project Name,Time (HH:MM:SS)" : "Date,Project Name,Time (Hours)");
+    WriteLine(out, "");
+    return;
+  }
+  WriteLine(out, "Daily Project Summary Report");
+  WriteLine(out, RangeHeading(request));
+  WriteLine(out, "");
+  WriteLine(out, std::string("Date           Project Name                           ") +
+                     (hms ? "Time (HH:MM:SS)" : " Time (Hours)"));
+  WriteLine(out, std::string(69, '-'));
+}
+
+void WriteDay(const ReportRequest& request, std::int64_t dayCursor, const DayProjectTable& table,
+              std::ostream& out) {
+  const bool text = request.format == ReportFormat::kText;
+  const ReportFormat form = request.format;
+  std::int32_t dayTotal = 0;
+  std::string line;
+  bool first = true;
+  for (const DayProjectTable::Entry& entry : table.Listing()) {
+    dayTotal = AddSeconds(dayTotal, entry.seconds);
+    line.clear();
+    if (text) {
+      if (first) {
+        line += DateText(static_cast<std::int32_t>(dayCursor));
+        line += "       ";
+      } else {
+        line.append(15, ' ');
+      }
+      AppendColumn(line, entry.name, 40);
+    } else {
+      if (first) line += DateText(static_cast<std::int32_t>(dayCursor));
+      line += ',';
+      line += QuoteCsvField(entry.name);
+      line += ',';
+    }
+    line += FormatDuration(entry.seconds, request.durationFormat, form);
+    WriteLine(out, line);
+    first = false;
+  }
+  if (text) {
+    WriteLine(out, std::string(56, ' ') + std::string(10, '-'));
+    WriteLine(out, "                                           Total Time: " +
+                       FormatDuration(dayTotal, request.durationFormat, form));
+  } else {
+    WriteLine(out, ",,----------");
+    WriteLine(out, ",Total Time:," + FormatDuration(dayTotal, request.durationFormat, form));
+  }
+  WriteLine(out, "");
+}
+
+}  // namespace
+
+int DayProjectTable::Bucket(std::string_view name) {
+  std::uint16_t hash = 0;
+  for (char c : name) {
+    hash = static_cast<std::uint16_t>(hash * 33 + static_cast<signed char>(c));
+  }
+  return hash % kBuckets;
+}
+
+void DayProjectTable::Add(std::string_view name, std::int32_t seconds) {
+  std::vector<Entry>& chain = chains_[Bucket(name)];
+  for (Entry& entry : chain) {
+    if (entry.name == name) {
+      entry.seconds = AddSeconds(entry.seconds, seconds);
+      return;
+    }
+  }
+  chain.push_back({std::string(name), seconds});
+  ++size_;
+}
+
+void DayProjectTable::Clear() {
+  for (std::vector<Entry>& chain : chains_) chain.clear();
+  size_ = 0;
+}
+
+std::vector<DayProjectTable::Entry> DayProjectTable::Listing() const {
+  std::vector<Entry> listing;
+  listing.reserve(size_);
+  for (const std::vector<Entry>& chain : chains_) {
+    listing.insert(listing.end(), chain.rbegin(), chain.rend());
+  }
+  return listing;
+}
+
+DayBounds BoundsOfDay(std::int64_t dayCursor) {
+  const std::tm date = LocalDate(dayCursor);
+  DayBounds bounds{AtTimeOfDay(date, 0, 0, 0), AtTimeOfDay(date, 23, 59, 59)};
+  // Where summer time ends at midnight, 23:59:59 comes twice and mktime()
+  // takes the first; the day's punches in the repeated hour would then
+  // belong to no day. The day ends just before the next date begins.
+  std::tm next = date;
+  next.tm_mday += 1;
+  const std::int64_t nextStart = AtTimeOfDay(next, 0, 0, 0);
+  if (nextStart - 1 > bounds.dayEnd) bounds.dayEnd = nextStart - 1;
+  return bounds;
+}
+
+bool NextDayCursor(std::int64_t dayCursor, std::int64_t& next) {
+  std::tm date = LocalDate(dayCursor);
+  date.tm_mday += 1;
+  const std::int64_t candidate = AtTimeOfDay(date, 0, 0, 0);
+  if (candidate <= dayCursor) return false;
+  next = candidate;
+  return true;
+}
+
+void SpanOfDays(std::int32_t earliest, std::int32_t latest, std::int32_t start, std::int32_t end,
+                std::int64_t& from, std::int64_t& to) {
+  const std::int64_t first = BoundsOfDay(earliest).dayStart;
+  const std::int64_t last = BoundsOfDay(latest).dayEnd;
+  from = start < first ? first : start;
+  to = end > last ? last : end;
+}
+
+void BuildDayTable(const std::vector<TimeDBObject>& records, std::int64_t dayCursor,
+                   std::string& carryOverProject, DayProjectTable& table) {
+  const DayBounds day = BoundsOfDay(dayCursor);
+  DayWalk walk(day, carryOverProject, table);
+  for (const TimeDBObject& record : records) {
+    if (record.time > day.dayEnd) break;
+    if (record.time < day.dayStart) continue;
+    walk.Take(record);
+  }
+  walk.Finish(carryOverProject);
+}
+
+bool WriteDailySummary(const ReportRequest& request, ReportWalk walk) {
+  std::ostream& out = *request.file;
+  TimeDatabase& db = *request.database;
+  WriteHeading(request, out);
+  if (!db.LoadRecords()) return false;
+
+  std::string carryOverProject;
+  std::int32_t earliest = 0, latest = 0;
+  if (db.DateRange(earliest, latest)) {
+    const std::vector<TimeDBObject>& records = db.Records();
+    std::int64_t cursor = 0, to = 0;
+    SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
+    DayProjectTable table;
+    if (walk == ReportWalk::kFast) {
+      DayIndex index(records);
+      while (cursor < to) {
+        const DayBounds day = BoundsOfDay(cursor);
+        DayWalk dayWalk(day, carryOverProject, table);
+        index.ForEachOfDay(day, [&](const TimeDBObject& record) { dayWalk.Take(record); });
+        dayWalk.Finish(carryOverProject);
+        if (!table.Empty()) WriteDay(request, cursor, table, out);
+        if (!NextDayCursor(cursor, cursor)) break;
+      }
+    } else {
+      while (cursor < to) {
+        BuildDayTable(records, cursor, carryOverProject, table);
+        if (!table.Empty()) WriteDay(request, cursor, table, out);
+        if (!NextDayCursor(cursor, cursor)) break;
+      }
+    }
+  }
+  db.FreeRecords();
+  return true;
+}
+
+}  // namespace hr

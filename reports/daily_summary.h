@@ -1,0 +1,78 @@
+// The daily project summary: the time per project for every day of the range
+// on which time was worked, sessions split at midnight.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/time_db_object.h"
+#include "reports/report_common.h"
+
+namespace hr {
+
+// One day's table from project name (exact, case counts) to seconds. Its
+// listing order is that of a chained hash table of 17 buckets with new names
+// at the front of their chain, which is the order of a day's project lines.
+class DayProjectTable {
+ public:
+  static constexpr int kBuckets = 17;
+  struct Entry {
+    std::string name;
+    std::int32_t seconds = 0;
+  };
+
+  // hash := (hash * 33 + b) mod 65536 over the name's bytes taken as signed
+  // 8-bit values; the bucket is hash mod 17.
+  static int Bucket(std::string_view name);
+
+  // Adds to the name's seconds; a name not yet there enters with the amount,
+  // also when it is 0.
+  void Add(std::string_view name, std::int32_t seconds);
+  bool Empty() const { return size_ == 0; }
+  void Clear();
+  // Buckets 0 to 16, each chain from front to back.
+  std::vector<Entry> Listing() const;
+
+ private:
+  // Each chain is kept back to front, so entering a name is a push_back.
+  std::vector<Entry> chains_[kBuckets];
+  std::size_t size_ = 0;
+};
+
+// A day's start and end in local time: 00:00:00 and 23:59:59 of its date,
+// the later 23:59:59 where that hour repeats. Wider than a punch time, as the
+// last day's end may lie past 2038.
+struct DayBounds {
+  std::int64_t dayStart = 0;
+  std::int64_t dayEnd = 0;
+};
+DayBounds BoundsOfDay(std::int64_t dayCursor);
+
+// 00:00:00 of the calendar date after the cursor's date, built from that
+// date so that a day of 23 or 25 hours is still one date; false when it
+// cannot be represented.
+bool NextDayCursor(std::int64_t dayCursor, std::int64_t& next);
+
+// The days a daily summary visits, given the earliest and latest record
+// times (DateRange): from the later of start and the first recorded date to
+// the earlier of end and the last recorded date. `from` is the first day's
+// cursor; days run while the cursor is earlier than `to`.
+void SpanOfDays(std::int32_t earliest, std::int32_t latest, std::int32_t start, std::int32_t end,
+                std::int64_t& from, std::int64_t& to);
+
+// Fills `table` with the day of `dayCursor` by a walk over the records from
+// the first that stops at the first record after the day. A session open at
+// the end of the previous day (carryOverProject, empty for none) counts from
+// 00:00:00; one open at the end of the walk counts up to now, or 23:59:59
+// when the day is over, and is carried over to the next day.
+void BuildDayTable(const std::vector<TimeDBObject>& records, std::int64_t dayCursor,
+                   std::string& carryOverProject, DayProjectTable& table);
+
+// Writes the heading lines, loads the records, then one block per day with
+// entries. False, with only the heading lines written, when the database
+// cannot be read.
+bool WriteDailySummary(const ReportRequest& request, ReportWalk walk = ReportWalk::kFast);
+
+}  // namespace hr

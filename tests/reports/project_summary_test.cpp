@@ -1,0 +1,148 @@
+#include "reports/project_summary.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/reports/report_fixture.h"
+
+namespace hr::test {
+namespace {
+
+const std::string kHyphens54(54, '-');
+const std::string kTotalRule = std::string(41, ' ') + "----------";
+const std::string kTotal = std::string(28, ' ') + "Total Time: ";
+
+class ProjectSummaryTest : public ReportTest {
+ protected:
+  void StoreWorkedCase() {
+    Store({In("Design", At(3, 1, 94, 9, 0, 0)), Out("Design", At(3, 1, 94, 17, 30, 15)),
+           In("Support", At(3, 2, 94, 8, 15, 0))});
+    SetNow(At(3, 2, 94, 11, 45, 0));
+  }
+  std::string Summary(const char* first, const char* last, RunOptions options = {}) {
+    return Report(ReportKind::kSummary, first, last, options);
+  }
+  // name → duration text pairs of the CSV form, heading and totals dropped.
+  std::string CsvBody(const std::string& report) {
+    const std::size_t from = report.find("Time (HH:MM:SS)\r\n");
+    const std::size_t to = report.find(",----------");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    return report.substr(from + 17, to - from - 17);
+  }
+};
+
+TEST_F(ProjectSummaryTest, WorkedCaseText) {
+  StoreWorkedCase();
+  EXPECT_EQ(Summary("03/01/94", "03/02/94"),
+            Lines({"Project Summary Report", "Starting 03/01/94, Ending 03/02/94", "",
+                   "Project Name                           Time (HH:MM:SS)", kHyphens54,
+                   "Design                                      8:30:15", "",
+                   "Support                                     3:30:00", "", kTotalRule,
+                   kTotal + "   12:00:15", ""}));
+}
+
+TEST_F(ProjectSummaryTest, WorkedCaseCsv) {
+  StoreWorkedCase();
+  EXPECT_EQ(Summary("03/01/94", "03/02/94", Csv()),
+            Lines({"Project Summary Report,", "\"Starting 03/01/94, Ending 03/02/94\",", "",
+                   "Project Name,Time (HH:MM:SS)", "\"Design\",8:30:15", "\"Support\",3:30:0",
+                   ",----------", "Total Time:,12:0:15", ""}));
+}
+
+TEST_F(ProjectSummaryTest, WorkedCaseDecimalHours) {
+  StoreWorkedCase();
+  EXPECT_EQ(Summary("03/01/94", "03/02/94", Decimal()),
+            Lines({"Project Summary Report", "Starting 03/01/94, Ending 03/02/94", "",
+                   "Project Name                            Time (Hours)", kHyphens54,
+                   "Design                                      8.50   ", "",
+                   "Support                                     3.50   ", "", kTotalRule,
+                   kTotal + "   12.00   ", ""}));
+  EXPECT_EQ(Summary("03/01/94", "03/02/94", Decimal(ReportFormat::kCsv)),
+            Lines({"Project Summary Report,", "\"Starting 03/01/94, Ending 03/02/94\",", "",
+                   "Project Name,Time (Hours)", "\"Design\",8.50", "\"Support\",3.50",
+                   ",----------", "Total Time:,12.00", ""}));
+}
+
+TEST_F(ProjectSummaryTest, EmptyDatabase) {
+  Store({});
+  EXPECT_EQ(Summary("01/01/26", "12/31/26"),
+            Lines({"Project Summary Report", "Starting 01/01/26, Ending 12/31/26", "",
+                   "Project Name                           Time (HH:MM:SS)", kHyphens54, kTotalRule,
+                   kTotal + "    0:00:00", ""}));
+  EXPECT_EQ(Summary("01/01/26", "12/31/26", Csv()),
+            Lines({"Project Summary Report,", "\"Starting 01/01/26, Ending 12/31/26\",", "",
+                   "Project Name,Time (HH:MM:SS)", ",----------", "Total Time:,0:0:0", ""}));
+  EXPECT_NE(Summary("01/01/26", "12/31/26", Decimal()).find(kTotal + "    0.00   \r\n"),
+            std::string::npos);
+  EXPECT_NE(
+      Summary("01/01/26", "12/31/26", Decimal(ReportFormat::kCsv)).find("Total Time:,0.00\r\n"),
+      std::string::npos);
+}
+
+TEST_F(ProjectSummaryTest, WhatCountsWithinTheRange) {
+  Store({
+      In("Old", At(12, 1, 93, 9, 0, 0)),
+      Out("Old", At(12, 1, 93, 10, 0, 0)),  // outside: 0
+      In("Before", At(2, 28, 94, 22, 0, 0)),
+      Out("Before", At(3, 1, 94, 2, 0, 0)),  // 0
+      In("Design", At(3, 1, 94, 9, 0, 0)),
+      Out("Design", At(3, 1, 94, 10, 0, 0)),
+      In("design", At(3, 1, 94, 10, 0, 0)),
+      Out("design", At(3, 1, 94, 10, 0, 30)),
+      In("Crossing", At(3, 2, 94, 22, 0, 0)),  // runs past the end date
+      Out("Crossing", At(3, 3, 94, 2, 0, 0)),
+  });
+  EXPECT_EQ(CsvBody(Summary("03/01/94", "03/02/94", Csv())),
+            Lines({"\"Old\",0:0:0", "\"Before\",0:0:0", "\"Design\",1:0:0", "\"design\",0:0:30",
+                   "\"Crossing\",1:59:59"}));
+}
+
+TEST_F(ProjectSummaryTest, StillOpenCountsToNowOrToTheEnd) {
+  Store({In("Open", At(3, 2, 94, 8, 0, 0))});
+  SetNow(At(3, 2, 94, 9, 15, 0));
+  EXPECT_EQ(CsvBody(Summary("03/01/94", "03/02/94", Csv())), Lines({"\"Open\",1:15:0"}));
+  SetNow(At(6, 1, 94, 9, 0, 0));
+  EXPECT_EQ(CsvBody(Summary("03/01/94", "03/02/94", Csv())), Lines({"\"Open\",15:59:59"}));
+}
+
+TEST_F(ProjectSummaryTest, NamesLongerThanTheColumnAndQuotes) {
+  const std::string longName = "A project name that is longer than forty characters";
+  Store({In(longName, At(3, 1, 94, 9, 0, 0)), Out(longName, At(3, 1, 94, 10, 0, 0)),
+         In("The \"Q\" job", At(3, 1, 94, 11, 0, 0)),
+         Out("The \"Q\" job", At(3, 1, 94, 11, 1, 0))});
+  const std::string text = Summary("03/01/94", "03/01/94");
+  EXPECT_NE(text.find("\r\nA project name that is longer than forty    1:00:00\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\nThe \"Q\" job                                 0:01:00\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(CsvBody(Summary("03/01/94", "03/01/94", Csv())),
+            Lines({"\"" + longName + "\",1:0:0", "\"The \"\"Q\"\" job\",0:1:0"}));
+}
+
+TEST_F(ProjectSummaryTest, UnreadableDatabaseLeavesTheHeadingLines) {
+  EXPECT_EQ(Report(ReportKind::kSummary, "03/01/94", "03/02/94", Csv(), false),
+            Lines({"Project Summary Report,", "\"Starting 03/01/94, Ending 03/02/94\",", "",
+                   "Project Name,Time (HH:MM:SS)"}));
+}
+
+TEST(ProjectWalkTest, CollectProjectNamesKeepsFirstOccurrenceOrder) {
+  const std::vector<TimeDBObject> records = {In("Beta", 30), Out("Beta", 40), In("alpha", 10),
+                                             In("Alpha", 20), In("Beta", 50)};
+  EXPECT_EQ(CollectProjectNames(records), (std::vector<std::string>{"Beta", "alpha", "Alpha"}));
+}
+
+TEST(ProjectWalkTest, WalkStopsAtTheProjectsFirstRecordAfterEnd) {
+  // Out of time order: the record at 500 ends A's walk, so the session after
+  // it counts nothing; B's walk is not affected by A's records.
+  const std::vector<TimeDBObject> records = {In("A", 100),  Out("A", 160), In("B", 100),
+                                             Out("A", 500), In("A", 200),  Out("A", 260),
+                                             Out("B", 130)};
+  EXPECT_EQ(ProjectTotal(records, "A", 0, 300), 60);
+  EXPECT_EQ(ProjectTotal(records, "B", 0, 300), 30);
+  EXPECT_EQ(ProjectTotals(records, {"A", "B"}, 0, 300), (std::vector<std::int32_t>{60, 30}));
+}
+
+}  // namespace
+}  // namespace hr::test
