@@ -1,0 +1,158 @@
+// Each report over ten years of punches (about 100,000 records, 200
+// projects) for the whole range: the one-pass walks next to the plain walks
+// per project and per day. Twenty years show how each grows with the
+// history. Loading the records is part of every report and is measured alone
+// as the floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <random>
+#include <streambuf>
+#include <string>
+
+#include "database/time_database.h"
+#include "database/time_text.h"
+#include "reports/daily_summary.h"
+#include "reports/detailed_report.h"
+#include "reports/project_summary.h"
+
+namespace {
+
+// Counts what a report writes and keeps nothing, so the figures are the
+// writers' own and not a disk's.
+class DiscardBuffer : public std::streambuf {
+ public:
+  std::size_t written = 0;
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    written += static_cast<std::size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    ++written;
+    return traits_type::not_eof(c);
+  }
+};
+
+struct History {
+  std::string path;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::size_t records = 0;
+};
+
+// Working days of about 14 sessions between 7 a.m. and the evening, now and
+// then one over midnight, from 2016 on.
+const History& Years(int years) {
+  static std::map<int, History> made;
+  auto found = made.find(years);
+  if (found != made.end()) return found->second;
+  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  ::tzset();
+  History h;
+  h.path = (std::filesystem::temp_directory_path() /
+            ("hrbench-reports-" + std::to_string(years) + ".hrd"))
+               .string();
+  h.start = *hr::MakePunchTime(16, 1, 1, 0, 0, 0);
+  h.end = *hr::MakePunchTime(15 + years, 12, 31, 23, 59, 59);
+  std::mt19937 rng(20160101);
+  hr::TimeDatabase db;
+  db.SetFileName(h.path);
+  auto& records = db.Records();
+  for (std::int32_t day = h.start; day < h.end; day += 86400) {
+    std::int32_t t = day + 7 * 3600 + static_cast<std::int32_t>(rng() % 3600);
+    const int sessions = 13 + static_cast<int>(rng() % 2);
+    for (int i = 0; i < sessions; ++i) {
+      const std::string project = "Project " + std::to_string(rng() % 200);
+      records.push_back({project, t, hr::kPunchIn, rng() % 4 ? "" : "a comment"});
+      t += 300 + static_cast<std::int32_t>(rng() % 2700);
+      if (i + 1 == sessions && rng() % 20 == 0) t += 6 * 3600;  // over midnight
+      records.push_back({project, t, hr::kPunchOut, ""});
+      t += static_cast<std::int32_t>(rng() % 600);
+    }
+  }
+  h.records = records.size();
+  db.RewriteFile();
+  return made.emplace(years, h).first->second;
+}
+
+template <class Writer>
+void RunReport(benchmark::State& state, Writer writer) {
+  const History& h = Years(static_cast<int>(state.range(0)));
+  hr::TimeDatabase db;
+  db.SetFileName(h.path);
+  DiscardBuffer buffer;
+  std::ostream out(&buffer);
+  hr::ReportRequest request;
+  request.start = h.start;
+  request.end = h.end;
+  request.format = hr::ReportFormat::kText;
+  request.database = &db;
+  request.file = &out;
+  for (auto _ : state) {
+    if (!writer(request)) state.SkipWithError("database not readable");
+  }
+  state.counters["records"] = static_cast<double>(h.records);
+  state.counters["bytes"] = static_cast<double>(buffer.written / state.iterations());
+}
+
+void BM_LoadRecords(benchmark::State& state) {
+  const History& h = Years(static_cast<int>(state.range(0)));
+  hr::TimeDatabase db;
+  db.SetFileName(h.path);
+  for (auto _ : state) {
+    db.LoadRecords();
+    benchmark::DoNotOptimize(db.Records().data());
+    db.FreeRecords();
+  }
+  state.counters["records"] = static_cast<double>(h.records);
+}
+BENCHMARK(BM_LoadRecords)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_DetailedReport(benchmark::State& state) {
+  RunReport(state, [](const hr::ReportRequest& r) { return hr::WriteDetailedReport(r); });
+}
+BENCHMARK(BM_DetailedReport)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectSummary_Fast(benchmark::State& state) {
+  RunReport(state, [](const hr::ReportRequest& r) {
+    return hr::WriteProjectSummary(r, hr::ReportWalk::kFast);
+  });
+}
+BENCHMARK(BM_ProjectSummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectSummary_Plain(benchmark::State& state) {
+  RunReport(state, [](const hr::ReportRequest& r) {
+    return hr::WriteProjectSummary(r, hr::ReportWalk::kPlain);
+  });
+}
+BENCHMARK(BM_ProjectSummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_DailySummary_Fast(benchmark::State& state) {
+  RunReport(state, [](const hr::ReportRequest& r) {
+    return hr::WriteDailySummary(r, hr::ReportWalk::kFast);
+  });
+}
+BENCHMARK(BM_DailySummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_DailySummary_Plain(benchmark::State& state) {
+  RunReport(state, [](const hr::ReportRequest& r) {
+    return hr::WriteDailySummary(r, hr::ReportWalk::kPlain);
+  });
+}
+BENCHMARK(BM_DailySummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (int years : {10, 20}) std::filesystem::remove(Years(years).path);
+  return 0;
+}
