@@ -141,7 +141,7 @@ void WriteHeading(const ReportRequest& request, std::ostream& out) {
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Daily Project Summary Report,,");
-    WriteLine(out, "\"" + RangeHeading(request) + "\",,");
+    WriteLine(out, QuotedRangeHeading(request) + ",,");
     WriteLine(out, "");
     WriteLine(out, hms ? "Date,Project Name,Time (HH:MM:SS)" : "Date,Project Name,Time (Hours)");
     WriteLine(out, "");

@@ -46,7 +46,7 @@ void WriteHeading(const ReportRequest& request, std::ostream& out) {
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Project Summary Report,");
-    WriteLine(out, "\"" + RangeHeading(request) + "\",");
+    WriteLine(out, QuotedRangeHeading(request) + ",");
     WriteLine(out, "");
     WriteLine(out, hms ? "Project Name,Time (HH:MM:SS)" : "Project Name,Time (Hours)");
     return;

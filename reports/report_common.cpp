@@ -60,6 +60,13 @@ std::string RangeHeading(const ReportRequest& request) {
   return "Starting " + DateText(request.start) + ", Ending " + DateText(request.end);
 }
 
+std::string QuotedRangeHeading(const ReportRequest& request) {
+  std::string field = "\"";
+  field += RangeHeading(request);
+  field += '"';
+  return field;
+}
+
 void AppendColumn(std::string& line, std::string_view text, std::size_t width) {
   if (text.size() >= width) {
     line.append(text.substr(0, width));

@@ -56,6 +56,8 @@ std::string QuoteCsvField(std::string_view text);
 
 // "Starting MM/DD/YY, Ending MM/DD/YY" for the request's dates.
 std::string RangeHeading(const ReportRequest& request);
+// The same in double quotes, the first field of a summary's CSV line.
+std::string QuotedRangeHeading(const ReportRequest& request);
 
 // Durations are signed 32-bit seconds and add up as such: wrapping instead of
 // overflowing when stored times are far apart.
