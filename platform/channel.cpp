@@ -1,1 +1,392 @@
 #include "platform/channel.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "platform/paths.h"
+
+namespace hr::platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kSocketName[] = "HRLOGCLASS";
+constexpr std::size_t kHeadSize = 8;
+
+// A descriptor that closes itself; the channel must not depend on the
+// database library, so it keeps its own.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd = -1) : fd_(fd) {}
+  OwnedFd(OwnedFd&& other) noexcept : fd_(other.Release()) {}
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  OwnedFd& operator=(OwnedFd&&) = delete;
+  ~OwnedFd() { Reset(-1); }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  int Release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+void PutLittleEndian32(unsigned char* out, std::uint32_t value) {
+  out[0] = static_cast<unsigned char>(value);
+  out[1] = static_cast<unsigned char>(value >> 8);
+  out[2] = static_cast<unsigned char>(value >> 16);
+  out[3] = static_cast<unsigned char>(value >> 24);
+}
+
+std::uint32_t GetLittleEndian32(const unsigned char* in) {
+  return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
+         static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
+}
+
+bool MakeAddress(const std::string& path, sockaddr_un* addr) {
+  std::memset(addr, 0, sizeof *addr);
+  addr->sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr->sun_path) return false;
+  std::memcpy(addr->sun_path, path.data(), path.size());
+  return true;
+}
+
+// The effective user is the one the kernel records for a socket's peer and
+// the owner of the files we create.
+bool PeerIsSameUser(int fd) {
+  ucred cred{};
+  socklen_t size = sizeof cred;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return false;
+  return size == sizeof cred && cred.uid == ::geteuid();
+}
+
+// Others must not be able to place or replace a socket where the launcher
+// looks, so the directory must be ours alone; a symbolic link could point
+// anywhere and is refused rather than followed.
+bool PrepareRuntimeDirectory(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    if (errno == ENOENT) {
+      const std::string parent = dir.substr(0, dir.rfind('/'));
+      if (!MakeDirectories(parent, 0700)) return false;
+      if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+enum class LockResult { kTaken, kBusy, kFailed };
+
+// The lock file may be removed by the program that held it just as we
+// open it; a lock won on a file the path no longer names is worthless, so the
+// open is repeated until lock and path agree.
+LockResult TakeLock(const std::string& path, OwnedFd* lock) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    OwnedFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.Valid()) return LockResult::kFailed;
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) return LockResult::kBusy;
+      if (errno == EINTR) continue;
+      return LockResult::kFailed;
+    }
+    struct stat held, named;
+    if (::fstat(fd.Get(), &held) != 0) return LockResult::kFailed;
+    if (::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lock->Reset(fd.Release());
+      return LockResult::kTaken;
+    }
+  }
+  return LockResult::kFailed;
+}
+
+// Removed while still held: a program that opened the old file meanwhile
+// sees that the path names another file and opens it again.
+void ReleaseLock(int fd, const std::string& path) {
+  struct stat held, named;
+  if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
+}
+
+enum class SocketFile { kAbsent, kLive, kStale, kFailed };
+
+SocketFile ProbeSocketFile(const std::string& path, const sockaddr_un& addr) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? SocketFile::kAbsent : SocketFile::kFailed;
+  // Whatever else sits at the name in our own directory is not a listener.
+  if (!S_ISSOCK(st.st_mode)) return SocketFile::kStale;
+  // Non-blocking, so that a live listener with a full backlog cannot hold us.
+  OwnedFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return SocketFile::kFailed;
+  if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+    return SocketFile::kLive;
+  }
+  switch (errno) {
+    case EAGAIN:
+      return SocketFile::kLive;
+    case ECONNREFUSED:
+      return SocketFile::kStale;
+    case ENOENT:
+      return SocketFile::kAbsent;
+    default:
+      return SocketFile::kFailed;
+  }
+}
+
+// Reads exactly `size` bytes unless the peer ends, fails or the deadline
+// passes first.
+bool ReadBefore(int fd, unsigned char* data, std::size_t size, Clock::time_point deadline) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::recv(fd, data + done, size - done, 0);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return false;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{fd, POLLIN, 0};
+    int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready == 0) return false;
+  }
+  return true;
+}
+
+// Blocking reads without a bound: the main window may keep a message for as
+// long as its message boxes stay open.
+bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::recv(fd, data + done, size - done, 0);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// MSG_NOSIGNAL: a peer that went away must not end this program by SIGPIPE.
+bool SendAll(int fd, const unsigned char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+    if (n >= 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd pfd{fd, POLLOUT, 0};
+      if (::poll(&pfd, 1, kReceiveWaitMilliseconds) <= 0) return false;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A connection to the main window of this user, or an invalid descriptor with
+// the reason in `failure`.
+OwnedFd ConnectToMainWindow(SendResult* failure) {
+  sockaddr_un addr;
+  // No listener can have bound a name that does not fit an address.
+  *failure = SendResult::kNoWindow;
+  if (!MakeAddress(ChannelSocketPath(), &addr)) return OwnedFd();
+  *failure = SendResult::kFailed;
+  OwnedFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return OwnedFd();
+  int rc;
+  do {
+    rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    // Whatever the reason, no window could be reached and nothing was sent.
+    *failure = SendResult::kNoWindow;
+    return OwnedFd();
+  }
+  if (!PeerIsSameUser(fd.Get())) return OwnedFd();
+  return fd;
+}
+
+}  // namespace
+
+std::string ChannelSocketPath() { return RuntimeDirectory() + "/" + kSocketName; }
+
+std::string ChannelLockPath() { return ChannelSocketPath() + ".lock"; }
+
+ChannelServer::ListenResult ChannelServer::Listen() {
+  Close();
+  if (!PrepareRuntimeDirectory(RuntimeDirectory())) return ListenResult::kFailed;
+  const std::string socketPath = ChannelSocketPath();
+  const std::string lockPath = ChannelLockPath();
+  sockaddr_un addr;
+  if (!MakeAddress(socketPath, &addr)) return ListenResult::kFailed;
+
+  OwnedFd lock;
+  switch (TakeLock(lockPath, &lock)) {
+    case LockResult::kTaken:
+      break;
+    case LockResult::kBusy:
+      return ListenResult::kAlreadyRunning;
+    case LockResult::kFailed:
+      return ListenResult::kFailed;
+  }
+
+  // Whatever stops us here, the lock file goes again with the lock.
+  auto fail = [&](ListenResult result) {
+    ReleaseLock(lock.Release(), lockPath);
+    return result;
+  };
+
+  // The lock keeps out programs of this system; the connect also catches a
+  // listener that came without it.
+  switch (ProbeSocketFile(socketPath, addr)) {
+    case SocketFile::kAbsent:
+      break;
+    case SocketFile::kLive:
+      return fail(ListenResult::kAlreadyRunning);
+    case SocketFile::kStale:
+      if (::unlink(socketPath.c_str()) != 0 && errno != ENOENT) return fail(ListenResult::kFailed);
+      break;
+    case SocketFile::kFailed:
+      return fail(ListenResult::kFailed);
+  }
+
+  OwnedFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  if (!sock.Valid()) return fail(ListenResult::kFailed);
+  if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == EADDRINUSE && ProbeSocketFile(socketPath, addr) == SocketFile::kLive) {
+      return fail(ListenResult::kAlreadyRunning);
+    }
+    return fail(ListenResult::kFailed);
+  }
+  struct stat st;
+  if (::listen(sock.Get(), SOMAXCONN) != 0 || ::lstat(socketPath.c_str(), &st) != 0) {
+    ::unlink(socketPath.c_str());
+    return fail(ListenResult::kFailed);
+  }
+
+  listenFd_ = sock.Release();
+  lockFd_ = lock.Release();
+  socketPath_ = socketPath;
+  lockPath_ = lockPath;
+  socketDev_ = st.st_dev;
+  socketIno_ = st.st_ino;
+  return ListenResult::kListening;
+}
+
+bool ChannelServer::Receive(Message& message) {
+  if (listenFd_ < 0) return false;
+  OwnedFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!conn.Valid()) return false;
+  if (!PeerIsSameUser(conn.Get())) return false;
+
+  // One deadline for the whole message, so a peer sending a byte at a time
+  // cannot stretch the wait.
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(kReceiveWaitMilliseconds);
+  unsigned char head[kHeadSize];
+  // A probe closes without a byte; it ends here like every short message.
+  if (!ReadBefore(conn.Get(), head, kHeadSize, deadline)) return false;
+  const std::uint32_t number = GetLittleEndian32(head);
+  const std::uint32_t length = GetLittleEndian32(head + 4);
+  if (length == 0 || length > kMaxBlockSize) return false;
+
+  std::string block(length, '\0');
+  if (!ReadBefore(conn.Get(), reinterpret_cast<unsigned char*>(block.data()), length, deadline)) {
+    return false;
+  }
+  if (block.back() != '\0') return false;
+  block.pop_back();
+  if (block.find('\0') != std::string::npos) return false;
+
+  message.number = number;
+  message.block = std::move(block);
+  message.connection = conn.Release();
+  return true;
+}
+
+void ChannelServer::Reply(Message& message, std::uint32_t result) {
+  if (message.connection < 0) return;
+  unsigned char answer[4];
+  PutLittleEndian32(answer, result);
+  SendAll(message.connection, answer, sizeof answer);
+  ::close(message.connection);
+  message.connection = -1;
+}
+
+void ChannelServer::Close() {
+  if (listenFd_ >= 0) {
+    ::close(listenFd_);
+    listenFd_ = -1;
+    // Only our own socket goes; one that replaced it belongs to someone else.
+    struct stat st;
+    if (::lstat(socketPath_.c_str(), &st) == 0 && st.st_dev == socketDev_ &&
+        st.st_ino == socketIno_) {
+      ::unlink(socketPath_.c_str());
+    }
+  }
+  if (lockFd_ >= 0) {
+    ReleaseLock(lockFd_, lockPath_);
+    lockFd_ = -1;
+  }
+  socketPath_.clear();
+  lockPath_.clear();
+}
+
+bool MainWindowExists() {
+  SendResult failure;
+  return ConnectToMainWindow(&failure).Valid();
+}
+
+SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result) {
+  if (block.size() >= kMaxBlockSize) return SendResult::kFailed;
+  SendResult failure;
+  OwnedFd fd = ConnectToMainWindow(&failure);
+  if (!fd.Valid()) return failure;
+
+  const std::uint32_t length = static_cast<std::uint32_t>(block.size() + 1);
+  std::string wire(kHeadSize, '\0');
+  PutLittleEndian32(reinterpret_cast<unsigned char*>(wire.data()), number);
+  PutLittleEndian32(reinterpret_cast<unsigned char*>(wire.data()) + 4, length);
+  wire += block;
+  wire += '\0';
+  if (!SendAll(fd.Get(), reinterpret_cast<const unsigned char*>(wire.data()), wire.size())) {
+    return SendResult::kFailed;
+  }
+
+  unsigned char answer[4];
+  if (!ReadAll(fd.Get(), answer, sizeof answer)) return SendResult::kFailed;
+  if (result) *result = GetLittleEndian32(answer);
+  return SendResult::kDelivered;
+}
+
+}  // namespace hr::platform

@@ -6,6 +6,14 @@
 // (both little-endian), then the block; the receiver answers with a 32-bit
 // result. Both sides check that the peer runs as the same user and drop a
 // peer that does not.
+//
+// The block on the wire is a text and its terminating zero. SendMessage adds
+// that zero, and Receive hands back the text without it; a block that does not
+// end in its zero, or holds a zero before the end, is not a message.
+//
+// Raw sockets rather than a framework's local server: such a server, asked for
+// access options, silently removes a socket that still has a live listener,
+// and two main programs would then both believe they own the channel.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +24,16 @@ namespace hr::platform {
 // WM_PUNCHCOMMAND: the launcher's command line and its terminating zero.
 inline constexpr std::uint32_t kPunchCommandMessage = 0x464;
 
+// The largest block, terminating zero included, a receiver accepts.
+inline constexpr std::uint32_t kMaxBlockSize = 64 * 1024;
+// How long Receive waits for a connected peer's whole message. A peer that
+// stays silent must not hold up the main program's one thread for longer.
+inline constexpr int kReceiveWaitMilliseconds = 2000;
+
 // RuntimeDirectory()/HRLOGCLASS.
 std::string ChannelSocketPath();
+// ChannelSocketPath() + ".lock": held by the program that listens.
+std::string ChannelLockPath();
 
 class ChannelServer {
  public:
@@ -36,33 +52,50 @@ class ChannelServer {
   ~ChannelServer() { Close(); }
 
   // Makes the runtime directory (mode 0700, used only when it is a real
-  // directory owned by this user), takes the lock file beside the socket so
-  // two starting programs cannot both listen, replaces a stale socket and
-  // listens. kAlreadyRunning when a live listener answers there already.
+  // directory owned by this user with no access for others), takes the lock
+  // file beside the socket so two starting programs cannot both listen,
+  // replaces a stale socket and listens. kAlreadyRunning when another program
+  // holds the lock or a live listener answers there already; kFailed when the
+  // directory is refused or a system call fails. Anything but kListening
+  // leaves nothing held and the socket file untouched.
   ListenResult Listen();
-  // The listening socket, for the event loop to watch for readability.
+  // The listening socket (non-blocking, close-on-exec), for the event loop to
+  // watch for readability.
   int Fd() const { return listenFd_; }
-  // Accepts one pending connection and reads its message. False when there
-  // was none, the peer is another user, or the message came incomplete
-  // (the connection is then dropped without acting on anything).
+  // Accepts one pending connection and reads its message, waiting at most
+  // kReceiveWaitMilliseconds for it. False when there was none, the peer is
+  // another user, the peer only probed (connected and closed), or the message
+  // came incomplete, too long or malformed; the connection is then dropped
+  // without acting on anything. Any message number is returned; the caller
+  // decides what it means. Every true result must be answered with Reply.
   bool Receive(Message& message);
-  // Sends the result and closes the message's connection.
+  // Sends the result and closes the message's connection. A peer that has
+  // gone away meanwhile is no error (and raises no SIGPIPE).
   void Reply(Message& message, std::uint32_t result);
-  // Stops listening and removes the socket and the lock.
+  // Stops listening, removes the socket file (when it is still the one bound
+  // here) and the lock file, and releases the lock.
   void Close();
 
  private:
   int listenFd_ = -1;
   int lockFd_ = -1;
   std::string socketPath_;
+  std::string lockPath_;
+  unsigned long long socketDev_ = 0;
+  unsigned long long socketIno_ = 0;
 };
 
-// True when a main window listens on the channel.
+// True when a main window of this user listens on the channel. Connects and
+// closes again without sending anything.
 bool MainWindowExists();
 
 enum class SendResult { kDelivered, kNoWindow, kFailed };
-// Connects, checks the peer, sends the message and waits for its result,
-// however long the main window takes (its message boxes included).
+// Connects, checks the peer, sends the message (block is the text; its
+// terminating zero is added here) and waits for its result, however long the
+// main window takes (its message boxes included). kNoWindow when nothing
+// listens, so the message was certainly not delivered; kFailed when the peer
+// is another user, the block is too long, or the connection broke before the
+// answer came (the main window may or may not have acted on it).
 SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result);
 
 }  // namespace hr::platform
