@@ -1,0 +1,151 @@
+#include "launcher/launcher.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/channel.h"
+
+extern char** environ;
+
+namespace hr::launcher {
+
+namespace {
+
+bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+bool IsRunnableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string JoinArguments(const std::vector<std::string>& args) {
+  std::string line;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += args[i];
+  }
+  return line;
+}
+
+std::vector<std::string> FitArguments(const std::vector<std::string>& args, bool* cut) {
+  std::vector<std::string> fitted;
+  std::size_t characters = 0;
+  *cut = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) {
+      if (characters == kMaxCommandLineCharacters) {
+        *cut = true;
+        return fitted;
+      }
+      ++characters;  // the blank before this argument
+    }
+    const std::string& arg = args[i];
+    std::size_t end = 0;
+    for (; end < arg.size(); ++end) {
+      if (!StartsCharacter(arg[end])) continue;
+      if (characters == kMaxCommandLineCharacters) break;
+      ++characters;
+    }
+    fitted.push_back(arg.substr(0, end));
+    if (end < arg.size()) {
+      *cut = true;
+      return fitted;
+    }
+  }
+  return fitted;
+}
+
+std::string ProgramDirectory() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return self.parent_path().string();
+}
+
+std::string FindMainProgram(const std::string& programDir) {
+  if (programDir.empty()) return {};
+  const std::filesystem::path dir(programDir);
+  for (const std::filesystem::path& candidate :
+       {dir / "hrmain",
+        (dir / ".." / "libexec" / "chronotallyware" / "hrmain").lexically_normal()}) {
+    if (IsRunnableFile(candidate.string())) return candidate.string();
+  }
+  return {};
+}
+
+bool StartMainProgram(const std::string& path, const std::vector<std::string>& args,
+                      std::string* error) {
+  std::vector<std::string> words{"hrmain", "+wv"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawnattr_init(&attr);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid;
+  // The environment goes on unchanged; CHRONOTALLYWARE_SHOW_MINIMIZED among
+  // it is how a launcher started minimized starts the main program minimized.
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    *error = std::strerror(rc);
+    return false;
+  }
+  return true;
+}
+
+int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
+  bool cut = false;
+  const std::vector<std::string> fitted = FitArguments(args, &cut);
+  const std::string commandLine = JoinArguments(fitted);
+  if (cut) {
+    err << "hrlog: command line cut to " << kMaxCommandLineCharacters << " characters: \""
+        << commandLine << "\"\n";
+  }
+
+  // The connect is the look-up: a window that closed between a separate
+  // look-up and the send would lose the command, here it is started instead.
+  switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr)) {
+    case platform::SendResult::kDelivered:
+      return 0;
+    case platform::SendResult::kFailed:
+      // Perhaps acted on already, so starting the main program could repeat it.
+      err << "hrlog: the command could not be handed to the running Chronotallyware\n";
+      return 0;
+    case platform::SendResult::kNoWindow:
+      break;
+  }
+
+  const std::string mainProgram = FindMainProgram(ProgramDirectory());
+  if (mainProgram.empty()) {
+    err << "hrlog: hrmain not found beside hrlog or in ../libexec/chronotallyware/\n";
+    return 0;
+  }
+  std::string error;
+  if (!StartMainProgram(mainProgram, fitted, &error)) {
+    err << "hrlog: cannot start " << mainProgram << ": " << error << "\n";
+  }
+  return 0;
+}
+
+}  // namespace hr::launcher

@@ -1,0 +1,45 @@
+// The launcher: hands its command line to the running main window, or starts
+// the main program with it.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hr::launcher {
+
+// The start command is built in 130 bytes: "$HRMAIN.EXE +wv " (16), the command
+// line and the terminator. The command line keeps what is left, counted in
+// characters here since a UTF-8 project name should not lose room per byte.
+inline constexpr std::size_t kMaxCommandLineCharacters = 130 - 16 - 1;
+
+// A program's command line: its arguments joined with single blanks.
+std::string JoinArguments(const std::vector<std::string>& args);
+
+// The arguments cut so that their command line holds at most
+// kMaxCommandLineCharacters characters; the cut falls between characters,
+// never inside one, and the arguments after it are dropped. Both roads use
+// the result, so the running window and a starting main program receive the
+// same command. `cut` tells whether anything was dropped.
+std::vector<std::string> FitArguments(const std::vector<std::string>& args, bool* cut);
+
+// The directory of the running program (symbolic links resolved), or empty.
+std::string ProgramDirectory();
+
+// `programDir`/hrmain when it can be run, else
+// `programDir`/../libexec/chronotallyware/hrmain, else empty.
+std::string FindMainProgram(const std::string& programDir);
+
+// Starts the main program with the arguments "+wv" and `args`, this
+// program's environment and current directory, in a session of its own with
+// its standard streams on /dev/null: it must neither keep the caller's output
+// open nor end with the caller's terminal. Does not wait for it.
+bool StartMainProgram(const std::string& path, const std::vector<std::string>& args,
+                      std::string* error);
+
+// The whole launcher; `err` receives a line when something did not work.
+// Always 0.
+int RunLauncher(const std::vector<std::string>& args, std::ostream& err);
+
+}  // namespace hr::launcher

@@ -1,0 +1,314 @@
+#include "launcher/launcher.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/channel.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace hr::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ChannelServer;
+using Strings = std::vector<std::string>;
+
+// A command line longer than the start command leaves room for, ending in
+// characters of two bytes each.
+const Strings kLongArgs = {std::string(110, 'x'), "\xC3\xA4\xC3\xB6\xC3\xBC", "more"};
+const Strings kLongFitted = {std::string(110, 'x'), "\xC3\xA4\xC3\xB6"};
+
+TEST(FitArgumentsTest, CutsBetweenCharactersAtTheLimit) {
+  const std::string x112(112, 'x'), x113(113, 'x');
+  struct Case {
+    Strings args;
+    Strings fitted;
+    bool cut;
+  } cases[] = {
+      {{}, {}, false},
+      {{"Project", "X"}, {"Project", "X"}, false},
+      {{"", ""}, {"", ""}, false},
+      {{x113}, {x113}, false},
+      {{x113 + "y"}, {x113}, true},
+      {{x113, "y"}, {x113}, true},
+      {{x112, "y"}, {x112, ""}, true},  // the blank still fits
+      {{std::string(111, 'x'), "\xC3\xA4"}, {std::string(111, 'x'), "\xC3\xA4"}, false},
+      {{std::string(112, 'x') + "\xF0\x9F\x98\x80"},
+       {std::string(112, 'x') + "\xF0\x9F\x98\x80"},
+       false},
+      {{x113 + "\xF0\x9F\x98\x80"}, {x113}, true},
+      {kLongArgs, kLongFitted, true},
+  };
+  for (const Case& c : cases) {
+    bool cut = !c.cut;
+    EXPECT_EQ(FitArguments(c.args, &cut), c.fitted) << JoinArguments(c.args);
+    EXPECT_EQ(cut, c.cut) << JoinArguments(c.args);
+  }
+  EXPECT_EQ(JoinArguments({"Project", "X"}), "Project X");
+  EXPECT_EQ(JoinArguments({"", ""}), " ");
+  EXPECT_EQ(JoinArguments({}), "");
+}
+
+// Starts `program` with `args` and this process's environment; its standard
+// output and error go to `output` when given.
+pid_t Spawn(const std::string& program, const Strings& args, int output = -1) {
+  Strings words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
+  }
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or nothing when the process still runs after `limit`.
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (done < 0) return -1;
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 1000; ++i) {
+    if (test::FileExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+constexpr std::chrono::seconds kLongEnough{10};
+
+// An installed tree in a temporary directory: bin/hrlog, a copy of the built
+// launcher, with fake main programs where a test puts them.
+class LauncherTest : public ::testing::Test {
+ protected:
+  enum Place { kBeside = 1, kLibexec = 2 };
+
+  void Install(int places) {
+    fs::create_directories(Bin());
+    fs::copy_file(HRLOG_PROGRAM, Hrlog());
+    for (Place place : {kBeside, kLibexec}) {
+      if (!(places & place)) continue;
+      fs::create_directories(FakeDir(place));
+      fs::copy_file(FAKE_HRMAIN_PROGRAM, FakeDir(place) + "/hrmain");
+    }
+  }
+  // A started main program outlives its launcher; as subreaper this process
+  // inherits it and can collect it, instead of leaving that to an init that
+  // may not.
+  static void SetUpTestSuite() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  void TearDown() override {
+    ReleaseFakes();
+    for (int i = 0; i < 500; ++i) {
+      const pid_t pid = ::waitpid(-1, nullptr, WNOHANG);
+      if (pid < 0) break;  // no children left
+      if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  void ReleaseFakes() {
+    for (Place place : {kBeside, kLibexec}) {
+      if (fs::exists(FakeDir(place))) test::WriteFile(FakeDir(place) + "/release", "");
+    }
+  }
+
+  std::string Bin() const { return root_.File("bin"); }
+  std::string Hrlog() const { return Bin() + "/hrlog"; }
+  std::string FakeDir(Place place) const {
+    return place == kBeside ? Bin() : root_.File("libexec/chronotallyware");
+  }
+  std::string Record(Place place) const { return FakeDir(place) + "/record"; }
+  // The fake main program's record, one line each.
+  Strings ReadRecord(Place place) const {
+    Strings lines;
+    std::istringstream in(test::ReadFile(Record(place)));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  test::TempDir root_;
+  test::TempDir runtime_;
+  test::ScopedEnv xdg_{"XDG_RUNTIME_DIR", runtime_.Path().c_str()};
+};
+
+// The values of one key of the record, in order.
+Strings Values(const Strings& record, const std::string& key) {
+  Strings values;
+  for (const std::string& line : record) {
+    if (line.rfind(key + "=", 0) == 0) values.push_back(line.substr(key.size() + 1));
+  }
+  return values;
+}
+
+TEST_F(LauncherTest, RunningWindowReceivesTheCommandLineAndHoldsTheLauncher) {
+  Install(kBeside);
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ChannelServer::ListenResult::kListening);
+  struct Case {
+    Strings args;
+    std::string block;
+  } cases[] = {
+      {{"Project", "X"}, "Project X"},
+      {{}, ""},
+      {{"-out"}, "-out"},
+      {{" two  blanks "}, " two  blanks "},
+      {kLongArgs, JoinArguments(kLongFitted)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinArguments(c.args));
+    const pid_t pid = Spawn(Hrlog(), c.args);
+    ASSERT_GT(pid, 0);
+    pollfd pfd{server.Fd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&pfd, 1, 10000), 1);
+    ChannelServer::Message message;
+    ASSERT_TRUE(server.Receive(message));
+    EXPECT_EQ(message.number, 0x464u);
+    // Receive takes only a block that is this text and one zero after it.
+    EXPECT_EQ(message.block, c.block);
+    // Still waiting: the answer has not come yet.
+    EXPECT_EQ(WaitExit(pid, std::chrono::milliseconds(200)), std::nullopt);
+    server.Reply(message, 0);
+    EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+  }
+  EXPECT_FALSE(test::FileExists(Record(kBeside)));  // no main program started
+}
+
+TEST_F(LauncherTest, CommandDroppedByTheWindowStartsNothing) {
+  Install(kBeside);
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ChannelServer::ListenResult::kListening);
+  const pid_t pid = Spawn(Hrlog(), {"Alpha"});
+  pollfd pfd{server.Fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&pfd, 1, 10000), 1);
+  ChannelServer::Message message;
+  ASSERT_TRUE(server.Receive(message));
+  ::close(message.connection);  // no answer
+  EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+  EXPECT_FALSE(test::FileExists(Record(kBeside)));
+}
+
+TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
+  char* cwd = ::getcwd(nullptr, 0);
+  const std::string here = cwd;
+  std::free(cwd);
+  struct Case {
+    int places;
+    Place started;
+    Strings args;
+    const char* minimized;
+  } cases[] = {
+      {kBeside | kLibexec, kBeside, {"Project", "X"}, "1"},
+      {kLibexec, kLibexec, {"Project", "X"}, nullptr},
+      {kBeside, kBeside, {}, nullptr},
+      {kBeside, kBeside, {"-in"}, "1"},
+      {kBeside, kBeside, kLongArgs, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinArguments(c.args));
+    fs::remove_all(root_.Path() + "/bin");
+    fs::remove_all(root_.Path() + "/libexec");
+    Install(c.places);
+    test::ScopedEnv minimized("CHRONOTALLYWARE_SHOW_MINIMIZED", c.minimized);
+    const pid_t pid = Spawn(Hrlog(), c.args);
+    EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+    ASSERT_TRUE(WaitForFile(Record(c.started)));
+    const Strings record = ReadRecord(c.started);
+
+    bool cut = false;
+    Strings argv{"hrmain", "+wv"};
+    for (const std::string& arg : FitArguments(c.args, &cut)) argv.push_back(arg);
+    EXPECT_EQ(Values(record, "argv"), argv);
+    EXPECT_EQ(Values(record, "exe"),
+              Strings{fs::canonical(FakeDir(c.started) + "/hrmain").string()});
+    EXPECT_EQ(Values(record, "minimized"), Strings{c.minimized ? c.minimized : "(unset)"});
+    EXPECT_EQ(Values(record, "streams on /dev/null"), Strings{"1"});
+    EXPECT_EQ(Values(record, "session leader"), Strings{"1"});
+    EXPECT_EQ(Values(record, "cwd"), Strings{here});
+    if (c.places & kLibexec && c.started == kBeside) {
+      EXPECT_FALSE(test::FileExists(Record(kLibexec)));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(LauncherTest, CapturedOutputEndsWhileTheMainProgramRuns) {
+  Install(kBeside);
+  // As a script would run it; the fake main program stays until released.
+  const std::string result = root_.File("result");
+  const pid_t shell = Spawn(
+      "/bin/sh",
+      {"-c", "out=$(\"$0\" Alpha); printf '%s|%s' \"$?\" \"$out\" > \"$1\"", Hrlog(), result});
+  ASSERT_GT(shell, 0);
+  const std::optional<int> code = WaitExit(shell, kLongEnough);
+  EXPECT_EQ(code, 0) << "the main program kept the launcher's output open";
+  if (!code) {
+    ReleaseFakes();
+    WaitExit(shell, std::chrono::minutes(2));
+  }
+  EXPECT_EQ(test::ReadFile(result), "0|");
+  ASSERT_TRUE(WaitForFile(Record(kBeside)));
+  EXPECT_FALSE(test::FileExists(Bin() + "/release"));  // so it was still running
+}
+
+TEST_F(LauncherTest, MissingMainProgramStillEndsWithZero) {
+  Install(0);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = Spawn(Hrlog(), {"Alpha"}, pipeFds[1]);
+  ::close(pipeFds[1]);
+  EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+  char buffer[512];
+  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+  ::close(pipeFds[0]);
+  EXPECT_NE(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0).find("hrmain not found"),
+            std::string::npos);
+}
+
+TEST(FindMainProgramTest, BesideFirstThenLibexec) {
+  test::TempDir root;
+  const std::string bin = root.File("bin");
+  const std::string libexec = root.File("libexec/chronotallyware");
+  fs::create_directories(bin);
+  fs::create_directories(libexec);
+  EXPECT_EQ(FindMainProgram(bin), "");
+  test::WriteFile(libexec + "/hrmain", "#!/bin/sh\n");
+  EXPECT_EQ(FindMainProgram(bin), "");  // not executable
+  fs::permissions(libexec + "/hrmain", fs::perms::owner_all);
+  EXPECT_EQ(FindMainProgram(bin), libexec + "/hrmain");
+  fs::create_directory(bin + "/hrmain");  // a directory is no program
+  EXPECT_EQ(FindMainProgram(bin), libexec + "/hrmain");
+  fs::remove(bin + "/hrmain");
+  test::WriteFile(bin + "/hrmain", "#!/bin/sh\n");
+  fs::permissions(bin + "/hrmain", fs::perms::owner_all);
+  EXPECT_EQ(FindMainProgram(bin), bin + "/hrmain");
+  EXPECT_EQ(FindMainProgram(""), "");
+}
+
+}  // namespace
+}  // namespace hr::launcher
