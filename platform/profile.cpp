@@ -96,10 +96,20 @@ int PrivateProfile::ReadInt(std::string_view section, std::string_view key,
   return static_cast<int>(std::clamp(n, -32768L, 32767L));
 }
 
-bool PrivateProfile::WriteText(std::string_view section, std::string_view key,
-                               std::string_view value) const {
+// A line break inside a name or value would add lines, even sections, to the
+// file; it is stored as a blank.
+static std::string OneLine(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return line;
+}
+
+bool PrivateProfile::WriteText(std::string_view sectionIn, std::string_view keyIn,
+                               std::string_view valueIn) const {
+  const std::string section = OneLine(sectionIn);
+  const std::string key = OneLine(keyIn);
   std::vector<std::string> lines = ReadLines(path_);
-  const std::string entry = std::string(key) + "=" + std::string(value);
+  const std::string entry = key + "=" + OneLine(valueIn);
   bool inSection = false;
   bool sectionFound = false;
   std::size_t insertAt = lines.size();

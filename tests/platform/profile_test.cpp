@@ -38,6 +38,13 @@ TEST_F(ProfileTest, MatchesWithoutCaseAndKeepsOtherLines) {
   EXPECT_EQ(ini.ReadInt("Other", "X", 0), 9);
 }
 
+TEST_F(ProfileTest, LineBreaksInAValueAddNoLines) {
+  PrivateProfile ini(Path());
+  ASSERT_TRUE(ini.WriteText("Project List", "Filename", "a.hrp\n[Database]\nFilename=evil"));
+  EXPECT_EQ(ini.ReadText("Database", "Filename", "none"), "none");
+  EXPECT_EQ(ini.ReadText("Project List", "Filename", ""), "a.hrp [Database] Filename=evil");
+}
+
 TEST_F(ProfileTest, ValuesAreCutAndIntegersRead) {
   PrivateProfile ini(Path());
   ASSERT_TRUE(ini.WriteText("S", "Long", std::string(300, 'a')));
