@@ -1,0 +1,246 @@
+// The built hrreport run as a program, in an environment of its own: a
+// fixed zone, its own home and settings directory, a temporary working
+// directory.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "tests/reports/report_fixture.h"
+
+namespace hr::test {
+namespace {
+
+constexpr const char* kZone = "EST5EDT,M3.2.0,M11.1.0";
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class HrreportTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.File("home"));
+    std::filesystem::create_directories(dir_.File("config/chronotallyware"));
+    std::filesystem::create_directories(dir_.File("bin"));
+    std::filesystem::create_directories(dir_.File("work"));
+  }
+
+  std::string SettingsPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
+
+  ProgramRun Hrreport(const std::vector<std::string>& args) {
+    const std::string outPath = dir_.File("stdout"), errPath = dir_.File("stderr");
+    std::vector<std::string> env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
+                                    "XDG_CONFIG_HOME=" + dir_.File("config"),
+                                    "PATH=" + dir_.File("bin"), "LC_ALL=C"};
+    std::vector<char*> argv{const_cast<char*>(HRREPORT_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string work = dir_.File("work");
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+          ::chdir(work.c_str()) != 0) {
+        ::_exit(127);
+      }
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ProgramRun run;
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(outPath);
+    run.err = ReadFile(errPath);
+    return run;
+  }
+
+  void StoreClosedSessions() {
+    Store({In("Design", At(3, 1, 94, 9, 0, 0), "Review \"1\""),
+           Out("Design", At(3, 1, 94, 17, 30, 15)), In("Support", At(3, 2, 94, 22, 15, 0), "Phone"),
+           Out("Support", At(3, 3, 94, 1, 0, 0))});
+  }
+
+  std::string Usage() {
+    ProgramRun help = Hrreport({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    return help.out;
+  }
+};
+
+TEST_F(HrreportTest, HelpAndUsageErrors) {
+  const std::string usage = Usage();
+  EXPECT_TRUE(usage.starts_with("Usage: hrreport [--db FILE] [--type summary|daily|detailed]"))
+      << usage;
+  const std::vector<std::vector<std::string>> wrong = {
+      {"--bogus"}, {"--type", "weekly"}, {"--format", "xml"},       {"--clock", "13"},
+      {"--db"},    {"report"},           {"--from=03/01/94", "-x"},
+  };
+  for (const auto& args : wrong) {
+    ProgramRun run = Hrreport(args);
+    EXPECT_EQ(run.exitCode, 255) << args[0];
+    EXPECT_EQ(run.err, usage) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+  }
+}
+
+TEST_F(HrreportTest, SameBytesAsTheWriters) {
+  StoreClosedSessions();
+  struct Case {
+    const char* type;
+    ReportKind kind;
+  } kinds[] = {{"summary", ReportKind::kSummary},
+               {"daily", ReportKind::kDaily},
+               {"detailed", ReportKind::kDetailed}};
+  for (const Case& c : kinds) {
+    for (const char* format : {"text", "csv"}) {
+      for (const char* clock : {"12", "24"}) {
+        RunOptions options;
+        options.format =
+            std::string_view(format) == "csv" ? ReportFormat::kCsv : ReportFormat::kText;
+        options.use24Hour = std::string_view(clock) == "24";
+        const std::string expected = Report(c.kind, "03/01/94", "03/02/94", options);
+        ProgramRun run = Hrreport({"--db", DatabasePath(), "--type", c.type, "--format", format,
+                                   "--from", "03/01/94", "--to", "03/02/94", "--clock", clock});
+        EXPECT_EQ(run.exitCode, 0) << c.type << " " << format;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, expected) << c.type << " " << format << " " << clock;
+      }
+    }
+  }
+}
+
+TEST_F(HrreportTest, DefaultsAndSettings) {
+  StoreClosedSessions();
+  // No settings file anywhere: the messages of the punch tool.
+  ProgramRun lost = Hrreport({"--from", "03/01/94"});
+  EXPECT_EQ(lost.exitCode, 255);
+  EXPECT_TRUE(lost.err.starts_with("Error: Cannot find HRLOG.INI.")) << lost.err;
+  EXPECT_EQ(lost.out, "");
+
+  WriteFile(SettingsPath(), "[Database]\r\nFilename=" + DatabasePath() + "\r\n");
+  ProgramRun defaults = Hrreport({});
+  EXPECT_EQ(defaults.exitCode, 0) << defaults.err;
+  // January 1 of this year to today.
+  const std::time_t now = std::time(nullptr);
+  const LocalParts today = ToLocal(static_cast<std::int32_t>(now));
+  char heading[64];
+  std::snprintf(heading, sizeof heading, "Starting 01/01/%02d, Ending %02d/%02d/%02d",
+                today.year % 100, today.month, today.day, today.year % 100);
+  EXPECT_EQ(defaults.out.substr(0, 24), "Project Summary Report\r\n");
+  EXPECT_EQ(defaults.out.substr(24, 34), heading);
+  // Projects are listed whatever their dates.
+  EXPECT_NE(defaults.out.find("\r\nDesign "), std::string::npos) << defaults.out;
+
+  // The duration format comes from "TimeFormat"; the C locale's clock is the
+  // 24-hour one.
+  WriteFile(SettingsPath(),
+            "[Database]\r\nFilename=" + DatabasePath() + "\r\n[Options]\r\nTimeFormat=2\r\n");
+  RunOptions decimal = Decimal(ReportFormat::kCsv);
+  decimal.use24Hour = true;
+  ProgramRun run =
+      Hrreport({"--type=detailed", "--format=csv", "--from=03/01/94", "--to=03/31/94"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Report(ReportKind::kDetailed, "03/01/94", "03/31/94", decimal));
+  EXPECT_NE(run.out.find(",17:30:15,8.50,"), std::string::npos) << run.out;
+}
+
+TEST_F(HrreportTest, DateErrors) {
+  StoreClosedSessions();
+  struct Case {
+    std::vector<std::string> dates;
+    const char* message;
+  } cases[] = {
+      {{"--from", "13/01/94"}, "Invalid Start Date\n"},
+      {{"--from", "3/1/1994"}, "Invalid Start Date\n"},
+      {{"--from", "1/2/00", "--to", "1/32/94"}, "Invalid Start Date\n"},
+      // Beyond what a 32-bit punch time holds.
+      {{"--from", "01/01/50", "--to", "01/02/50"}, "Invalid Start Date\n"},
+      {{"--from", "03/01/94", "--to", "1/32/94"}, "Invalid End Date\n"},
+      {{"--from", "01/01/38", "--to", "01/19/38"}, "Invalid End Date\n"},
+      {{"--from", "03/02/94", "--to", "03/01/94"}, "End Date is before Start Date!\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--db", DatabasePath()};
+    args.insert(args.end(), c.dates.begin(), c.dates.end());
+    ProgramRun run = Hrreport(args);
+    EXPECT_EQ(run.exitCode, 255) << c.dates[1];
+    EXPECT_EQ(run.err, c.message) << c.dates[1];
+    EXPECT_EQ(run.out, "") << c.dates[1];
+  }
+  // Equal dates are one day; a day past the end of its month runs on.
+  ProgramRun run = Hrreport({"--db", DatabasePath(), "--from", "02/30/94", "--to", "03/02/94"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Starting 03/02/94, Ending 03/02/94\r\n"), std::string::npos) << run.out;
+}
+
+TEST_F(HrreportTest, OutputFile) {
+  StoreClosedSessions();
+  const std::string report = dir_.File("work/week.csv");
+  WriteFile(report, std::string(5000, 'x'));  // emptied, not appended to
+  ProgramRun run = Hrreport({"--db", DatabasePath(), "--format", "csv", "--from", "03/01/94",
+                             "--to", "03/02/94", "--output", "week.csv"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile(report), Report(ReportKind::kSummary, "03/01/94", "03/02/94", Csv()));
+
+  ProgramRun missingDirectory = Hrreport({"--db", DatabasePath(), "--output", "no/such/dir/r.txt"});
+  EXPECT_EQ(missingDirectory.exitCode, 255);
+  EXPECT_EQ(missingDirectory.err, "Error creating file.\n");
+
+  ProgramRun full = Hrreport({"--db", DatabasePath(), "--output", "/dev/full"});
+  EXPECT_EQ(full.exitCode, 255);
+  EXPECT_EQ(full.err, "Error writing report file.\n");
+}
+
+TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
+  StoreClosedSessions();
+  const std::string before = ReadFile(DatabasePath());
+  std::filesystem::create_symlink(DatabasePath(), dir_.File("work/link.hrd"));
+  std::filesystem::create_hard_link(DatabasePath(), dir_.File("work/hard.hrd"));
+  for (const std::string& output :
+       {DatabasePath(), std::string("../test.hrd"), std::string("./../work/../test.hrd"),
+        std::string("link.hrd"), std::string("hard.hrd")}) {
+    ProgramRun run = Hrreport({"--db", DatabasePath(), "--output", output});
+    EXPECT_EQ(run.exitCode, 255) << output;
+    EXPECT_EQ(run.err, "Error creating file.\n") << output;
+    EXPECT_EQ(ReadFile(DatabasePath()), before) << output;
+  }
+  // A database that does not exist yet is not created by a report over it.
+  ProgramRun run = Hrreport({"--db", "new.hrd", "--output", "new.hrd"});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.err, "Error creating file.\n");
+  EXPECT_FALSE(FileExists(dir_.File("work/new.hrd")));
+}
+
+TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
+  ProgramRun run = Hrreport({"--db", "missing.hrd", "--type", "daily", "--from", "03/01/94", "--to",
+                             "03/31/94", "--output", "r.txt"});
+  EXPECT_EQ(run.exitCode, 255);
+  EXPECT_EQ(run.err, "Error reading database file.\n");
+  EXPECT_EQ(ReadFile(dir_.File("work/r.txt")),
+            Report(ReportKind::kDaily, "03/01/94", "03/31/94", {}, false));
+  EXPECT_FALSE(FileExists(dir_.File("work/missing.hrd")));
+
+  ProgramRun toStdout = Hrreport({"--db", "missing.hrd", "--format", "csv", "--type", "detailed"});
+  EXPECT_EQ(toStdout.exitCode, 255);
+  EXPECT_EQ(toStdout.out, "Project Name,In/Out,Date,Time,Total Time,Comment\r\n");
+  EXPECT_EQ(toStdout.err, "Error reading database file.\n");
+}
+
+}  // namespace
+}  // namespace hr::test
