@@ -1,0 +1,163 @@
+#include "platform/qt/dialog_template.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "platform/qt/simple_combo_box.h"
+#include "platform/qt/state_icons.h"
+
+namespace hr::platform {
+
+namespace {
+
+// a * b / c, rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+  const long long product = static_cast<long long>(a) * b;
+  const long long half = c / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+Qt::Alignment TextAlignment(unsigned style) {
+  if (style & kStyleCenter) return Qt::AlignHCenter | Qt::AlignTop;
+  if (style & kStyleRight) return Qt::AlignRight | Qt::AlignTop;
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+bool TakesMnemonicFocus(ControlKind kind) {
+  return kind != ControlKind::kStatic && kind != ControlKind::kIcon &&
+         kind != ControlKind::kGroupBox;
+}
+
+// One line of text beside an indicator, or a one-line label.
+bool GrowsWithText(const ControlTemplate& c) {
+  switch (c.kind) {
+    case ControlKind::kAutoCheckBox:
+    case ControlKind::kAutoRadioButton:
+      return true;
+    case ControlKind::kStatic:
+      return c.height <= 10 && !(c.style & (kStyleCenter | kStyleRight));
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int letters =
+      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  baseWidth_ = std::max(1, (letters / 26 + 1) / 2);
+  baseHeight_ = std::max(1, metrics.height());
+}
+
+int DialogUnits::X(int units) const { return MulDiv(units, baseWidth_, 4); }
+int DialogUnits::Y(int units) const { return MulDiv(units, baseHeight_, 8); }
+
+QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
+  return QRect(X(x), Y(y), X(width), Y(height));
+}
+
+DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
+    : QWidget(parent), units_(font()) {
+  templateSize_ = QSize(units_.X(dialog.width), units_.Y(dialog.height));
+  setFixedSize(templateSize_);
+
+  QButtonGroup* radioGroup = nullptr;
+  std::vector<QLabel*> waitingForBuddy;
+  QWidget* previous = nullptr;
+  for (const ControlTemplate& c : dialog.controls) {
+    QWidget* widget = nullptr;
+    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    switch (c.kind) {
+      case ControlKind::kStatic: {
+        auto* label = new QLabel(text, this);
+        label->setWordWrap(true);
+        label->setAlignment(TextAlignment(c.style));
+        label->setTextFormat(Qt::PlainText);
+        if (text.contains('&')) waitingForBuddy.push_back(label);
+        widget = label;
+        break;
+      }
+      case ControlKind::kIcon: {
+        auto* label = new QLabel(this);
+        const QRect rect = units_.ToPixels(c.x, c.y, c.width, c.height);
+        const int side = std::max(32, std::min(rect.width(), rect.height()));
+        label->setPixmap(StateIcon(c.text).pixmap(side, side));
+        widget = label;
+        break;
+      }
+      case ControlKind::kGroupBox:
+        widget = new QGroupBox(text, this);
+        break;
+      case ControlKind::kPushButton:
+      case ControlKind::kDefPushButton: {
+        auto* button = new QPushButton(text, this);
+        // Enter presses the focused button, as in a dialog of the platform.
+        button->setAutoDefault(true);
+        button->setDefault(c.kind == ControlKind::kDefPushButton);
+        widget = button;
+        break;
+      }
+      case ControlKind::kAutoCheckBox:
+        widget = new QCheckBox(text, this);
+        break;
+      case ControlKind::kAutoRadioButton: {
+        auto* radio = new QRadioButton(text, this);
+        if (!radioGroup || (c.style & kStyleGroup)) {
+          radioGroup = new QButtonGroup(this);
+          radioGroup->setExclusive(true);
+        }
+        radioGroup->addButton(radio, c.id);
+        widget = radio;
+        break;
+      }
+      case ControlKind::kEdit:
+      case ControlKind::kReadOnlyEdit: {
+        auto* edit = new QLineEdit(text, this);
+        edit->setReadOnly(c.kind == ControlKind::kReadOnlyEdit);
+        widget = edit;
+        break;
+      }
+      case ControlKind::kSimpleCombo:
+        widget = new SimpleComboBox(this);
+        break;
+    }
+    if (c.kind != ControlKind::kAutoRadioButton && c.kind != ControlKind::kStatic) {
+      radioGroup = nullptr;
+    }
+    QRect rect = units_.ToPixels(c.x, c.y, c.width, c.height);
+    // A font wider than the one the template was drawn for would cut a
+    // one-line text short; such a control grows to the right, within the
+    // dialog, instead.
+    if (GrowsWithText(c)) {
+      const int wanted = widget->sizeHint().width();
+      if (wanted > rect.width()) {
+        rect.setWidth(std::min(wanted, templateSize_.width() - rect.x()));
+      }
+    }
+    widget->setGeometry(rect);
+    if (c.style & kStyleDisabled) widget->setEnabled(false);
+    if (TakesMnemonicFocus(c.kind)) {
+      for (QLabel* label : waitingForBuddy) label->setBuddy(widget);
+      waitingForBuddy.clear();
+      if (previous) QWidget::setTabOrder(previous, widget);
+      previous = widget;
+    }
+    if (c.id >= 0) controls_[c.id] = widget;
+  }
+}
+
+QWidget* DialogPage::Control(int id) const {
+  auto it = controls_.find(id);
+  return it == controls_.end() ? nullptr : it->second;
+}
+
+}  // namespace hr::platform

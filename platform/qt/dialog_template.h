@@ -1,0 +1,96 @@
+// Dialogs built from templates: each control listed by id, kind, text,
+// position and size in dialog units, as a resource lists it. A dialog unit
+// is a quarter of the dialog font's average character width across and an
+// eighth of its height down, so a layout keeps its proportions at any font
+// size. Code finds a control by its id.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+class QButtonGroup;
+
+namespace hr::platform {
+
+enum class ControlKind {
+  kStatic,  // label; a mnemonic in its text moves to the next control
+  kIcon,    // picture of the icon resource named by the text
+  kGroupBox,
+  kPushButton,
+  kDefPushButton,  // the dialog's default button
+  kAutoCheckBox,
+  kAutoRadioButton,
+  kEdit,
+  kReadOnlyEdit,
+  kSimpleCombo,  // edit field with its list always shown below
+};
+
+enum ControlStyle : unsigned {
+  kStyleNone = 0,
+  // Starts a new group of radio buttons, which exclude each other. A group
+  // also ends at any control that is neither a radio button nor a label.
+  kStyleGroup = 1u << 0,
+  kStyleCenter = 1u << 1,  // centred text
+  kStyleRight = 1u << 2,   // right-aligned text
+  kStyleDisabled = 1u << 3,
+};
+
+struct ControlTemplate {
+  int id;
+  ControlKind kind;
+  const char* text;
+  int x, y, width, height;
+  unsigned style = kStyleNone;
+};
+
+struct DialogTemplate {
+  int id;
+  const char* caption;
+  int width, height;
+  std::vector<ControlTemplate> controls;
+};
+
+// Dialog units of one font, turned into pixels the way the original
+// platform does it: the average width of the 52 letters, rounded, and the
+// line height.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  int BaseWidth() const { return baseWidth_; }
+  int BaseHeight() const { return baseHeight_; }
+  int X(int units) const;
+  int Y(int units) const;
+  QRect ToPixels(int x, int y, int width, int height) const;
+
+ private:
+  int baseWidth_;
+  int baseHeight_;
+};
+
+// A widget holding the controls of a template at their places; its size is
+// the template's.
+class DialogPage : public QWidget {
+ public:
+  explicit DialogPage(const DialogTemplate& dialog, QWidget* parent = nullptr);
+
+  // The control with the id, or null. Ids are unique within a template;
+  // controls without a meaningful id (-1) are not found.
+  QWidget* Control(int id) const;
+  template <class T>
+  T* ControlAs(int id) const {
+    return qobject_cast<T*>(Control(id));
+  }
+  const DialogUnits& Units() const { return units_; }
+  QSize sizeHint() const override { return templateSize_; }
+
+ private:
+  QSize templateSize_;
+  DialogUnits units_;
+  std::map<int, QWidget*> controls_;
+};
+
+}  // namespace hr::platform

@@ -1,0 +1,44 @@
+// TitledFileDialog: the open or save file dialog with a given caption, as
+// every file dialog of the program is one. Tests answer it through the
+// responder instead of the real dialog.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace hr::platform {
+
+struct FileDialogRequest {
+  enum class Kind { kOpen, kSave };
+  QWidget* owner = nullptr;
+  Kind kind = Kind::kOpen;
+  QString title;
+  // The resource form: "Description|pattern|Description|pattern||".
+  QString filter;
+  // Without the dot, e.g. "HRD"; added to a chosen name that has none.
+  QString defaultExtension;
+  QString initialFile;
+  bool overwritePrompt = false;  // save: ask before an existing file is chosen
+  bool fileMustExist = false;    // open: only an existing file is accepted
+  bool hideReadOnly = true;      // Qt dialogs have no read-only check box anyway
+};
+
+// The chosen full path, or none when the user cancelled.
+std::optional<QString> TitledFileDialog(const FileDialogRequest& request);
+
+// "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||" becomes
+// "Database Files (*.HRD) (*.hrd);;All Files (*.*) (*)": Qt reads the
+// patterns from the last parentheses, and "*.*" there would hide files
+// without a dot.
+QString QtFilter(const QString& resourceFilter);
+
+// `path` with ".ext" added when its file name has no extension.
+QString WithDefaultExtension(const QString& path, const QString& extension);
+
+using FileDialogResponder = std::function<std::optional<QString>(const FileDialogRequest&)>;
+void SetFileDialogResponder(FileDialogResponder responder);
+
+}  // namespace hr::platform

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "platform/channel.h"
+#include "platform/qt/channel_listener.h"
+#include "platform/qt/dialog_template.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/simple_combo_box.h"
+#include "platform/qt/state_icons.h"
+#include "platform/qt/termination_signals.h"
+#include "qt_test_support.h"
+#include "support/test_support.h"
+
+namespace hr::platform {
+namespace {
+
+TEST(FileDialogTest, ResourceFiltersBecomeQtFilters) {
+  const struct {
+    const char* resource;
+    const char* qt;
+  } cases[] = {
+      {"Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||",
+       "Database Files (*.HRD) (*.hrd);;All Files (*.*) (*)"},
+      {"Report Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||",
+       "Report Files (*.txt;*.csv) (*.txt *.csv);;All Files (*.*) (*)"},
+      {"Only|*.x", "Only (*.x)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QtFilter(c.resource), QString(c.qt)) << c.resource;
+}
+
+TEST(FileDialogTest, DefaultExtensionOnlyWhenTheNameHasNone) {
+  EXPECT_EQ(WithDefaultExtension("/a/work", "HRD"), "/a/work.HRD");
+  EXPECT_EQ(WithDefaultExtension("/a/work.hrd", "HRD"), "/a/work.hrd");
+  EXPECT_EQ(WithDefaultExtension("/a.dir/work", "HRD"), "/a.dir/work.HRD");
+  EXPECT_EQ(WithDefaultExtension("/a/work", ""), "/a/work");
+}
+
+TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {
+  SetMessageBoxResponder({});
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  test::WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(ShowMessageBox(nullptr, "Cap", "<b>Alpha</b>", MessageIcon::kExclamation,
+                           MessageButtons::kYesNo),
+            MessageAnswer::kYes);
+  EXPECT_EQ(caption, "Cap");
+  EXPECT_EQ(text, "<b>Alpha</b>");
+  EXPECT_EQ(icon, QMessageBox::Warning);
+
+  // Escape answers No where there is no Cancel.
+  test::WhenModalOpens<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  EXPECT_EQ(ShowMessageBox(nullptr, "Cap", "t", MessageIcon::kNone, MessageButtons::kYesNo),
+            MessageAnswer::kNo);
+  test::InstallFailingResponders();
+}
+
+TEST(MessageBoxTest, ScriptSeesEveryBox) {
+  test::MessageBoxScript script;
+  script.answers = {MessageAnswer::kCancel};
+  EXPECT_EQ(ShowMessageBox(nullptr, "A", "one", MessageIcon::kStop, MessageButtons::kOkCancel),
+            MessageAnswer::kCancel);
+  EXPECT_EQ(ShowMessageBox(nullptr, "B", "two"), MessageAnswer::kOk);
+  ASSERT_EQ(script.seen.size(), 2u);
+  EXPECT_EQ(script.seen[0].icon, MessageIcon::kStop);
+  EXPECT_EQ(script.Lines(), (std::vector<QString>{"A: one", "B: two"}));
+}
+
+TEST(DialogUnitsTest, QuarterWidthAndEighthHeightRounded) {
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  const DialogUnits units(font);
+  const int w = units.BaseWidth();
+  const int h = units.BaseHeight();
+  ASSERT_GT(w, 0);
+  EXPECT_EQ(units.X(4), w);
+  EXPECT_EQ(units.Y(8), h);
+  EXPECT_EQ(units.X(174), (174 * w + 2) / 4);
+  EXPECT_EQ(units.Y(161), (161 * h + 4) / 8);
+  EXPECT_EQ(units.ToPixels(13, 15, 77, 106),
+            QRect(units.X(13), units.Y(15), units.X(77), units.Y(106)));
+}
+
+const DialogTemplate& SampleTemplate() {
+  static const DialogTemplate dialog{
+      42,
+      "Sample",
+      200,
+      100,
+      {
+          {10, ControlKind::kStatic, "&Name:", 4, 4, 30, 8},
+          {11, ControlKind::kEdit, "start", 40, 2, 60, 12},
+          {12, ControlKind::kAutoRadioButton, "&One", 4, 20, 60, 10, kStyleGroup},
+          {13, ControlKind::kAutoRadioButton, "&Two", 4, 32, 60, 10},
+          {14, ControlKind::kAutoCheckBox, "A check box with a long text", 4, 44, 20, 10},
+          {15, ControlKind::kAutoRadioButton, "&Three", 4, 56, 60, 10, kStyleGroup},
+          {16, ControlKind::kAutoRadioButton, "&Four", 4, 68, 60, 10},
+          {1, ControlKind::kDefPushButton, "OK", 150, 80, 40, 14, kStyleDisabled},
+          {-1, ControlKind::kStatic, "no id", 100, 40, 40, 8},
+      }};
+  return dialog;
+}
+
+TEST(DialogPageTest, ControlsSitAtTheirPlacesAndAreFoundById) {
+  DialogPage page(SampleTemplate());
+  const DialogUnits& u = page.Units();
+  EXPECT_EQ(page.size(), QSize(u.X(200), u.Y(100)));
+  auto* edit = page.ControlAs<QLineEdit>(11);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "start");
+  EXPECT_EQ(edit->geometry(), u.ToPixels(40, 2, 60, 12));
+  EXPECT_EQ(page.ControlAs<QLabel>(10)->buddy(), edit);  // the mnemonic reaches the field
+  EXPECT_EQ(page.ControlAs<QPushButton>(11), nullptr);   // wrong kind
+  EXPECT_EQ(page.Control(99), nullptr);
+  EXPECT_EQ(page.Control(-1), nullptr);
+  auto* ok = page.ControlAs<QPushButton>(1);
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_FALSE(ok->isEnabled());
+  // A text wider than its box grows it instead of being cut, within the page.
+  auto* check = page.ControlAs<QCheckBox>(14);
+  EXPECT_GT(check->width(), u.X(20));
+  EXPECT_LE(check->geometry().right(), page.width());
+}
+
+TEST(DialogPageTest, GroupStyleStartsANewRadioGroup) {
+  DialogPage page(SampleTemplate());
+  auto radio = [&](int id) { return page.ControlAs<QRadioButton>(id); };
+  radio(12)->click();
+  radio(15)->click();
+  EXPECT_TRUE(radio(12)->isChecked());  // the other group leaves it alone
+  radio(13)->click();
+  EXPECT_FALSE(radio(12)->isChecked());
+  EXPECT_TRUE(radio(15)->isChecked());
+}
+
+TEST(StateIconsTest, BothIconsExistAndDiffer) {
+  const QImage in = StateIcon("TIMEICON").pixmap(32, 32).toImage();
+  const QImage out = StateIcon("OUTICON").pixmap(32, 32).toImage();
+  ASSERT_FALSE(in.isNull());
+  ASSERT_FALSE(out.isNull());
+  EXPECT_NE(in, out);
+  EXPECT_TRUE(StateIcon("NOSUCH").isNull());
+}
+
+TEST(SimpleComboBoxTest, SortsWithoutCaseKeepsDuplicatesAndPayloads) {
+  SimpleComboBox box;
+  int a = 1, b = 2, c = 3, d = 4;
+  box.AddSorted("beta", &a);
+  box.AddSorted("Alpha", &b);
+  box.AddSorted("alpha", &c);
+  EXPECT_EQ(box.AddSorted("Gamma", &d), 3);
+  ASSERT_EQ(box.Count(), 4);
+  EXPECT_EQ(box.TextAt(0), "Alpha");
+  EXPECT_EQ(box.TextAt(1), "alpha");  // a duplicate goes after its equal
+  EXPECT_EQ(box.TextAt(2), "beta");
+  EXPECT_EQ(box.DataAt(1), &c);
+  box.DeleteAt(0);
+  EXPECT_EQ(box.Count(), 3);
+  EXPECT_EQ(box.DataAt(0), &c);
+  EXPECT_EQ(box.TextAt(7), QString());
+  EXPECT_EQ(box.DataAt(7), nullptr);
+  box.Clear();
+  EXPECT_EQ(box.Count(), 0);
+}
+
+TEST(SimpleComboBoxTest, PickingPutsTheTextIntoTheEditField) {
+  SimpleComboBox box;
+  box.resize(150, 200);
+  box.show();
+  for (const char* name : {"Alpha", "Beta", "Gamma"}) box.AddSorted(name);
+  QSignalSpy changed(&box, &SimpleComboBox::selectionChanged);
+  QSignalSpy doubled(&box, &SimpleComboBox::itemDoubleClicked);
+
+  box.SetCurrentIndex(1);  // by program: no signal
+  EXPECT_EQ(box.EditText(), "Beta");
+  EXPECT_EQ(changed.count(), 0);
+
+  QTest::keyClick(box.Edit(), Qt::Key_Down);
+  EXPECT_EQ(box.CurrentIndex(), 2);
+  EXPECT_EQ(box.EditText(), "Gamma");
+  QTest::keyClick(box.Edit(), Qt::Key_Down);  // stays at the end
+  EXPECT_EQ(box.CurrentIndex(), 2);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+
+  const QRect first = box.List()->visualItemRect(box.List()->item(0));
+  QTest::mouseClick(box.List()->viewport(), Qt::LeftButton, {}, first.center());
+  EXPECT_EQ(box.EditText(), "Alpha");
+  EXPECT_EQ(changed.count(), 2);
+  QTest::mouseDClick(box.List()->viewport(), Qt::LeftButton, {}, first.center());
+  ASSERT_EQ(doubled.count(), 1);
+  EXPECT_EQ(doubled.at(0).at(0).toInt(), 0);
+
+  box.SetEditText("typed");
+  EXPECT_EQ(box.EditText(), "typed");
+  box.SetCurrentIndex(-1);
+  EXPECT_EQ(box.CurrentIndex(), -1);
+}
+
+TEST(ChannelListenerTest, DeliversTheBlockAndAnswersWithTheHandlersResult) {
+  test::TempDir dir;
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+  std::vector<std::pair<std::uint32_t, std::string>> got;
+  ChannelListener listener([&](std::uint32_t number, std::string block) -> std::uint32_t {
+    got.emplace_back(number, std::move(block));
+    return 7;
+  });
+  ASSERT_EQ(listener.Listen(), ChannelServer::ListenResult::kListening);
+  EXPECT_TRUE(MainWindowExists());
+
+  std::uint32_t result = 0;
+  SendResult sent = SendResult::kFailed;
+  std::atomic<bool> done{false};
+  std::thread client([&] {
+    sent = SendMessage(kPunchCommandMessage, "Project X", &result);
+    done = true;
+  });
+  const bool finished = test::WaitUntil([&] { return done.load(); });
+  client.join();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(sent, SendResult::kDelivered);
+  EXPECT_EQ(result, 7u);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, kPunchCommandMessage);
+  EXPECT_EQ(got[0].second, "Project X");
+
+  listener.Close();
+  EXPECT_FALSE(listener.Listening());
+  EXPECT_FALSE(MainWindowExists());
+}
+
+TEST(TerminationSignalsTest, SignalArrivesInTheEventLoop) {
+  TerminationSignals termination;
+  ASSERT_TRUE(termination.Installed());
+  QSignalSpy received(&termination, &TerminationSignals::received);
+  ::raise(SIGINT);
+  ::raise(SIGTERM);
+  ASSERT_TRUE(test::WaitUntil([&] { return received.count() == 2; }));
+  EXPECT_EQ(received.at(0).at(0).toInt(), SIGINT);
+  EXPECT_EQ(received.at(1).at(0).toInt(), SIGTERM);
+}
+
+}  // namespace
+}  // namespace hr::platform
