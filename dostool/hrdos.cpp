@@ -1,0 +1,189 @@
+#include "dostool/hrdos.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "database/clock.h"
+#include "database/file_util.h"
+#include "database/time_database.h"
+#include "dostool/settings_lookup.h"
+
+namespace hr::dostool {
+
+namespace {
+
+constexpr int kErrorExit = 255;
+
+// Whether `text` starts with `word` once made upper case (ASCII letters only,
+// as the C locale does it).
+bool StartsWithUpperCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+// The tool's punch state over one database file. While the file is read
+// only the last record is kept, so a long history costs no memory.
+class DosDatabase {
+ public:
+  explicit DosDatabase(std::string fileName) { file_.SetFileName(std::move(fileName)); }
+
+  // False when the file has an older format: only the main program
+  // converts it.
+  bool Open();
+  void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
+  // False when a punch out was due and is not stored.
+  bool PunchOut(std::ostream& err);
+  const std::string& CurrentProject() const { return currentProject_; }
+
+ private:
+  TimeDatabase file_;
+  std::string currentProject_;
+  bool punchedIn_ = false;
+};
+
+bool DosDatabase::Open() {
+  file_.Header() = DatabaseHeader::Fresh();
+  currentProject_.clear();
+  // A missing or cut file gets the fresh header, as the main program does.
+  if (!file_.ReadHeader()) file_.WriteHeader(/*createNew=*/false);
+  if (file_.Header().version < kCurrentVersion) return false;
+  punchedIn_ = file_.Header().punchedInByte == 1;
+  if (!punchedIn_) return true;
+  TimeDBObject last;
+  bool any = false;
+  ScanDatabaseFile(file_.FileName(), file_.Header(), [&](TimeDBObject&& record) {
+    last = std::move(record);
+    any = true;
+  });
+  if (!any) return true;  // punched in without a project, as the header says
+  if (last.IsPunchIn()) {
+    currentProject_ = last.project;
+  } else {
+    punchedIn_ = false;
+    file_.Header().punchedInByte = 0;
+  }
+  return true;
+}
+
+void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::ostream& err) {
+  if (punchedIn_) PunchOut(err);
+  file_.Header().punchedInByte = 1;
+  currentProject_ = project;
+  // AppendRecord leaves the file as it was when it fails, also part way.
+  if (file_.AppendRecord({project, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
+    out << project << " active.\n";
+  } else {
+    err << "Error opening database file\n";
+  }
+  punchedIn_ = true;
+}
+
+bool DosDatabase::PunchOut(std::ostream& err) {
+  if (!punchedIn_) return true;
+  file_.Header().punchedInByte = 0;
+  const bool stored =
+      file_.AppendRecord({currentProject_, Now(), kPunchOut, ""}, /*mayCreate=*/false);
+  if (!stored) err << "Error opening database file\n";
+  currentProject_.clear();
+  punchedIn_ = false;
+  return stored;
+}
+
+}  // namespace
+
+Command RecogniseCommand(const std::string& argument) {
+  if (StartsWithUpperCase(argument, "-STATUS")) return Command::kStatus;
+  if (StartsWithUpperCase(argument, "-OUT")) return Command::kPunchOut;
+  return Command::kPunchIn;
+}
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& line) {
+  line = {};
+  if (arguments.size() == 1) {
+    line.command = arguments[0];
+  } else if (arguments.size() == 3 && arguments[0] == "-db") {
+    line.database = arguments[1];
+    line.command = arguments[2];
+  } else {
+    return false;
+  }
+  return !line.command.empty();
+}
+
+std::string UsageText(const std::string& programName) {
+  const std::string indent = "       " + programName + " [-db database] ";
+  return "Usage: " + programName + " [-db database] projectname\n" + indent + "\"project name\"\n" +
+         indent + "-out\n" + indent + "-status\n";
+}
+
+int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  out << "Chronotallyware 1.2 -- DOS Command Line Interface\n\n";
+
+  const std::string programName = args.empty() ? "hrdos" : args[0];
+  CommandLine line;
+  if (!ParseCommandLine({args.begin() + (args.empty() ? 0 : 1), args.end()}, line)) {
+    err << UsageText(programName);
+    return kErrorExit;
+  }
+  if (line.database && !file::Exists(*line.database)) {
+    err << "Error: Database file " << *line.database << " does not exist.\n";
+    return kErrorExit;
+  }
+  // Never write a database that the windowed program of that system may
+  // have open.
+  if (std::getenv("windir")) {
+    err << "Error: You cannot run this program from a Windows DOS box.  Use the\n"
+           "       Windows Chronotallyware (HRLOG.EXE) from Windows instead.\n";
+    return kErrorExit;
+  }
+
+  std::string databaseName;
+  if (line.database) {
+    databaseName = *line.database;
+  } else {
+    DatabaseLookup found;
+    std::string errorText;
+    if (!LookUpDatabase(found, errorText)) {
+      err << errorText;
+      return kErrorExit;
+    }
+    databaseName = found.databaseName;
+  }
+  out << "Using Database: " << databaseName << "\n";
+
+  DosDatabase db(databaseName);
+  if (!db.Open()) {
+    err << "Error: Database was created with a previous version of Chronotallyware.\n"
+           "       You must run HRLOG.EXE from Windows to convert this database\n"
+           "       into the latest format before using HRDOS.EXE.\n";
+    return kErrorExit;
+  }
+
+  const std::string& current = db.CurrentProject();
+  switch (RecogniseCommand(line.command)) {
+    case Command::kStatus:
+      if (current.empty()) {
+        out << "Status: no projects active.\n";
+      } else {
+        out << "Status: " << current << " active.\n";
+      }
+      break;
+    case Command::kPunchOut:
+      if (!current.empty()) out << "Previously active project: " << current << "\n";
+      // After a failed punch out the project is still active in the file.
+      if (db.PunchOut(err)) out << "No projects currently active.\n";
+      break;
+    case Command::kPunchIn:
+      if (!current.empty()) out << "Previously active project: " << current << "\n";
+      db.PunchIn(line.command, out, err);
+      break;
+  }
+  return 0;
+}
+
+}  // namespace hr::dostool
