@@ -19,7 +19,7 @@ std::string MakeDatabase(int records) {
   hr::TimeDatabase db;
   db.SetFileName(path);
   for (int i = 0; i < records; ++i) {
-    db.Records().push_back({"Project " + std::to_string(i % 200), 700000000 + i * 1800,
+    db.Records().push_back({"Project " + std::to_string(i % 200), 700000000 + i * 600,
                             static_cast<std::int16_t>(i % 2 == 0), i % 7 ? "" : "a comment"});
   }
   db.RewriteFile();
