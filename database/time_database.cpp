@@ -52,6 +52,42 @@ bool ReadRecordBody(archive::ArchiveReader& in, TimeDBObject& record, bool withC
 
 bool Flush(int fd) { return ::fdatasync(fd) == 0; }
 
+// About the size of a stored record: a class reference, a project name of
+// some eight characters, the time, the kind and an empty comment.
+constexpr long long kTypicalRecordSize = 16;
+
+// Reads the header and the records of a file into `sink`: Expect(file size)
+// once, then for each record Next() gives the object to read into, and
+// Keep() or, for a record cut short, Drop() follows.
+template <typename Sink>
+bool ReadRecords(const std::string& fileName, DatabaseHeader& header, bool converting,
+                 unsigned long long& device, unsigned long long& inode, long long& size,
+                 Sink& sink) {
+  file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
+  if (!fd.Valid()) return false;
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) return false;
+  device = st.st_dev;
+  inode = st.st_ino;
+  size = st.st_size;
+  archive::FdSource source(fd.Get());
+  archive::ArchiveReader in(source);
+  std::uint8_t bytes[kHeaderSize];
+  if (!in.Raw(bytes, kHeaderSize)) return true;  // a short file holds no records
+  header = DatabaseHeader::FromBytes(bytes);
+  sink.Expect(size);
+  const bool withComments = !(converting && header.version == kVersionWithoutComments);
+  for (;;) {
+    if (!in.ObjectTag(kKnownClasses, /*newClassStartsTable=*/true)) break;
+    if (!ReadRecordBody(in, sink.Next(), withComments)) {
+      sink.Drop();
+      break;
+    }
+    sink.Keep();
+  }
+  return true;
+}
+
 }  // namespace
 
 std::array<std::uint8_t, kHeaderSize> DatabaseHeader::Bytes() const {
@@ -85,26 +121,15 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord, bool converting,
                       unsigned long long& device, unsigned long long& inode, long long& size) {
-  file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
-  if (!fd.Valid()) return false;
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) return false;
-  device = st.st_dev;
-  inode = st.st_ino;
-  size = st.st_size;
-  archive::FdSource source(fd.Get());
-  archive::ArchiveReader in(source);
-  std::uint8_t bytes[kHeaderSize];
-  if (!in.Raw(bytes, kHeaderSize)) return true;  // a short file holds no records
-  header = DatabaseHeader::FromBytes(bytes);
-  const bool withComments = !(converting && header.version == kVersionWithoutComments);
-  for (;;) {
-    if (!in.ObjectTag(kKnownClasses, /*newClassStartsTable=*/true)) break;
+  struct OneAtATime {
+    const std::function<void(TimeDBObject&&)>& onRecord;
     TimeDBObject record;
-    if (!ReadRecordBody(in, record, withComments)) break;
-    onRecord(std::move(record));
-  }
-  return true;
+    void Expect(long long) {}
+    TimeDBObject& Next() { return record = {}; }
+    void Keep() { onRecord(std::move(record)); }
+    void Drop() {}
+  } sink{onRecord, {}};
+  return ReadRecords(fileName, header, converting, device, inode, size, sink);
 }
 
 bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records) {
@@ -144,17 +169,25 @@ bool TimeDatabase::WriteHeader(bool createNew) {
 }
 
 bool TimeDatabase::LoadRecordsFor(bool converting) {
-  std::vector<TimeDBObject> records;
+  // Records are read straight into the list, sized once from the file: each
+  // growth would move every record again and hold the list twice over.
+  struct IntoList {
+    std::vector<TimeDBObject> records;
+    void Expect(long long fileSize) {
+      records.reserve(static_cast<std::size_t>(std::max(0LL, fileSize) / kTypicalRecordSize));
+    }
+    TimeDBObject& Next() { return records.emplace_back(); }
+    void Keep() {}
+    void Drop() { records.pop_back(); }
+  } sink;
   DatabaseHeader header = header_;
   FileIdentity from;
-  if (!ScanDatabaseFile(
-          fileName_, header, [&](TimeDBObject&& record) { records.push_back(std::move(record)); },
-          converting, from.device, from.inode, from.size)) {
+  if (!ReadRecords(fileName_, header, converting, from.device, from.inode, from.size, sink)) {
     return false;
   }
   loadedFrom_ = from;
   header_ = header;
-  records_ = std::move(records);
+  records_ = std::move(sink.records);
   cursor_ = 0;
   recordsLoaded_ = true;
   return true;
