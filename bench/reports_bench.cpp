@@ -47,17 +47,24 @@ struct History {
 };
 
 // Working days of about 14 sessions between 7 a.m. and the evening, now and
-// then one over midnight, from 2016 on.
-const History& Years(int years) {
-  static std::map<int, History> made;
-  auto found = made.find(years);
+// then one over midnight, from 2016 on. `disordered` swaps one record in a
+// hundred with the next, so the times are no longer ascending.
+const History& Years(int years, bool disordered = false) {
+  // The files go when the program ends.
+  static struct Made : std::map<int, History> {
+    ~Made() {
+      for (const auto& [years, history] : *this) std::filesystem::remove(history.path);
+    }
+  } made;
+  const int key = disordered ? -years : years;
+  auto found = made.find(key);
   if (found != made.end()) return found->second;
   ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
   ::tzset();
   History h;
-  h.path = (std::filesystem::temp_directory_path() /
-            ("hrbench-reports-" + std::to_string(years) + ".hrd"))
-               .string();
+  h.path =
+      (std::filesystem::temp_directory_path() / ("hrbench-reports-" + std::to_string(key) + ".hrd"))
+          .string();
   h.start = *hr::MakePunchTime(16, 1, 1, 0, 0, 0);
   h.end = *hr::MakePunchTime(15 + years, 12, 31, 23, 59, 59);
   std::mt19937 rng(20160101);
@@ -76,14 +83,20 @@ const History& Years(int years) {
       t += static_cast<std::int32_t>(rng() % 600);
     }
   }
+  if (disordered) {
+    for (std::size_t n = records.size() / 100; n-- > 0;) {
+      const std::size_t i = rng() % (records.size() - 1);
+      std::swap(records[i], records[i + 1]);
+    }
+  }
   h.records = records.size();
   db.RewriteFile();
-  return made.emplace(years, h).first->second;
+  return made.emplace(key, h).first->second;
 }
 
 template <class Writer>
-void RunReport(benchmark::State& state, Writer writer) {
-  const History& h = Years(static_cast<int>(state.range(0)));
+void RunReport(benchmark::State& state, Writer writer, bool disordered = false) {
+  const History& h = Years(static_cast<int>(state.range(0)), disordered);
   hr::TimeDatabase db;
   db.SetFileName(h.path);
   DiscardBuffer buffer;
@@ -147,12 +160,24 @@ void BM_DailySummary_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_DailySummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// Times out of order take the fast walk's other path; the summary's walk is
+// the same for any order.
+void BM_DailySummary_Fast_Disordered(benchmark::State& state) {
+  RunReport(
+      state,
+      [](const hr::ReportRequest& r) { return hr::WriteDailySummary(r, hr::ReportWalk::kFast); },
+      true);
+}
+BENCHMARK(BM_DailySummary_Fast_Disordered)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void BM_DailySummary_Plain_Disordered(benchmark::State& state) {
+  RunReport(
+      state,
+      [](const hr::ReportRequest& r) { return hr::WriteDailySummary(r, hr::ReportWalk::kPlain); },
+      true);
+}
+BENCHMARK(BM_DailySummary_Plain_Disordered)->Arg(10)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (int years : {10, 20}) std::filesystem::remove(Years(years).path);
-  return 0;
-}
+BENCHMARK_MAIN();
