@@ -7,6 +7,7 @@
 #include "database/file_util.h"
 #include "database/time_database.h"
 #include "dostool/settings_lookup.h"
+#include "platform/channel.h"
 
 namespace hr::dostool {
 
@@ -139,6 +140,13 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (std::getenv("windir")) {
     err << "Error: You cannot run this program from a Windows DOS box.  Use the\n"
            "       Windows Chronotallyware (HRLOG.EXE) from Windows instead.\n";
+    return kErrorExit;
+  }
+  // The windir test excludes nothing here. A punch behind the running main
+  // program's back would leave its punch state and the file disagreeing.
+  if (platform::MainWindowExists()) {
+    err << "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+           "       runs.\n";
     return kErrorExit;
   }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/channel.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -133,13 +134,15 @@ std::int32_t TimeAt(const std::string& bytes, std::size_t offset) {
 class HrdosTest : public ::testing::Test {
  protected:
   HrdosTest() {
-    for (const char* d : {"work", "home", "config", "config/chronotallyware", "bin1", "bin2"}) {
+    for (const char* d :
+         {"work", "home", "config", "config/chronotallyware", "bin1", "bin2", "run"}) {
       ::mkdir(dir_.File(d).c_str(), 0700);
     }
     env_ = {{"TZ", "UTC0"},
             {"PATH", Dir("bin1") + ":" + Dir("bin2")},
             {"HOME", Dir("home")},
-            {"XDG_CONFIG_HOME", Dir("config")}};
+            {"XDG_CONFIG_HOME", Dir("config")},
+            {"XDG_RUNTIME_DIR", Dir("run")}};
   }
 
   std::string Dir(const std::string& name) const { return dir_.File(name); }
@@ -222,6 +225,32 @@ TEST_F(HrdosTest, RefusesToRunWhereWindirIsSet) {
     }
   }
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+TEST_F(HrdosTest, RefusesToRunWhileTheMainProgramRuns) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  WriteFile(Work("hrlog.ini"), "[Database]\nFilename=db.hrd\n");
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const auto& args : {std::vector<std::string>{"-db", "db.hrd", "-status"},
+                           std::vector<std::string>{"Alpha"}, std::vector<std::string>{"-out"}}) {
+    RunResult r = Run(args);
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err,
+              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "       runs.\n");
+    EXPECT_EQ(r.exitCode, 255);
+  }
+  // Wrong arguments still get the usage first.
+  EXPECT_EQ(Run({"a", "b"}).err, kUsage);
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+
+  mainWindow.Close();
+  RunResult r = Run({"-status"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nStatus: Beta active.\n");
 }
 
 TEST_F(HrdosTest, StatusFollowsTheHeaderAndTheLastRecord) {
