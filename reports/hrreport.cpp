@@ -141,6 +141,9 @@ int Fail(std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Reports can be megabytes; the standard streams need not keep in step
+  // with stdio.
+  std::ios::sync_with_stdio(false);
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::cerr << kUsage;
@@ -178,9 +181,8 @@ int main(int argc, char** argv) {
   std::ofstream file;
   std::ostream* out = &std::cout;
   if (options.output) {
-    if (options.output->empty() || IsSameFile(*options.output, databaseName)) {
-      return Fail("Error creating file.");
-    }
+    if (options.output->empty()) return Fail("You must specify a report file name.");
+    if (IsSameFile(*options.output, databaseName)) return Fail("Error creating file.");
     file.open(*options.output, std::ios::out | std::ios::binary | std::ios::trunc);
     if (!file) return Fail("Error creating file.");
     out = &file;

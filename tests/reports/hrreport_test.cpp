@@ -202,6 +202,10 @@ TEST_F(HrreportTest, OutputFile) {
   EXPECT_EQ(missingDirectory.exitCode, 255);
   EXPECT_EQ(missingDirectory.err, "Error creating file.\n");
 
+  ProgramRun empty = Hrreport({"--db", DatabasePath(), "--output="});
+  EXPECT_EQ(empty.exitCode, 255);
+  EXPECT_EQ(empty.err, "You must specify a report file name.\n");
+
   ProgramRun full = Hrreport({"--db", DatabasePath(), "--output", "/dev/full"});
   EXPECT_EQ(full.exitCode, 255);
   EXPECT_EQ(full.err, "Error writing report file.\n");
