@@ -66,7 +66,8 @@ bool ReadRecords(const std::string& fileName, DatabaseHeader& header, bool conve
   file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
   if (!fd.Valid()) return false;
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) return false;
+  // A directory opens for reading too, but it is no database to report on.
+  if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   device = st.st_dev;
   inode = st.st_ino;
   size = st.st_size;

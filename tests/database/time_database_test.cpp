@@ -174,6 +174,9 @@ TEST_F(TimeDatabaseTest, LoadFailsOnlyWhenTheFileCannotBeOpened) {
   TimeDatabase db = Db();
   EXPECT_FALSE(db.LoadRecords());
   EXPECT_FALSE(db.RecordsLoaded());
+  ASSERT_EQ(::mkdir(Path().c_str(), 0700), 0);
+  EXPECT_FALSE(db.LoadRecords());
+  ASSERT_EQ(::rmdir(Path().c_str()), 0);
   WriteFile(Path(), "");
   EXPECT_TRUE(db.LoadRecords());
   EXPECT_TRUE(db.Records().empty());
