@@ -53,7 +53,7 @@ TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {
   SetMessageBoxResponder({});
   QString caption, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  test::WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
+  auto yes = test::WhenModalOpens<QMessageBox>([&](QMessageBox* box) {
     caption = box->windowTitle();
     text = box->text();
     icon = box->icon();
@@ -67,7 +67,8 @@ TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {
   EXPECT_EQ(icon, QMessageBox::Warning);
 
   // Escape answers No where there is no Cancel.
-  test::WhenModalOpens<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+  auto escape = test::WhenModalOpens<QMessageBox>(
+      [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
   EXPECT_EQ(ShowMessageBox(nullptr, "Cap", "t", MessageIcon::kNone, MessageButtons::kYesNo),
             MessageAnswer::kNo);
   test::InstallFailingResponders();

@@ -63,20 +63,33 @@ void InstallFailingResponders();
 // within a generous bound (a hung test should fail, not hang).
 bool WaitUntil(const std::function<bool()>& condition);
 
-// Calls `action` with the active modal dialog of type T as soon as one is
-// open, from inside its event loop.
+// Calls `action` once with the active modal dialog of type T as soon as one
+// is open, from inside its event loop. The watch ends with the object.
+class ModalWatch {
+ public:
+  explicit ModalWatch(QTimer* timer) : timer_(timer) {}
+  ModalWatch(ModalWatch&& other) noexcept : timer_(other.timer_) { other.timer_ = nullptr; }
+  ModalWatch(const ModalWatch&) = delete;
+  ModalWatch& operator=(const ModalWatch&) = delete;
+  ModalWatch& operator=(ModalWatch&&) = delete;
+  ~ModalWatch() { delete timer_; }
+
+ private:
+  QTimer* timer_;
+};
+
 template <class T>
-void WhenModalOpens(std::function<void(T*)> action) {
+[[nodiscard]] ModalWatch WhenModalOpens(std::function<void(T*)> action) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, action] {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
       timer->stop();
-      timer->deleteLater();
       action(dialog);
     }
   });
   timer->start();
+  return ModalWatch(timer);
 }
 
 }  // namespace hr::test

@@ -1,0 +1,43 @@
+// ActiveProjectDialog (dialog 800): opened when a database is opened whose
+// last record is a punch in. It names the project and its punch-in time and
+// asks whether to remain punched in, punch out now, or punch out at an
+// earlier time, which it checks before it closes. It changes nothing itself.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+namespace hr::platform {
+class DialogPage;
+}
+
+namespace hr {
+
+class ActiveProjectDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ActiveProjectDialog(QWidget* owner, const std::string& project, std::int32_t punchInTime,
+                      bool use24Hour);
+
+  // Runs the dialog modally: 804, 805, 806 (the chosen button) or 2 when it
+  // was closed without OK.
+  int Run();
+  // The checked punch-out time, valid after 806.
+  std::int32_t PunchOutTime() const { return punchOutTime_; }
+
+  QWidget* Control(int id) const;
+
+  void accept() override;
+  void reject() override;
+
+ private:
+  void UpdateFields();
+
+  platform::DialogPage* page_;
+  std::int32_t punchInTime_;
+  std::int32_t punchOutTime_ = 0;
+};
+
+}  // namespace hr

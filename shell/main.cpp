@@ -1,0 +1,32 @@
+// hrmain: the main program. The launcher starts it with "+wv" and its own
+// arguments; the command line is the arguments joined with single blanks.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/channel.h"
+#include "shell/application.h"
+#include "shell/command_language.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Qt sees only the program name: a project named like one of its own
+  // options must reach the command line untouched.
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication qt(qtArgc, qtArgv);
+  QGuiApplication::setDesktopFileName("chronotallyware");
+
+  const char* minimized = std::getenv("CHRONOTALLYWARE_SHOW_MINIMIZED");
+  hr::Application app(qt, hr::SettingsFile());
+  if (!app.Start(hr::JoinCommandLine(arguments), minimized && std::string(minimized) == "1")) {
+    if (app.ChannelFailed()) {
+      std::cerr << "hrmain: cannot listen on " << hr::platform::ChannelSocketPath() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  return qt.exec();
+}

@@ -1,0 +1,536 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include "dialogs/active_project_dialog.h"
+#include "platform/locale_clock.h"
+#include "platform/paths.h"
+#include "platform/qt/channel_listener.h"
+#include "platform/qt/dialog_template.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/simple_combo_box.h"
+#include "platform/qt/state_icons.h"
+#include "platform/qt/state_tray.h"
+#include "shell/main_window_resources.h"
+#include "shell/resource.h"
+
+namespace hr {
+
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+constexpr const char* kOptions = "Options";
+constexpr int kMaxProjectName = 78;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+// --- Messages and commands ----------------------------------------------------
+//
+// The window messages of the original platform arrive here as Qt events:
+//
+//   WM_CREATE, WM_INITDIALOG  Create(): OnCreate(), then OnInitDialog()
+//   WM_CLOSE                  closeEvent(): title bar, Alt+F4, "E&xit"
+//   WM_ENDSESSION             EndSession(): session end, SIGTERM, SIGINT
+//   WM_DESTROY                DestroyWindow(), then the destructor
+//   WM_SIZE                   changeEvent(WindowStateChange): OnSize(), releases
+//   WM_WININICHANGE           changeEvent(LocaleChange): the clock convention
+//   WM_PUNCHCOMMAND           the channel: OnPunchCommand()
+//   WM_NCRBUTTONDOWN          the tray's contextRequested (the project popup)
+//   focus gained by 113       eventFilter(): the focus moves on
+//
+// Every command number is bound to its handler in the table below and
+// nowhere else. `release`: ReleaseTopmost runs first. `readyOff`: the ready
+// flag is off while the handler runs. A command without a handler stays
+// disabled until its subsystem brings one.
+struct MainWindow::CommandEntry {
+  int command;
+  bool release;
+  bool readyOff;
+  void (MainWindow::*handler)();
+};
+
+const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
+  using M = MainWindow;
+  // clang-format off
+  static constexpr CommandEntry kTable[] = {
+    // command                      release  readyOff  handler
+    {res::kButtonIn,                true,    false,    &M::OnIn},
+    {res::kButtonOut,               true,    false,    &M::OutCommand},
+    {res::kButtonAdd,               true,    false,    nullptr},  // AddProject
+    {res::kIdOk,                    true,    false,    nullptr},  // Enter: AddProject
+    {res::kButtonDelete,            true,    false,    nullptr},  // DeleteProject
+    {res::kButtonCancel,            true,    false,    &M::OnMinimize},
+    {res::kIdCancel,                true,    false,    &M::OnMinimize},  // Escape
+    {res::kPromptForComment,        false,   false,    nullptr},  // SetCommentPrompt
+    {res::kCmdNewProjectList,       true,    false,    nullptr},  // NewList
+    {res::kCmdOpenProjectList,      true,    false,    nullptr},  // OpenList
+    {res::kCmdNewDatabase,          true,    true,     &M::OnNewDatabase},
+    {res::kCmdOpenDatabase,         true,    true,     &M::OnOpenDatabase},
+    {res::kCmdGetStatus,            true,    false,    &M::OnGetStatus},
+    {res::kCmdExit,                 false,   false,    &M::OnExit},
+    {res::kCmdCreateReports,        true,    true,     nullptr},  // Create Report dialog
+    {res::kCmdSelectEditor,         true,    false,    nullptr},  // Select Editor dialog
+    {res::kCmdTimeFormat,           true,    false,    nullptr},  // Report Time Format dialog
+    {res::kCmdPunchInEarlier,       true,    true,     nullptr},  // Punch In Earlier dialog
+    {res::kCmdPunchOutEarlier,      true,    false,    nullptr},  // precondition, then its dialog
+    {res::kCmdPunchOutOnExit,       true,    false,    &M::OnPunchOutOnExit},
+    {res::kCmdWarnIfActive,         true,    false,    &M::OnWarnIfActive},
+    {res::kCmdEnableAppPunch,       true,    false,    &M::OnEnableAppPunch},
+    {res::kCmdAppSetup,             true,    true,     nullptr},  // Application Setup dialog
+    {res::kCmdEditDatabase,         true,    true,     nullptr},  // Edit Database dialog
+    {res::kCmdHelpContents,         true,    false,    &M::OnHelpContents},
+    {res::kCmdHelpSearch,           true,    false,    &M::OnHelpSearch},
+    {res::kCmdAbout,                true,    false,    nullptr},  // About box
+    {res::kCmdAlwaysOnTop,          false,   false,    &M::OnAlwaysOnTop},  // system menu
+  };
+  // clang-format on
+  for (const CommandEntry& entry : kTable) {
+    if (entry.command == command) return &entry;
+  }
+  return nullptr;
+}
+
+// Clears the ready flag for the life of a handler and sets it again after,
+// unless the window went meanwhile.
+class MainWindow::ReadyOff {
+ public:
+  explicit ReadyOff(MainWindow& window) : window_(window), saved_(window.ready_) {
+    window_.ready_ = false;
+  }
+  ~ReadyOff() {
+    if (!window_.destroyed_) window_.ready_ = saved_;
+  }
+  ReadyOff(const ReadyOff&) = delete;
+  ReadyOff& operator=(const ReadyOff&) = delete;
+
+ private:
+  MainWindow& window_;
+  bool saved_;
+};
+
+void MainWindow::OnCommand(int command) {
+  const CommandEntry* entry = FindCommand(command);
+  if (!entry || !entry->handler) return;
+  if (entry->release) ReleaseTopmost();
+  if (entry->readyOff) {
+    ReadyOff off(*this);
+    (this->*entry->handler)();
+  } else {
+    (this->*entry->handler)();
+  }
+}
+
+// --- Construction and creation ------------------------------------------------
+
+MainWindow::MainWindow(SettingsFile settings)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      settings_(std::move(settings)),
+      page_(new platform::DialogPage(MainWindowTemplate(), this)),
+      tray_(new platform::StateTray(this)),
+      channel_(new platform::ChannelListener(
+          [this](std::uint32_t number, std::string block) -> std::uint32_t {
+            if (number != platform::kPunchCommandMessage) return 0;
+            return OnPunchCommand(std::move(block));
+          },
+          this)) {
+  setWindowTitle(MainWindowTemplate().caption);
+  ShowStateIcon(kOutIcon);
+  setCentralWidget(page_);
+  BuildMenu();
+  // No sizing border: the window keeps the template's size.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  for (int id :
+       {res::kButtonIn, res::kButtonOut, res::kButtonAdd, res::kButtonDelete, res::kButtonCancel}) {
+    auto* button = page_->ControlAs<QPushButton>(id);
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    button->setEnabled(FindCommand(id)->handler != nullptr);
+  }
+  auto* prompt = page_->ControlAs<QCheckBox>(res::kPromptForComment);
+  connect(prompt, &QCheckBox::clicked, this, [this] { OnCommand(res::kPromptForComment); });
+  prompt->setEnabled(FindCommand(res::kPromptForComment)->handler != nullptr);
+  connect(ProjectBox(), &platform::SimpleComboBox::itemDoubleClicked, this,
+          [this] { OnCommand(res::kButtonIn); });
+  page_->Control(res::kStatusLine)->installEventFilter(this);
+  connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
+    showNormal();
+    activateWindow();
+  });
+}
+
+MainWindow::~MainWindow() {
+  // WM_DESTROY: the database goes with the window, and so does the hook.
+  onDestroyed_ = nullptr;
+  DestroyWindow();
+  database_.reset();
+  SetHook(false);
+}
+
+void MainWindow::BuildMenu() {
+  std::map<std::string, QMenu*> menus;
+  for (const MenuEntry& entry : MainMenu()) {
+    std::string key = entry.menu;
+    QMenu*& top = menus[key];
+    if (!top) top = menuBar()->addMenu(entry.menu);
+    QMenu* menu = top;
+    if (entry.submenu) {
+      key += std::string("/") + entry.submenu;
+      QMenu*& sub = menus[key];
+      if (!sub) sub = top->addMenu(entry.submenu);
+      menu = sub;
+    }
+    if (!entry.text) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(entry.text);
+    action->setCheckable(entry.checkable);
+    const int command = entry.command;
+    const CommandEntry* bound = FindCommand(command);
+    action->setEnabled(bound && bound->handler);
+    connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+    actions_[command] = action;
+  }
+}
+
+MainWindow::CreateResult MainWindow::Create(const std::string& commandLine) {
+  // From here on the launcher finds this window.
+  switch (channel_->Listen()) {
+    case platform::ChannelServer::ListenResult::kListening:
+      break;
+    case platform::ChannelServer::ListenResult::kAlreadyRunning:
+      return CreateResult::kAlreadyRunning;
+    case platform::ChannelServer::ListenResult::kFailed:
+      return CreateResult::kChannelFailed;
+  }
+  // The native window exists before it is shown, as a created window does.
+  winId();
+  OnCreate();
+  OnInitDialog(commandLine);
+  return destroyed_ ? CreateResult::kEnded : CreateResult::kCreated;
+}
+
+void MainWindow::OnCreate() {
+  projectListName_ = settings_.ReadText("Project List", "Filename", "DEFAULT.HRP");
+  hookInstalled_ = false;
+  topmostByRule_ = false;
+  alwaysOnTop_ = settings_.ReadSwitch(kOptions, "AlwaysOnTop", "NO");
+  SetChecked(res::kCmdAlwaysOnTop, alwaysOnTop_);
+  punchOutOnExit_ = settings_.ReadSwitch(kOptions, "PunchOutOnExit", "YES");
+  SetChecked(res::kCmdPunchOutOnExit, punchOutOnExit_);
+  warnIfActive_ = settings_.ReadSwitch(kOptions, "WarnIfActive", "YES");
+  SetChecked(res::kCmdWarnIfActive, warnIfActive_);
+  use24Hour_ = platform::LocaleUses24Hour();
+  enableAppPunch_ = settings_.ReadSwitch(kOptions, "EnableAppPunch", "NO");
+  SetChecked(res::kCmdEnableAppPunch, enableAppPunch_);
+}
+
+void MainWindow::OnInitDialog(const std::string& commandLine) {
+  const std::string name = settings_.ReadText("Database", "Filename", "DEFAULT.HRD");
+  database_ = std::make_unique<TimeDatabase>(this);
+  database_->Open(name, /*createNew=*/false, /*warn=*/warnIfActive_);
+  // The session may have ended while the warning was open.
+  if (destroyed_) return;
+  // Later starts from another directory, and the DOS tool, find this file.
+  if (name == "DEFAULT.HRD") settings_.WriteText("Database", "Filename", platform::FullPath(name));
+  move(settings_.ReadInt(kOptions, "X", 0), settings_.ReadInt(kOptions, "Y", 0));
+  ExecuteCommand(commandLine);
+  ready_ = true;
+  SetHook(enableAppPunch_);
+}
+
+// --- Commands from outside -------------------------------------------------------
+
+void MainWindow::ExecuteCommand(const std::string& text) { hr::ExecuteCommand(text, *this); }
+
+std::uint32_t MainWindow::OnPunchCommand(std::string block) {
+  std::string text = std::string(kStartPrefix) + block;
+  // The block is ours; it is freed before anything runs.
+  std::string().swap(block);
+  if (ready_) {
+    ExecuteCommand(text);
+  } else {
+    platform::ShowMessageBox(this, "Chronotallyware Warning",
+                             "Warning: External command (punch in/out) received but not accepted.",
+                             MessageIcon::kExclamation, MessageButtons::kOk);
+  }
+  return 0;
+}
+
+void MainWindow::ShowCannotPunchPrevious() {
+  platform::ShowMessageBox(this, "Chronotallyware", "Cannot punch into previous project.",
+                           MessageIcon::kExclamation, MessageButtons::kOk);
+}
+
+// --- Punch commands ----------------------------------------------------------------
+
+void MainWindow::OutCommand() {
+  ReleaseTopmost();
+  database_->PunchOut(/*changeIcon=*/true);
+}
+
+void MainWindow::OnIn() {
+  QString name = ProjectBox()->EditText().left(kMaxProjectName);
+  if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+  if (name.isEmpty()) return;
+  database_->PunchIn(name.toStdString(), "");
+}
+
+void MainWindow::OnMinimize() { showMinimized(); }
+
+void MainWindow::OnExit() { close(); }
+
+// --- Database file commands -----------------------------------------------------
+
+void MainWindow::OnNewDatabase() { DatabaseFile(/*createNew=*/true); }
+
+void MainWindow::OnOpenDatabase() { DatabaseFile(/*createNew=*/false); }
+
+void MainWindow::DatabaseFile(bool createNew) {
+  OutCommand();
+  platform::FileDialogRequest request;
+  request.owner = this;
+  request.kind = createNew ? platform::FileDialogRequest::Kind::kSave
+                           : platform::FileDialogRequest::Kind::kOpen;
+  request.title = createNew ? "New Database" : "Open Database";
+  request.filter = res::ResourceString(res::kStringDatabaseFilter);
+  request.defaultExtension = "HRD";
+  request.overwritePrompt = createNew;
+  request.fileMustExist = !createNew;
+  request.hideReadOnly = true;
+  const std::optional<QString> chosen = platform::TitledFileDialog(request);
+  if (!chosen) return;
+  const std::string path = chosen->toStdString();
+  settings_.WriteText("Database", "Filename", path.empty() ? "DEFAULT.HRD" : path);
+  database_->Open(path, createNew, /*warn=*/true);
+}
+
+void MainWindow::OnGetStatus() {
+  const QString text = "Current Database file: " + Text(database_->FileName()) +
+                       "\n\nCurrent Project List: " + Text(projectListName_);
+  platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
+                           MessageButtons::kOk);
+}
+
+// --- Switches -----------------------------------------------------------------------
+
+void MainWindow::SetChecked(int command, bool on) {
+  if (QAction* action = CommandAction(command)) action->setChecked(on);
+}
+
+void MainWindow::OnPunchOutOnExit() {
+  punchOutOnExit_ = !punchOutOnExit_;
+  SetChecked(res::kCmdPunchOutOnExit, punchOutOnExit_);
+  settings_.WriteSwitch(kOptions, "PunchOutOnExit", punchOutOnExit_);
+}
+
+void MainWindow::OnWarnIfActive() {
+  // Used only at start-up; the running window changes nothing else.
+  warnIfActive_ = !warnIfActive_;
+  SetChecked(res::kCmdWarnIfActive, warnIfActive_);
+  settings_.WriteSwitch(kOptions, "WarnIfActive", warnIfActive_);
+}
+
+void MainWindow::OnEnableAppPunch() {
+  enableAppPunch_ = !enableAppPunch_;
+  SetChecked(res::kCmdEnableAppPunch, enableAppPunch_);
+  settings_.WriteSwitch(kOptions, "EnableAppPunch", enableAppPunch_);
+  SetHook(enableAppPunch_);
+}
+
+void MainWindow::OnAlwaysOnTop() {
+  alwaysOnTop_ = !alwaysOnTop_;
+  SetChecked(res::kCmdAlwaysOnTop, alwaysOnTop_);
+  // A restored window keeps its place until its next minimize or restore.
+  if (isMinimized()) SetTopmost(alwaysOnTop_);
+  settings_.WriteSwitch(kOptions, "AlwaysOnTop", alwaysOnTop_);
+}
+
+void MainWindow::SetHook(bool wanted) {
+  if (wanted == hookInstalled_) return;
+  hookInstalled_ = wanted;
+}
+
+// --- Topmost ---------------------------------------------------------------------
+
+void MainWindow::SetTopmost(bool on) {
+  topmost_ = on;
+  // Through the native window, so the window is neither hidden nor moved.
+  if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void MainWindow::ReleaseTopmost() {
+  if (!topmostByRule_) return;
+  SetTopmost(false);
+  topmostByRule_ = false;
+}
+
+void MainWindow::RaiseByRule() {
+  showNormal();
+  SetTopmost(true);
+  raise();
+  activateWindow();
+  topmostByRule_ = true;
+}
+
+void MainWindow::OnSize(bool minimized) {
+  ReleaseTopmost();
+  // The icon floats above other windows; the restored window does not.
+  if (alwaysOnTop_) SetTopmost(minimized);
+  tray_->SetShown(minimized);
+  RefreshTitle();
+}
+
+// --- Help -----------------------------------------------------------------------
+
+platform::HelpWindow& MainWindow::HelpBook() {
+  if (!help_) help_ = new platform::HelpWindow(platform::FindHelpBook(), this);
+  return *help_;
+}
+
+void MainWindow::OnHelpContents() { HelpBook().ShowContents(); }
+
+void MainWindow::OnHelpSearch() { HelpBook().ShowSearch(QString()); }
+
+// --- What the punch operations show ----------------------------------------------
+
+void MainWindow::SetStatusLine(const std::string& text) {
+  auto* line = page_->ControlAs<QLineEdit>(res::kStatusLine);
+  line->setText(Text(text));
+  line->setCursorPosition(0);
+}
+
+void MainWindow::RefreshTitle() {
+  const bool punchedIn = database_ && database_->PunchedIn();
+  const std::string project = database_ ? database_->CurrentProject() : std::string();
+  setWindowTitle(Text(WindowTitle(isMinimized(), punchedIn, project)));
+  tray_->SetToolTip(Text(WindowTitle(/*minimized=*/true, punchedIn, project)));
+}
+
+void MainWindow::ShowStateIcon(const char* iconName) {
+  // The new icon shows at once here; no hiding and showing again is needed.
+  iconName_ = iconName;
+  const QIcon icon = platform::StateIcon(iconName);
+  setWindowIcon(icon);
+  tray_->SetIcon(icon);
+}
+
+void MainWindow::ShowFileError(const std::string& text) {
+  platform::ShowMessageBox(this, "File error", Text(text), MessageIcon::kExclamation,
+                           MessageButtons::kOk);
+}
+
+PunchView::ActiveAnswer MainWindow::ShowActiveProjectWarning(const std::string& project,
+                                                             std::int32_t punchInTime) {
+  ActiveProjectDialog dialog(this, project, punchInTime, use24Hour_);
+  ActiveAnswer answer;
+  answer.choice = dialog.Run();
+  answer.punchOutTime = dialog.PunchOutTime();
+  return answer;
+}
+
+// --- Closing -------------------------------------------------------------------------
+
+void MainWindow::CloseSteps() {
+  if (punchOutOnExit_) OutCommand();
+  // A minimized window leaves the stored place as it was.
+  if (!isMinimized()) {
+    settings_.WriteInt(kOptions, "X", pos().x());
+    settings_.WriteInt(kOptions, "Y", pos().y());
+  }
+}
+
+void MainWindow::DestroyWindow() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  ready_ = false;
+  // From now on a launcher starts a new main program.
+  channel_->Close();
+  tray_->SetShown(false);
+  if (help_) help_->close();
+  hide();
+  // The object itself, with the database, goes when the event loop has
+  // unwound: a handler below us may still be using it.
+  if (onDestroyed_) onDestroyed_();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!destroyed_) {
+    CloseSteps();
+    DestroyWindow();
+  }
+  event->accept();
+}
+
+void MainWindow::EndSession() {
+  if (destroyed_) return;
+  CloseSteps();
+  DestroyWindow();
+}
+
+// --- Events ---------------------------------------------------------------------------
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+    if (wasMinimized != isMinimized()) OnSize(isMinimized());
+  } else if (event->type() == QEvent::LocaleChange) {
+    use24Hour_ = platform::LocaleUses24Hour();
+  }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (plain && event->key() == Qt::Key_Escape) {
+    OnCommand(res::kIdCancel);
+  } else if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    OnCommand(res::kIdOk);
+  } else {
+    QMainWindow::keyPressEvent(event);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == page_->Control(res::kStatusLine) && event->type() == QEvent::FocusIn) {
+    // The status line never keeps the focus: it goes on to the project box.
+    ProjectBox()->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Lookups -----------------------------------------------------------------------
+
+QWidget* MainWindow::Control(int id) const { return page_->Control(id); }
+
+platform::SimpleComboBox* MainWindow::ProjectBox() const {
+  return page_->ControlAs<platform::SimpleComboBox>(res::kProjectBox);
+}
+
+QAction* MainWindow::CommandAction(int command) const {
+  auto it = actions_.find(command);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+}  // namespace hr

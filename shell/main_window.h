@@ -1,0 +1,169 @@
+// MainWindow: the one window that lives as long as the main program runs.
+// It owns the open TimeDatabase, holds the option switches of the settings
+// file, shows the punch state (status line, title, icon) and carries the
+// menu from which every other function is reached. While minimized its
+// icon and title show whether the user is punched in.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "database/time_database.h"
+#include "shell/command_language.h"
+#include "shell/settings_file.h"
+
+class QAction;
+
+namespace hr::platform {
+class ChannelListener;
+class DialogPage;
+class HelpWindow;
+class SimpleComboBox;
+class StateTray;
+}  // namespace hr::platform
+
+namespace hr {
+
+class MainWindow : public QMainWindow, public PunchView, private CommandHost {
+  Q_OBJECT
+
+ public:
+  enum class CreateResult {
+    kCreated,
+    kAlreadyRunning,  // another main window listens: end quietly
+    kChannelFailed,   // the channel cannot be set up: the launcher could not find us
+    kEnded,           // the session ended while starting
+  };
+
+  // Construction: the ready flag is off, the icon is "OUTICON". Nothing is
+  // read or opened yet.
+  explicit MainWindow(SettingsFile settings);
+  ~MainWindow() override;
+
+  // Window creation and dialog initialisation, in order: the channel, the
+  // switches, the database (with the active-project warning), the stored
+  // position, the command line (which begins with "+wv"), the ready flag
+  // and the hook. The window is not shown.
+  CreateResult Create(const std::string& commandLine);
+
+  // A command text with its start prefix, as the command line or the
+  // launcher gives it.
+  void ExecuteCommand(const std::string& text);
+  // WM_PUNCHCOMMAND: the launcher's block, handed over; the result is 0.
+  std::uint32_t OnPunchCommand(std::string block);
+  // A command number through the command table.
+  void OnCommand(int command);
+
+  // The Out command: ReleaseTopmost, then PunchOut with the icon changed.
+  void OutCommand() override;
+  // Drops the topmost state that an Activate rule gave the window.
+  void ReleaseTopmost();
+  // The Activate action of an application rule: restore the window and
+  // put it above all others until the next releasing command.
+  void RaiseByRule();
+  // Installs or removes the shell hook; remembers the state.
+  void SetHook(bool wanted);
+  // The desktop session ends (or SIGTERM, SIGINT): the close steps without
+  // asking, then the window goes and the program ends.
+  void EndSession();
+  // Called once the window is gone (closed or the session ended).
+  void SetOnDestroyed(std::function<void()> onDestroyed) { onDestroyed_ = std::move(onDestroyed); }
+
+  // --- PunchView ----------------------------------------------------------
+  void SetStatusLine(const std::string& text) override;
+  void RefreshTitle() override;
+  void ShowStateIcon(const char* iconName) override;
+  void ShowFileError(const std::string& text) override;
+  ActiveAnswer ShowActiveProjectWarning(const std::string& project,
+                                        std::int32_t punchInTime) override;
+
+  // --- State, for the subsystems that plug in and for tests -----------------
+  TimeDatabase& Database() override { return *database_; }
+  bool Ready() const { return ready_; }
+  bool Use24Hour() const { return use24Hour_; }
+  bool AlwaysOnTop() const { return alwaysOnTop_; }
+  bool PunchOutOnExit() const { return punchOutOnExit_; }
+  bool WarnIfActive() const { return warnIfActive_; }
+  bool EnableAppPunch() const { return enableAppPunch_; }
+  bool HookInstalled() const { return hookInstalled_; }
+  bool TopmostByRule() const { return topmostByRule_; }
+  // Whether the window is above all others now.
+  bool Topmost() const { return topmost_; }
+  const char* StateIconName() const { return iconName_; }
+  bool Destroyed() const { return destroyed_; }
+  const SettingsFile& Settings() const { return settings_; }
+
+  QWidget* Control(int id) const;
+  platform::SimpleComboBox* ProjectBox() const;
+  // The menu item of a command, or null.
+  QAction* CommandAction(int command) const;
+  platform::HelpWindow* Help() const { return help_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct CommandEntry;
+  class ReadyOff;
+  static const CommandEntry* FindCommand(int command);
+
+  void BuildMenu();
+  void OnCreate();
+  void OnInitDialog(const std::string& commandLine);
+  void CloseSteps();
+  void DestroyWindow();
+  void OnSize(bool minimized);
+  void SetTopmost(bool on);
+  void SetChecked(int command, bool on);
+  void ShowCannotPunchPrevious() override;
+
+  // Handlers of the command table.
+  void OnIn();
+  void OnMinimize();
+  void OnNewDatabase();
+  void OnOpenDatabase();
+  void DatabaseFile(bool createNew);
+  void OnGetStatus();
+  void OnPunchOutOnExit();
+  void OnWarnIfActive();
+  void OnEnableAppPunch();
+  void OnAlwaysOnTop();
+  void OnHelpContents();
+  void OnHelpSearch();
+  void OnExit();
+  platform::HelpWindow& HelpBook();
+
+  SettingsFile settings_;
+  platform::DialogPage* page_;
+  platform::StateTray* tray_;
+  platform::ChannelListener* channel_;
+  platform::HelpWindow* help_ = nullptr;
+  std::map<int, QAction*> actions_;
+  std::function<void()> onDestroyed_;
+
+  bool use24Hour_ = false;
+  bool topmostByRule_ = false;
+  bool hookInstalled_ = false;
+  std::unique_ptr<TimeDatabase> database_;
+  bool alwaysOnTop_ = false;
+  bool punchOutOnExit_ = true;
+  bool ready_ = false;
+  bool warnIfActive_ = true;
+  bool enableAppPunch_ = false;
+  // The project-list file's name as the settings give it, for the status
+  // message, until the project list itself is held here.
+  std::string projectListName_;
+
+  bool topmost_ = false;
+  const char* iconName_ = kOutIcon;
+  bool destroyed_ = false;
+};
+
+}  // namespace hr

@@ -1,0 +1,101 @@
+// The numbers of the main program's resources: dialogs, the menu, strings
+// and icons, and the control and command numbers that the code uses to
+// find controls and to bind commands to handlers.
+#pragma once
+
+namespace hr::res {
+
+// --- Dialogs ---------------------------------------------------------------
+inline constexpr int kDialogAbout = 100;
+inline constexpr int kDialogPunchOutEarlier = 101;
+inline constexpr int kDialogMain = 102;
+inline constexpr int kDialogPunchInEarlier = 103;
+inline constexpr int kDialogSelectEditor = 104;
+inline constexpr int kDialogTimeFormat = 105;
+inline constexpr int kDialogAppSetup = 106;
+inline constexpr int kDialogComment = 108;
+inline constexpr int kDialogCreateReport = 200;
+inline constexpr int kDialogEditDatabase = 400;
+inline constexpr int kDialogProjectPopup = 600;
+inline constexpr int kDialogActiveProject = 800;
+
+// --- Menu ------------------------------------------------------------------
+inline constexpr int kMenuMain = 103;
+
+// --- Strings ---------------------------------------------------------------
+inline constexpr int kStringProjectListFilter = 500;
+inline constexpr int kStringDatabaseFilter = 501;
+inline constexpr int kStringReportFilter = 502;
+inline constexpr int kStringEditorFilter = 503;
+
+// The string resource of that number; empty for an unknown one.
+constexpr const char* ResourceString(int id) {
+  switch (id) {
+    case kStringProjectListFilter:
+      return "Project List Files (*.HRP)|*.hrp|All Files (*.*)|*.*||";
+    case kStringDatabaseFilter:
+      return "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||";
+    case kStringReportFilter:
+      return "Report Files (*.txt;*.csv)|*.txt;*.csv|All Files (*.*)|*.*||";
+    case kStringEditorFilter:
+      return "Executable Files (*.EXE)|*.exe|All Files (*.*)|*.*||";
+    default:
+      return "";
+  }
+}
+
+// --- Icons -----------------------------------------------------------------
+inline constexpr const char* kIconPunchedIn = "TIMEICON";
+inline constexpr const char* kIconPunchedOut = "OUTICON";
+
+// --- Dialog buttons --------------------------------------------------------
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+// --- Main window (dialog 102) ------------------------------------------------
+inline constexpr int kProjectBox = 107;
+inline constexpr int kPromptForComment = 1026;
+inline constexpr int kButtonIn = 109;
+inline constexpr int kButtonOut = 110;
+inline constexpr int kButtonAdd = 108;
+inline constexpr int kButtonDelete = 111;
+inline constexpr int kButtonCancel = 112;
+inline constexpr int kStatusLine = 113;
+inline constexpr int kStatusLabel = 104;
+
+// --- Commands of menu 103 and the system menu ------------------------------
+inline constexpr int kCmdNewProjectList = 114;
+inline constexpr int kCmdOpenProjectList = 115;
+inline constexpr int kCmdNewDatabase = 116;
+inline constexpr int kCmdOpenDatabase = 117;
+inline constexpr int kCmdGetStatus = 40001;
+inline constexpr int kCmdExit = 105;
+inline constexpr int kCmdSelectEditor = 40004;
+inline constexpr int kCmdTimeFormat = 40005;
+inline constexpr int kCmdCreateReports = 104;
+inline constexpr int kCmdPunchInEarlier = 126;
+inline constexpr int kCmdPunchOutEarlier = 127;
+inline constexpr int kCmdPunchOutOnExit = 125;
+inline constexpr int kCmdWarnIfActive = 121;
+inline constexpr int kCmdEnableAppPunch = 40007;
+inline constexpr int kCmdAppSetup = 40006;
+inline constexpr int kCmdEditDatabase = 118;
+inline constexpr int kCmdHelpContents = 700;
+inline constexpr int kCmdHelpSearch = 40008;
+inline constexpr int kCmdAbout = 101;
+inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
+
+// --- Active-project warning (dialog 800) -------------------------------------
+inline constexpr int kActiveIntro = 801;
+inline constexpr int kActiveProjectName = 802;
+inline constexpr int kActivePunchedIn = 807;
+inline constexpr int kActiveSelectionLabel = 803;
+inline constexpr int kActiveRemain = 804;
+inline constexpr int kActivePunchOutNow = 805;
+inline constexpr int kActivePunchOutEarlier = 806;
+inline constexpr int kActiveDateLabel = 808;
+inline constexpr int kActiveDate = 810;
+inline constexpr int kActiveTimeLabel = 809;
+inline constexpr int kActiveTime = 811;
+
+}  // namespace hr::res

@@ -1,0 +1,567 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstring>
+#include <filesystem>
+
+#include "database/time_text.h"
+#include "dialogs/active_project_dialog.h"
+#include "platform/channel.h"
+#include "platform/qt/help_window.h"
+#include "platform/qt/simple_combo_box.h"
+#include "platform/qt/termination_signals.h"
+#include "shell/resource.h"
+#include "shell_fixture.h"
+
+namespace hr {
+namespace {
+
+using test::Lines;
+
+class MainWindowTest : public test::ShellTest {
+ protected:
+  QPushButton* Button(MainWindow& w, int id) { return qobject_cast<QPushButton*>(w.Control(id)); }
+  QString Status(MainWindow& w) {
+    return qobject_cast<QLineEdit*>(w.Control(res::kStatusLine))->text();
+  }
+  void TypeProject(MainWindow& w, const QString& name) {
+    w.ProjectBox()->Edit()->clear();
+    QTest::keyClicks(w.ProjectBox()->Edit(), name);
+  }
+  void Trigger(MainWindow& w, int command) {
+    QAction* action = w.CommandAction(command);
+    ASSERT_NE(action, nullptr) << command;
+    ASSERT_TRUE(action->isEnabled()) << command;
+    action->trigger();
+  }
+};
+
+TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) {
+  auto w = Start();
+  EXPECT_EQ(test::ToHex(test::ReadFile(DefaultDatabase())), "12 00 00 00 00 00 00 00");
+  // Nothing else is written until something changes or the window closes.
+  EXPECT_EQ(Ini(), "[Database]\nFilename=" + DefaultDatabase() + "\n");
+  EXPECT_EQ(w->windowTitle(), "Chronotallyware");
+  EXPECT_EQ(Status(*w), "no project selected");
+  EXPECT_STREQ(w->StateIconName(), "OUTICON");
+  EXPECT_TRUE(w->Ready());
+  EXPECT_EQ(w->Database().FileName(), "DEFAULT.HRD");  // the name as opened
+
+  Trigger(*w, res::kCmdGetStatus);
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].caption, "Chronotallyware File Status");
+  EXPECT_EQ(boxes_.seen[0].text,
+            "Current Database file: DEFAULT.HRD\n\nCurrent Project List: DEFAULT.HRP");
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kInformation);
+  EXPECT_EQ(boxes_.seen[0].owner, w.get());
+}
+
+TEST_F(MainWindowTest, OnlyTheExactDefaultNameIsMadeAFullPath) {
+  for (const char* name : {"default.hrd", "mine.hrd"}) {
+    ASSERT_TRUE(Settings().WriteText("Database", "Filename", name));
+    auto w = Start();
+    EXPECT_TRUE(test::FileExists(WorkDir() + "/" + name)) << name;
+    w->close();
+    EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), name);
+  }
+}
+
+TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
+  auto w = Start();
+  QStringList lines;
+  std::function<void(QMenu*, QString)> walk = [&](QMenu* menu, QString indent) {
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) {
+        lines << indent + "-";
+      } else if (a->menu()) {
+        lines << indent + a->text();
+        walk(a->menu(), indent + "  ");
+      } else {
+        lines << indent + a->text() + (a->isEnabled() ? "" : " (off)") +
+                     (a->isCheckable() ? (a->isChecked() ? " [x]" : " [ ]") : "");
+      }
+    }
+  };
+  for (QAction* top : w->menuBar()->actions()) {
+    lines << top->text();
+    walk(top->menu(), "  ");
+  }
+  EXPECT_EQ(lines.join("\n").toStdString(),
+            "&File\n"
+            "  &New Project List (off)\n"
+            "  &Open Project List... (off)\n"
+            "  -\n"
+            "  N&ew Database File\n"
+            "  O&pen Database File...\n"
+            "  -\n"
+            "  Get &Status...\n"
+            "  -\n"
+            "  E&xit\n"
+            "&Reports\n"
+            "  Report &Options\n"
+            "    &Select Editor... (off)\n"
+            "    &Time Format... (off)\n"
+            "  &Create Reports... (off)\n"
+            "Da&tabase\n"
+            "  Punch &In Earlier... (off)\n"
+            "  Punch &Out Earlier... (off)\n"
+            "  -\n"
+            "  &Punch Out On Exit [x]\n"
+            "  &Warn If Active On Startup [x]\n"
+            "  E&nable Application Punch In/Out [ ]\n"
+            "  Icon Always On &Top [ ]\n"
+            "  -\n"
+            "  &Application Setup... (off)\n"
+            "  &Edit Database... (off)\n"
+            "&Help\n"
+            "  &Contents\n"
+            "  &Search for Help On...\n"
+            "  -\n"
+            "  &About Chronotallyware... (off)");
+  EXPECT_FALSE(Button(*w, res::kButtonAdd)->isEnabled());
+  EXPECT_FALSE(Button(*w, res::kButtonDelete)->isEnabled());
+  EXPECT_FALSE(w->Control(res::kPromptForComment)->isEnabled());
+  for (int id : {res::kButtonIn, res::kButtonOut, res::kButtonCancel}) {
+    EXPECT_TRUE(Button(*w, id)->isEnabled()) << id;
+  }
+}
+
+TEST_F(MainWindowTest, InAndOutButtonsPunch) {
+  auto w = Start();
+  QTest::mouseClick(Button(*w, res::kButtonIn), Qt::LeftButton);  // empty name: nothing
+  EXPECT_TRUE(Records(DefaultDatabase()).empty());
+
+  TypeProject(*w, "Alpha");
+  QTest::mouseClick(Button(*w, res::kButtonIn), Qt::LeftButton);
+  EXPECT_EQ(Status(*w), "Alpha active");
+  EXPECT_STREQ(w->StateIconName(), "TIMEICON");
+  EXPECT_EQ(w->windowTitle(), "Chronotallyware");
+  QTest::mouseClick(Button(*w, res::kButtonOut), Qt::LeftButton);
+  EXPECT_EQ(Status(*w), "no project selected");
+  EXPECT_STREQ(w->StateIconName(), "OUTICON");
+  EXPECT_EQ(Button(*w, res::kButtonIn)->shortcut(), QKeySequence("Alt+I"));
+
+  // A double click in the list punches into that project (the click
+  // before it is the one a double click begins with).
+  w->ProjectBox()->AddSorted("Beta");
+  QApplication::processEvents();  // the list lays its items out later
+  QListWidget* list = w->ProjectBox()->List();
+  const QPoint first = list->visualItemRect(list->item(0)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+  // Only the first 78 characters of the name count.
+  TypeProject(*w, QString(80, 'x'));
+  QTest::mouseClick(Button(*w, res::kButtonIn), Qt::LeftButton);
+  EXPECT_EQ(Records(DefaultDatabase()),
+            (Lines{"In Alpha", "Out Alpha", "In Beta", "Out Beta", "In " + std::string(78, 'x')}));
+}
+
+TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
+  // Only the exact text YES is on.
+  ASSERT_TRUE(Settings().WriteText("Options", "PunchOutOnExit", "yes"));
+  auto w = Start();
+  EXPECT_FALSE(w->PunchOutOnExit());
+  EXPECT_FALSE(w->CommandAction(res::kCmdPunchOutOnExit)->isChecked());
+
+  const struct {
+    int command;
+    const char* key;
+    const char* after;
+  } cases[] = {
+      {res::kCmdPunchOutOnExit, "PunchOutOnExit", "YES"},
+      {res::kCmdWarnIfActive, "WarnIfActive", "NO"},
+      {res::kCmdEnableAppPunch, "EnableAppPunch", "YES"},
+      {res::kCmdAlwaysOnTop, "AlwaysOnTop", "YES"},
+  };
+  for (const auto& c : cases) {
+    Trigger(*w, c.command);
+    const bool on = std::string(c.after) == "YES";
+    EXPECT_EQ(Settings().ReadText("Options", c.key, ""), c.after) << c.key;
+    EXPECT_EQ(w->CommandAction(c.command)->isChecked(), on) << c.key;
+    Trigger(*w, c.command);
+    EXPECT_EQ(Settings().ReadText("Options", c.key, ""), on ? "NO" : "YES") << c.key;
+    EXPECT_EQ(w->CommandAction(c.command)->isChecked(), !on) << c.key;
+  }
+  Trigger(*w, res::kCmdEnableAppPunch);
+  EXPECT_TRUE(w->HookInstalled());
+  Trigger(*w, res::kCmdEnableAppPunch);
+  EXPECT_FALSE(w->HookInstalled());
+
+  // Read once at creation: the next start sees what was written.
+  ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
+  w.reset();
+  auto again = Start();
+  EXPECT_TRUE(again->EnableAppPunch());
+  EXPECT_TRUE(again->HookInstalled());
+  EXPECT_TRUE(again->CommandAction(res::kCmdEnableAppPunch)->isChecked());
+}
+
+TEST_F(MainWindowTest, MinimizedTitleShowsThePunchState) {
+  auto w = Start("+wv Alpha");
+  EXPECT_EQ(w->windowTitle(), "Chronotallyware");
+  w->showMinimized();
+  EXPECT_EQ(w->windowTitle(), "HrLog - Alpha");
+  w->Database().PunchOut(true);  // a punch while minimized refreshes it too
+  EXPECT_EQ(w->windowTitle(), "HrLog");
+  w->showNormal();
+  EXPECT_EQ(w->windowTitle(), "Chronotallyware");
+}
+
+TEST_F(MainWindowTest, EscapeEnterAndCancel) {
+  auto w = Start();
+  TypeProject(*w, "Alpha");
+  QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Return);  // Enter adds; it never punches
+  EXPECT_TRUE(Records(DefaultDatabase()).empty());
+  QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Escape);
+  EXPECT_TRUE(w->isMinimized());
+  EXPECT_FALSE(w->Destroyed());
+  w->showNormal();
+  QTest::mouseClick(Button(*w, res::kButtonCancel), Qt::LeftButton);
+  EXPECT_TRUE(w->isMinimized());
+  EXPECT_FALSE(w->Destroyed());
+}
+
+TEST_F(MainWindowTest, AlwaysOnTopFloatsOnlyTheMinimizedWindow) {
+  ASSERT_TRUE(Settings().WriteText("Options", "AlwaysOnTop", "YES"));
+  auto w = Start();
+  EXPECT_TRUE(w->CommandAction(res::kCmdAlwaysOnTop)->isChecked());
+  w->showMinimized();
+  EXPECT_TRUE(w->Topmost());
+  EXPECT_TRUE(w->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  w->showNormal();
+  EXPECT_FALSE(w->Topmost());
+
+  // Switched off while minimized: at once; switched on while restored: not
+  // until the next minimize.
+  w->showMinimized();
+  Trigger(*w, res::kCmdAlwaysOnTop);
+  EXPECT_FALSE(w->Topmost());
+  w->showNormal();
+  Trigger(*w, res::kCmdAlwaysOnTop);
+  EXPECT_FALSE(w->Topmost());
+  w->showMinimized();
+  EXPECT_TRUE(w->Topmost());
+}
+
+TEST_F(MainWindowTest, ReleasingCommandsDropTheTopmostOfARule) {
+  auto w = Start();
+  w->ProjectBox()->AddSorted("Alpha");
+  w->ProjectBox()->AddSorted("Beta");
+  w->RaiseByRule();
+  EXPECT_TRUE(w->Topmost());
+  EXPECT_TRUE(w->TopmostByRule());
+  QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Down);  // a selection change does not release
+  EXPECT_TRUE(w->Topmost());
+  QTest::mouseClick(Button(*w, res::kButtonOut), Qt::LeftButton);
+  EXPECT_FALSE(w->Topmost());
+  EXPECT_FALSE(w->TopmostByRule());
+}
+
+TEST_F(MainWindowTest, StatusLineNeverKeepsTheFocus) {
+  auto w = Start();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  Button(*w, res::kButtonOut)->setFocus();
+  w->Control(res::kStatusLine)->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(QApplication::focusWidget(), w->ProjectBox()->Edit());
+}
+
+TEST_F(MainWindowTest, CloseStoresThePositionAndPunchesOutOnExit) {
+  auto w = Start("+wv Alpha");
+  w->move(-12, 40);  // partly off the left edge: a negative X
+  w->close();
+  EXPECT_TRUE(w->Destroyed());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_FALSE(platform::MainWindowExists());
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+  EXPECT_EQ(Settings().ReadText("Options", "X", ""), "-12");
+  EXPECT_EQ(Settings().ReadText("Options", "Y", ""), "40");
+
+  // The next start comes back to that place.
+  auto again = Start();
+  EXPECT_EQ(again->pos(), QPoint(-12, 40));
+}
+
+TEST_F(MainWindowTest, CloseWithoutPunchOutOnExitStaysPunchedIn) {
+  ASSERT_TRUE(Settings().WriteText("Options", "PunchOutOnExit", "NO"));
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "NO"));
+  auto w = Start("+wv Alpha");
+  Trigger(*w, res::kCmdExit);
+  EXPECT_TRUE(w->Destroyed());
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
+  EXPECT_EQ(test::ReadFile(DefaultDatabase())[1], 1);
+}
+
+TEST_F(MainWindowTest, CloseWhileMinimizedKeepsTheStoredPosition) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 200));
+  auto w = Start("+wv Alpha");
+  w->showMinimized();
+  w->move(5, 5);
+  w->close();
+  EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+  EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 200);
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+}
+
+TEST_F(MainWindowTest, TerminationSignalRunsTheCloseSteps) {
+  auto w = Start("+wv Alpha");
+  w->move(30, 50);
+  platform::TerminationSignals termination;
+  QObject::connect(&termination, &platform::TerminationSignals::received, w.get(),
+                   [&w](int) { w->EndSession(); });
+  ::raise(SIGTERM);
+  ASSERT_TRUE(test::WaitUntil([&] { return w->Destroyed(); }));
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+  EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 30);
+  EXPECT_FALSE(platform::MainWindowExists());
+}
+
+TEST_F(MainWindowTest, NewDatabaseFilePunchesOutAndEmptiesTheChosenFile) {
+  const std::string chosen = WorkDir() + "/fresh.hrd";
+  MakeDatabase(chosen, [](TimeDatabase& db) { db.PunchIn("Old", ""); });
+  auto w = Start("+wv Alpha");
+  test::FileDialogScript files;
+  bool readyWhileOpen = true;
+  files.answer = [&](const platform::FileDialogRequest& request) -> std::optional<QString> {
+    readyWhileOpen = w->Ready();
+    EXPECT_EQ(Status(*w), "no project selected");  // punched out before asking
+    EXPECT_EQ(request.kind, platform::FileDialogRequest::Kind::kSave);
+    EXPECT_EQ(request.title, "New Database");
+    EXPECT_EQ(request.filter, "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||");
+    EXPECT_EQ(request.defaultExtension, "HRD");
+    EXPECT_TRUE(request.overwritePrompt);
+    EXPECT_EQ(request.owner, w.get());
+    return QString::fromStdString(chosen);
+  };
+  Trigger(*w, res::kCmdNewDatabase);
+  EXPECT_FALSE(readyWhileOpen);
+  EXPECT_TRUE(w->Ready());
+  EXPECT_EQ(test::ToHex(test::ReadFile(chosen)), "12 00 00 00 00 00 00 00");
+  EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), chosen);
+  EXPECT_EQ(w->Database().FileName(), chosen);
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+
+  // Cancel changes nothing more; the punch out before it stays.
+  TypeProject(*w, "Beta");
+  QTest::mouseClick(Button(*w, res::kButtonIn), Qt::LeftButton);
+  files.answer = [](const platform::FileDialogRequest&) { return std::optional<QString>(); };
+  Trigger(*w, res::kCmdOpenDatabase);
+  EXPECT_EQ(files.seen.back().title, "Open Database");
+  EXPECT_TRUE(files.seen.back().fileMustExist);
+  EXPECT_EQ(Records(chosen), (Lines{"In Beta", "Out Beta"}));
+  EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), chosen);
+}
+
+TEST_F(MainWindowTest, OpenDatabaseFileWarnsOfItsActiveProject) {
+  const std::string other = WorkDir() + "/other.hrd";
+  MakeDatabase(other, [](TimeDatabase& db) { db.PunchIn("Beta", ""); });
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "NO"));  // start-up only
+  auto w = Start("+wv Alpha");
+  test::FileDialogScript files;
+  files.answer = [&](const platform::FileDialogRequest&) {
+    return std::optional<QString>(QString::fromStdString(other));
+  };
+  auto watch = test::WhenModalOpens<ActiveProjectDialog>([](ActiveProjectDialog* dialog) {
+    auto* now = qobject_cast<QRadioButton*>(dialog->Control(res::kActivePunchOutNow));
+    now->setChecked(true);
+    dialog->accept();
+  });
+  Trigger(*w, res::kCmdOpenDatabase);
+  EXPECT_EQ(Records(other), (Lines{"In Beta", "Out Beta"}));
+  EXPECT_EQ(Status(*w), "no project selected");
+  EXPECT_STREQ(w->StateIconName(), "OUTICON");
+}
+
+TEST_F(MainWindowTest, LauncherCommandsArriveThroughTheChannel) {
+  auto w = Start();
+  ASSERT_TRUE(SendCommand("-in"));
+  EXPECT_EQ(boxes_.Lines(),
+            (std::vector<QString>{"Chronotallyware: Cannot punch into previous project."}));
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kExclamation);
+  ASSERT_TRUE(SendCommand("Project X"));
+  ASSERT_TRUE(SendCommand("-OUT"));
+  ASSERT_TRUE(SendCommand("-index"));
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Project X", "Out Project X", "In Project X"}));
+}
+
+TEST_F(MainWindowTest, CommandIsRefusedWhileADatabaseFileDialogIsOpen) {
+  auto w = Start("+wv Alpha");
+  test::FileDialogScript files;
+  bool sent = false;
+  files.answer = [&](const platform::FileDialogRequest&) {
+    sent = SendCommand("Beta");
+    return std::optional<QString>();
+  };
+  Trigger(*w, res::kCmdOpenDatabase);
+  EXPECT_TRUE(sent);  // answered, though refused
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].caption, "Chronotallyware Warning");
+  EXPECT_EQ(boxes_.seen[0].text,
+            "Warning: External command (punch in/out) received but not accepted.");
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kExclamation);
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+
+  ASSERT_TRUE(SendCommand("Beta"));  // once the dialog is closed it works
+  EXPECT_EQ(Records(DefaultDatabase()).back(), "In Beta");
+}
+
+// The warning at start-up, answered in each of its ways.
+class StartupWarningTest : public MainWindowTest {
+ protected:
+  static constexpr std::int32_t kPunchIn = 731538312;  // 03/07/93 21:05:12
+
+  StartupWarningTest() {
+    const std::int32_t now = now_;
+    now_ = kPunchIn;
+    MakeDatabase(DefaultDatabase(), [](TimeDatabase& db) { db.PunchIn("Alpha", ""); });
+    now_ = now;
+    EXPECT_TRUE(Settings().WriteText("Database", "Filename", DefaultDatabase()));
+  }
+};
+
+TEST_F(StartupWarningTest, RemainPunchedInWhileCommandsAreRefused) {
+  bool refused = false;
+  auto watch = test::WhenModalOpens<ActiveProjectDialog>([&](ActiveProjectDialog* dialog) {
+    refused = SendCommand("Beta");  // not ready yet
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  auto w = Start("+wv");
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{"Chronotallyware Warning: Warning: External "
+                                                  "command (punch in/out) received but not "
+                                                  "accepted."}));
+  EXPECT_TRUE(w->Database().PunchedIn());
+  EXPECT_EQ(Status(*w), "Alpha active");
+  EXPECT_STREQ(w->StateIconName(), "TIMEICON");
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
+}
+
+TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
+  const struct {
+    int choice;
+    const char* time;
+    Lines records;
+  } cases[] = {
+      {res::kActivePunchOutNow, nullptr, {"In Alpha@731538312", "Out Alpha@731541912"}},
+      {res::kActivePunchOutEarlier, "9:30p", {"In Alpha@731538312", "Out Alpha@731539800"}},
+      {res::kIdCancel, nullptr, {"In Alpha@731538312"}},
+  };
+  const std::string original = test::ReadFile(DefaultDatabase());
+  for (const auto& c : cases) {
+    test::WriteFile(DefaultDatabase(), original);
+    auto watch = test::WhenModalOpens<ActiveProjectDialog>([&](ActiveProjectDialog* dialog) {
+      if (c.choice == res::kIdCancel) {
+        dialog->close();
+        return;
+      }
+      qobject_cast<QRadioButton*>(dialog->Control(c.choice))->click();
+      if (c.time) {
+        auto* field = qobject_cast<QLineEdit*>(dialog->Control(res::kActiveTime));
+        field->clear();
+        QTest::keyClicks(field, c.time);
+      }
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    auto w = Start("+wv");
+    EXPECT_EQ(Records(DefaultDatabase(), /*withTimes=*/true), c.records) << c.choice;
+    EXPECT_EQ(w->Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
+  }
+}
+
+TEST_F(StartupWarningTest, NoWarningWhenSwitchedOff) {
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "NO"));
+  auto w = Start("+wv");  // a warning would fail: nothing answers it
+  EXPECT_EQ(Status(*w), "Alpha active");
+  EXPECT_STREQ(w->StateIconName(), "TIMEICON");
+}
+
+TEST_F(MainWindowTest, HelpOpensItsContentsAndSearch) {
+  auto w = Start();
+  Trigger(*w, res::kCmdHelpContents);
+  ASSERT_NE(w->Help(), nullptr);
+  ASSERT_TRUE(w->Help()->BookFound());
+  EXPECT_TRUE(w->Help()->isVisible());
+  const QStringList all = w->Help()->ListedTitles();
+  EXPECT_TRUE(all.contains("Punching in and out"));
+  EXPECT_TRUE(all.contains("The active-project warning"));
+
+  Trigger(*w, res::kCmdHelpSearch);
+  EXPECT_EQ(w->Help()->SearchField()->text(), "");
+  QTest::keyClicks(w->Help()->SearchField(), "launcher");
+  const QStringList found = w->Help()->ListedTitles();
+  EXPECT_TRUE(found.contains("Starting Chronotallyware and punching from the command line"));
+  EXPECT_FALSE(found.contains("Settings and files"));
+  EXPECT_LT(found.size(), all.size());
+}
+
+TEST_F(MainWindowTest, StaleSocketIsReplaced) {
+  const std::string path = platform::ChannelSocketPath();
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  ::chmod(std::filesystem::path(path).parent_path().c_str(), 0700);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(fd);  // no listener: the file is stale
+  ASSERT_TRUE(test::FileExists(path));
+  EXPECT_FALSE(platform::MainWindowExists());
+
+  auto w = Start();
+  EXPECT_TRUE(platform::MainWindowExists());
+  ASSERT_TRUE(SendCommand("Alpha"));
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
+}
+
+TEST_F(MainWindowTest, PeerOfAnotherUserIsDropped) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  auto w = Start();
+  // Let the other user reach the socket; the peer check alone stands.
+  const std::string path = platform::ChannelSocketPath();
+  ::chmod(dir_.Path().c_str(), 0711);
+  ::chmod(dir_.File("run").c_str(), 0711);
+  ::chmod(std::filesystem::path(path).parent_path().c_str(), 0711);
+  ::chmod(path.c_str(), 0777);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Speaks the protocol itself, so only the receiving side checks.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(4);
+    const unsigned char message[] = {0x64, 0x04, 0, 0, 6, 0, 0, 0, 'A', 'l', 'p', 'h', 'a', 0};
+    if (::write(fd, message, sizeof message) != static_cast<ssize_t>(sizeof message)) ::_exit(5);
+    unsigned char answer[4];
+    // Dropped: the connection ends without an answer.
+    ::_exit(::read(fd, answer, sizeof answer) <= 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_TRUE(test::WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Records(DefaultDatabase()).empty());
+  EXPECT_FALSE(w->Database().PunchedIn());
+}
+
+}  // namespace
+}  // namespace hr

@@ -1,0 +1,62 @@
+// Writes pictures of the main window and of the active-project warning for
+// the README: screenshots <directory>. Run it on the offscreen platform or
+// under Xvfb; it uses a scratch settings and runtime directory of its own.
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "database/time_database.h"
+#include "dialogs/active_project_dialog.h"
+#include "platform/qt/dialog_colours.h"
+#include "platform/qt/simple_combo_box.h"
+#include "shell/main_window.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: screenshots <directory>\n";
+    return 2;
+  }
+  const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+  QTemporaryDir scratch;
+  ::setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toLocal8Bit().constData(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (scratch.path() + "/run").toLocal8Bit().constData(), 1);
+  QDir().mkpath(scratch.path() + "/run");
+  QFile::setPermissions(scratch.path() + "/run",
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QDir::setCurrent(scratch.path());
+
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication app(qtArgc, qtArgv);
+  hr::platform::ApplyDialogColours(app);
+
+  bool ok = true;
+  {
+    hr::MainWindow window{hr::SettingsFile()};
+    if (window.Create("+wv Alpha") != hr::MainWindow::CreateResult::kCreated) {
+      std::cerr << "screenshots: the main window could not be created\n";
+      return 1;
+    }
+    for (const char* project : {"Alpha", "beta", "Customer call", "Documentation", "Gamma"}) {
+      window.ProjectBox()->AddSorted(project);
+    }
+    window.ProjectBox()->SetCurrentIndex(0);
+    window.show();
+    app.processEvents();
+    ok = window.grab().save(out + "/main-window.png") && ok;
+  }
+  {
+    const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
+    hr::ActiveProjectDialog dialog(nullptr, "Alpha", punchIn, /*use24Hour=*/false);
+    dialog.show();
+    app.processEvents();
+    ok = dialog.grab().save(out + "/active-project-warning.png") && ok;
+  }
+  if (!ok) std::cerr << "screenshots: could not write into " << argv[1] << "\n";
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,77 @@
+#include "shell_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "database/clock.h"
+#include "platform/channel.h"
+
+namespace hr::test {
+
+namespace {
+std::string Made(const std::string& path) {
+  std::filesystem::create_directories(path);
+  return path;
+}
+}  // namespace
+
+ShellTest::ShellTest()
+    : config_("XDG_CONFIG_HOME", Made(dir_.File("config")).c_str()),
+      runtime_("XDG_RUNTIME_DIR", Made(dir_.File("run")).c_str()) {
+  std::filesystem::permissions(dir_.File("run"), std::filesystem::perms::owner_all);
+  Made(WorkDir());
+  oldDir_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(WorkDir());
+  SetClockForTesting([this] { return now_; });
+}
+
+ShellTest::~ShellTest() {
+  SetClockForTesting({});
+  std::filesystem::current_path(oldDir_);
+}
+
+std::unique_ptr<MainWindow> ShellTest::Start(const std::string& commandLine) {
+  auto window = std::make_unique<MainWindow>(SettingsFile());
+  EXPECT_EQ(window->Create(commandLine), MainWindow::CreateResult::kCreated);
+  window->show();
+  return window;
+}
+
+void ShellTest::MakeDatabase(const std::string& path,
+                             const std::function<void(TimeDatabase&)>& punches) {
+  TimeDatabase db;
+  db.Open(path, /*createNew=*/true, /*warn=*/false);
+  punches(db);
+}
+
+std::vector<std::string> ShellTest::Records(const std::string& path, bool withTimes) const {
+  TimeDatabase reader;
+  reader.SetFileName(path);
+  std::vector<std::string> lines;
+  if (!reader.LoadRecords()) return lines;
+  for (const TimeDBObject& r : reader.Records()) {
+    std::string line = (r.IsPunchIn() ? "In " : "Out ") + r.project;
+    if (!r.comment.empty()) line += "/" + r.comment;
+    if (withTimes) line += "@" + std::to_string(r.time);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool ShellTest::SendCommand(const std::string& command) {
+  std::atomic<bool> done{false};
+  platform::SendResult result = platform::SendResult::kFailed;
+  std::thread client([&] {
+    std::uint32_t answer = 1;
+    result = platform::SendMessage(platform::kPunchCommandMessage, command, &answer);
+    done = true;
+  });
+  const bool answered = WaitUntil([&] { return done.load(); });
+  client.join();
+  return answered && result == platform::SendResult::kDelivered;
+}
+
+}  // namespace hr::test

@@ -1,0 +1,55 @@
+// A scratch world for the main window: its own settings, runtime and
+// working directories, a fixed zone and clock, and scripted message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt_test_support.h"
+#include "shell/main_window.h"
+#include "shell/settings_file.h"
+#include "support/test_support.h"
+
+namespace hr::test {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  ShellTest();
+  ~ShellTest() override;
+
+  // Creates the main window with that command line and shows it.
+  std::unique_ptr<MainWindow> Start(const std::string& commandLine = "+wv");
+
+  std::string WorkDir() const { return dir_.File("work"); }
+  std::string DefaultDatabase() const { return WorkDir() + "/DEFAULT.HRD"; }
+  std::string IniPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
+  std::string Ini() const { return ReadFile(IniPath()); }
+  SettingsFile Settings() const { return SettingsFile(IniPath()); }
+
+  // A database file holding the punches `punches` makes, at the clock's time.
+  void MakeDatabase(const std::string& path, const std::function<void(TimeDatabase&)>& punches);
+  // Its records as "In Alpha", "Out Alpha@<time>" when `withTimes`.
+  std::vector<std::string> Records(const std::string& path, bool withTimes = false) const;
+
+  // Sends a launcher command from another thread, running the event loop
+  // until it is answered.
+  bool SendCommand(const std::string& command);
+
+  TempDir dir_;
+  ScopedEnv config_;
+  ScopedEnv runtime_;
+  ScopedEnv tz_{"TZ", "UTC0"};
+  std::string oldDir_;
+  MessageBoxScript boxes_;
+  // 7 March 1993 22:05:12 UTC.
+  std::int32_t now_ = 731541912;
+};
+
+using Lines = std::vector<std::string>;
+
+}  // namespace hr::test
