@@ -18,7 +18,7 @@ SimpleComboBox::SimpleComboBox(QWidget* parent)
   // The edit field keeps the focus; the list only shows and picks.
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit_->installEventFilter(this);
   connect(list_, &QListWidget::itemClicked, this,

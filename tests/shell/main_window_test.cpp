@@ -172,11 +172,16 @@ TEST_F(MainWindowTest, InAndOutButtonsPunch) {
 }
 
 TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
-  // Only the exact text YES is on.
+  // Only the exact text YES is on; an empty value is no missing key.
   ASSERT_TRUE(Settings().WriteText("Options", "PunchOutOnExit", "yes"));
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", ""));
   auto w = Start();
   EXPECT_FALSE(w->PunchOutOnExit());
   EXPECT_FALSE(w->CommandAction(res::kCmdPunchOutOnExit)->isChecked());
+  EXPECT_FALSE(w->WarnIfActive());
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "YES"));
+  w.reset();
+  w = Start();
 
   const struct {
     int command;
@@ -505,7 +510,7 @@ TEST_F(MainWindowTest, HelpOpensItsContentsAndSearch) {
   EXPECT_EQ(w->Help()->SearchField()->text(), "");
   QTest::keyClicks(w->Help()->SearchField(), "launcher");
   const QStringList found = w->Help()->ListedTitles();
-  EXPECT_TRUE(found.contains("Starting Chronotallyware and punching from the command line"));
+  EXPECT_TRUE(found.contains("Starting and command-line punches"));
   EXPECT_FALSE(found.contains("Settings and files"));
   EXPECT_LT(found.size(), all.size());
 }

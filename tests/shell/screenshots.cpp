@@ -13,6 +13,7 @@
 #include "database/time_database.h"
 #include "dialogs/active_project_dialog.h"
 #include "platform/qt/dialog_colours.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "shell/main_window.h"
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv) {
     dialog.show();
     app.processEvents();
     ok = dialog.grab().save(out + "/active-project-warning.png") && ok;
+  }
+  {
+    hr::platform::HelpWindow help(hr::platform::FindHelpBook());
+    help.ShowContents();
+    app.processEvents();
+    ok = help.BookFound() && help.grab().save(out + "/help-window.png") && ok;
   }
   if (!ok) std::cerr << "screenshots: could not write into " << argv[1] << "\n";
   return ok ? 0 : 1;
