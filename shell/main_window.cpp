@@ -51,7 +51,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 //   WM_SIZE                   changeEvent(WindowStateChange): OnSize(), releases
 //   WM_WININICHANGE           changeEvent(LocaleChange): the clock convention
 //   WM_PUNCHCOMMAND           the channel: OnPunchCommand()
-//   WM_NCRBUTTONDOWN          the tray's contextRequested (the project popup)
+//   WM_NCRBUTTONDOWN          the tray's contextRequested, once the project popup exists
 //   focus gained by 113       eventFilter(): the focus moves on
 //
 // Every command number is bound to its handler in the table below and

@@ -328,6 +328,7 @@ TEST_F(MainWindowTest, TerminationSignalRunsTheCloseSteps) {
   auto w = Start("+wv Alpha");
   w->move(30, 50);
   platform::TerminationSignals termination;
+  ASSERT_TRUE(termination.Installed());
   QObject::connect(&termination, &platform::TerminationSignals::received, w.get(),
                    [&w](int) { w->EndSession(); });
   ::raise(SIGTERM);
