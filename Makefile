@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all bootstrap configure build run test bench clean
+.PHONY: all bootstrap configure build run test bench install clean
 
 all: build
 
@@ -17,9 +17,10 @@ configure: bootstrap
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Starts Chronotallyware; ARGS are handed on, e.g. make run ARGS=-status
+# Starts Chronotallyware through the launcher; ARGS are handed on as a punch
+# command, e.g. make run ARGS=Alpha
 run: build
-	$(BUILD)/bin/hrdos $(ARGS)
+	$(BUILD)/bin/hrlog $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -27,6 +28,11 @@ test: build
 bench: bootstrap
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHR_BUILD_BENCH=ON -DHR_BUILD_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
+
+# Installs the programs, help, icon and desktop entry under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
