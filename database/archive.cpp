@@ -36,9 +36,8 @@ void ArchiveWriter::Text(std::string_view text) {
 }
 
 void ArchiveWriter::ObjectTag(const ClassInfo& cls) {
-  auto it = std::find_if(classes_.begin(), classes_.end(), [&](const auto& entry) {
-    return entry.first == cls.name;
-  });
+  auto it = std::find_if(classes_.begin(), classes_.end(),
+                         [&](const auto& entry) { return entry.first == cls.name; });
   if (it != classes_.end()) {
     Word(static_cast<std::uint16_t>(kClassTagFlag | it->second));
   } else {
@@ -102,34 +101,6 @@ bool ArchiveReader::Raw(void* dst, std::size_t n) {
   return true;
 }
 
-bool ArchiveReader::Byte(std::uint8_t& v) {
-  if (!Fill(1)) return false;
-  v = *pos_++;
-  return true;
-}
-
-bool ArchiveReader::Word(std::uint16_t& v) {
-  if (!Fill(2)) return false;
-  v = static_cast<std::uint16_t>(pos_[0] | (pos_[1] << 8));
-  pos_ += 2;
-  return true;
-}
-
-bool ArchiveReader::Dword(std::uint32_t& v) {
-  if (!Fill(4)) return false;
-  v = static_cast<std::uint32_t>(pos_[0]) | (static_cast<std::uint32_t>(pos_[1]) << 8) |
-      (static_cast<std::uint32_t>(pos_[2]) << 16) | (static_cast<std::uint32_t>(pos_[3]) << 24);
-  pos_ += 4;
-  return true;
-}
-
-bool ArchiveReader::Int32(std::int32_t& v) {
-  std::uint32_t u;
-  if (!Dword(u)) return false;
-  v = static_cast<std::int32_t>(u);
-  return true;
-}
-
 bool ArchiveReader::Text(std::string& text) {
   std::uint8_t shortLength;
   if (!Byte(shortLength)) return false;
@@ -138,6 +109,11 @@ bool ArchiveReader::Text(std::string& text) {
     std::uint16_t longLength;
     if (!Word(longLength)) return false;
     length = longLength;
+  }
+  if (static_cast<std::size_t>(end_ - pos_) >= length) {
+    text.assign(reinterpret_cast<const char*>(pos_), length);
+    pos_ += length;
+    return true;
   }
   text.resize(length);
   return Raw(text.data(), length);

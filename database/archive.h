@@ -68,10 +68,32 @@ class ArchiveReader {
   explicit ArchiveReader(ByteSource& source);
   explicit ArchiveReader(std::string_view bytes);
 
-  bool Byte(std::uint8_t& v);
-  bool Word(std::uint16_t& v);
-  bool Dword(std::uint32_t& v);
-  bool Int32(std::int32_t& v);
+  // The small reads are inline: loading a long history spends most of its
+  // time in them.
+  bool Byte(std::uint8_t& v) {
+    if (!Have(1)) return false;
+    v = *pos_++;
+    return true;
+  }
+  bool Word(std::uint16_t& v) {
+    if (!Have(2)) return false;
+    v = static_cast<std::uint16_t>(pos_[0] | (pos_[1] << 8));
+    pos_ += 2;
+    return true;
+  }
+  bool Dword(std::uint32_t& v) {
+    if (!Have(4)) return false;
+    v = static_cast<std::uint32_t>(pos_[0]) | (static_cast<std::uint32_t>(pos_[1]) << 8) |
+        (static_cast<std::uint32_t>(pos_[2]) << 16) | (static_cast<std::uint32_t>(pos_[3]) << 24);
+    pos_ += 4;
+    return true;
+  }
+  bool Int32(std::int32_t& v) {
+    std::uint32_t u;
+    if (!Dword(u)) return false;
+    v = static_cast<std::int32_t>(u);
+    return true;
+  }
   bool Text(std::string& text);
   // Reads n raw bytes.
   bool Raw(void* dst, std::size_t n);
@@ -91,6 +113,9 @@ class ArchiveReader {
   std::uint32_t NextIndex() const { return static_cast<std::uint32_t>(table_.size()) + 1; }
 
  private:
+  bool Have(std::size_t need) {
+    return static_cast<std::size_t>(end_ - pos_) >= need || Fill(need);
+  }
   bool Fill(std::size_t need);
 
   ByteSource* source_ = nullptr;
