@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed launcher
+# there, offscreen in a home of its own: it must start the installed main
+# program, which punches in.
+# Usage: install_test.sh CMAKE BUILD_DIR HELP_SOURCE_DIR
+set -euo pipefail
+
+cmake=$1
+build=$2
+help_source=$3
+
+root=$(mktemp -d)
+main_pid=
+cleanup() {
+  if [ -n "$main_pid" ]; then kill -KILL "$main_pid" 2>/dev/null || true; fi
+  rm -rf "$root"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+if ! "$cmake" --install "$build" --prefix "$root/staging" >"$root/install.log" 2>&1; then
+  cat "$root/install.log" >&2
+  fail "cmake --install failed"
+fi
+# The programs find each other from wherever the tree ends up, a blank in
+# its path included.
+mv "$root/staging" "$root/some prefix"
+prefix=$(realpath "$root/some prefix")
+
+# --- The files ---------------------------------------------------------------
+
+for program in bin/hrlog bin/hrdos bin/hrreport libexec/chronotallyware/hrmain; do
+  [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ] || fail "$program not installed"
+done
+# The user starts hrlog; hrmain is kept off the search path.
+[ ! -e "$prefix/bin/hrmain" ] || fail "hrmain installed to bin/"
+
+# Every page of the help book, where the main program looks for it: beside
+# libexec/chronotallyware/, in ../../share/chronotallyware/help/.
+book="$prefix/libexec/chronotallyware/../../share/chronotallyware/help"
+[ -f "$book/index.html" ] || fail "the help book is not where hrmain looks for it"
+for page in "$help_source"/*; do
+  name=$(basename "$page")
+  cmp -s "$page" "$prefix/share/chronotallyware/help/$name" || fail "help page $name not installed"
+done
+
+icon="$prefix/share/icons/hicolor/scalable/apps/chronotallyware.svg"
+[ -s "$icon" ] || fail "icon not installed"
+desktop="$prefix/share/applications/chronotallyware.desktop"
+[ -f "$desktop" ] || fail "desktop entry not installed"
+for line in "Type=Application" "Exec=hrlog" "Icon=chronotallyware"; do
+  grep -qx "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+
+# --- The installed programs at work -----------------------------------------
+
+mkdir -p "$root/home" "$root/config" "$root/run" "$root/current"
+chmod 700 "$root/run"
+work=$(realpath "$root/current")
+environment=(
+  "HOME=$root/home"
+  "XDG_CONFIG_HOME=$root/config"
+  "XDG_RUNTIME_DIR=$root/run"
+  "TZ=EST5EDT"
+  "QT_QPA_PLATFORM=offscreen"
+  "LANG=C"
+  "PATH=/usr/bin:/bin"
+)
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  if [ -n "${!name:-}" ]; then environment+=("$name=${!name}"); fi
+done
+run() { (cd "$work" && env -i "${environment[@]}" "$@"); }
+
+# Started through a link, as from a bin directory of the user's own.
+mkdir -p "$root/home/bin"
+ln -s "$prefix/bin/hrlog" "$root/home/bin/hrlog"
+run "$root/home/bin/hrlog" Alpha >"$root/hrlog.out" 2>&1 || fail "hrlog ended with $?"
+[ ! -s "$root/hrlog.out" ] || fail "hrlog printed: $(cat "$root/hrlog.out")"
+
+# The started program is the installed one: found by its file.
+main_program="$prefix/libexec/chronotallyware/hrmain"
+for _ in $(seq 300); do
+  for exe in /proc/[0-9]*/exe; do
+    if [ "$(readlink "$exe" 2>/dev/null)" = "$main_program" ]; then
+      main_pid=${exe#/proc/}
+      main_pid=${main_pid%/exe}
+      break 2
+    fi
+  done
+  sleep 0.1
+done
+[ -n "$main_pid" ] || fail "the installed hrmain did not start"
+
+# Listening once hrdos refuses; done starting once an empty command is
+# answered.
+for _ in $(seq 300); do
+  if ! run "$prefix/bin/hrdos" -status >"$root/hrdos.out" 2>&1 &&
+    grep -q "Chronotallyware is running" "$root/hrdos.out"; then
+    break
+  fi
+  sleep 0.1
+done
+grep -q "Chronotallyware is running" "$root/hrdos.out" || fail "hrmain does not listen"
+run "$prefix/bin/hrlog"
+
+grep -qx "Filename=$work/DEFAULT.HRD" "$root/config/chronotallyware/HRLOG.INI" ||
+  fail "the settings do not name $work/DEFAULT.HRD"
+# Header: version 0x12, punched in.
+[ "$(od -An -tx1 -N2 "$work/DEFAULT.HRD" | tr -d ' ')" = "1201" ] || fail "not punched in"
+
+kill -TERM "$main_pid"
+for _ in $(seq 300); do
+  [ -e "/proc/$main_pid" ] || break
+  sleep 0.1
+done
+[ ! -e "/proc/$main_pid" ] || fail "hrmain still runs after SIGTERM"
+main_pid=
+
+run "$prefix/bin/hrdos" -status >"$root/hrdos.out" 2>&1 || fail "hrdos: $(cat "$root/hrdos.out")"
+grep -qx "Status: no projects active." "$root/hrdos.out" || fail "hrdos: $(cat "$root/hrdos.out")"
+run "$prefix/bin/hrreport" --type detailed --from 01/01/70 >"$root/report.txt" ||
+  fail "hrreport ended with $?"
+[ "$(grep -cE '^Alpha +(In|Out) ' "$root/report.txt")" = 2 ] ||
+  fail "the report does not show Alpha in and out: $(cat "$root/report.txt")"
+
+echo "installed programs work from $prefix"
