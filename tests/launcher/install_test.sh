@@ -9,10 +9,23 @@ cmake=$1
 build=$2
 help_source=$3
 
-root=$(mktemp -d)
+root=$(realpath "$(mktemp -d)")
 main_pid=
+# The programs of this tree still running, found by their files under this
+# test's own directory.
+running() {
+  for exe in /proc/[0-9]*/exe; do
+    case "$(readlink "$exe" 2>/dev/null)" in
+      "$root"/*)
+        pid=${exe#/proc/}
+        echo "${pid%/exe}"
+        ;;
+    esac
+  done
+}
+# Whatever failed, none of them stays.
 cleanup() {
-  if [ -n "$main_pid" ]; then kill -KILL "$main_pid" 2>/dev/null || true; fi
+  for pid in $(running); do kill -KILL "$pid" 2>/dev/null || true; done
   rm -rf "$root"
 }
 trap cleanup EXIT
@@ -118,7 +131,6 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ ! -e "/proc/$main_pid" ] || fail "hrmain still runs after SIGTERM"
-main_pid=
 
 run "$prefix/bin/hrdos" -status >"$root/hrdos.out" 2>&1 || fail "hrdos: $(cat "$root/hrdos.out")"
 grep -qx "Status: no projects active." "$root/hrdos.out" || fail "hrdos: $(cat "$root/hrdos.out")"
@@ -127,4 +139,5 @@ run "$prefix/bin/hrreport" --type detailed --from 01/01/70 >"$root/report.txt" |
 [ "$(grep -cE '^Alpha +(In|Out) ' "$root/report.txt")" = 2 ] ||
   fail "the report does not show Alpha in and out: $(cat "$root/report.txt")"
 
+[ -z "$(running)" ] || fail "still running: $(running)"
 echo "installed programs work from $prefix"
