@@ -123,6 +123,13 @@ TEST_F(DetailedReportTest, RecordsOutOfTimeOrderAreListedInStoredOrder) {
                    "\"A\",Out,03/01/94,8:00:00 a,-1:0:0,\"\""}));
 }
 
+TEST_F(DetailedReportTest, DurationIsTheThirtyTwoBitDifference) {
+  // Times from the two ends of the 32-bit range, as a damaged file may hold.
+  Store({In("Far", INT32_MIN + 100, "old"), Out("Far", INT32_MAX - 100)});
+  const std::string csv = ReportBetween(ReportKind::kDetailed, INT32_MIN, INT32_MAX, Csv());
+  EXPECT_NE(csv.find(",0:-3:-21,\"old\"\r\n"), std::string::npos) << csv;
+}
+
 TEST_F(DetailedReportTest, UnreadableDatabaseLeavesTheHeadingLines) {
   // No database file at all.
   EXPECT_EQ(Report(ReportKind::kDetailed, "03/01/94", "03/02/94", {}, false),

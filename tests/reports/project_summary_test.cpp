@@ -89,12 +89,14 @@ TEST_F(ProjectSummaryTest, WhatCountsWithinTheRange) {
       Out("Design", At(3, 1, 94, 10, 0, 0)),
       In("design", At(3, 1, 94, 10, 0, 0)),
       Out("design", At(3, 1, 94, 10, 0, 30)),
+      In("Night", At(3, 1, 94, 22, 0, 0)),  // over midnight, not split
+      Out("Night", At(3, 2, 94, 2, 0, 0)),
       In("Crossing", At(3, 2, 94, 22, 0, 0)),  // runs past the end date
       Out("Crossing", At(3, 3, 94, 2, 0, 0)),
   });
   EXPECT_EQ(CsvBody(Summary("03/01/94", "03/02/94", Csv())),
             Lines({"\"Old\",0:0:0", "\"Before\",0:0:0", "\"Design\",1:0:0", "\"design\",0:0:30",
-                   "\"Crossing\",1:59:59"}));
+                   "\"Night\",4:0:0", "\"Crossing\",1:59:59"}));
 }
 
 TEST_F(ProjectSummaryTest, StillOpenCountsToNowOrToTheEnd) {
@@ -119,6 +121,13 @@ TEST_F(ProjectSummaryTest, NamesLongerThanTheColumnAndQuotes) {
       << text;
   EXPECT_EQ(CsvBody(Summary("03/01/94", "03/01/94", Csv())),
             Lines({"\"" + longName + "\",1:0:0", "\"The \"\"Q\"\" job\",0:1:0"}));
+}
+
+TEST_F(ProjectSummaryTest, GrandTotalAddsAsThirtyTwoBitSeconds) {
+  Store({In("A", -1610612736), Out("A", 0), In("B", 0), Out("B", 1610612736)});
+  const std::string csv = ReportBetween(ReportKind::kSummary, INT32_MIN, INT32_MAX, Csv());
+  EXPECT_NE(csv.find("\r\n\"A\",447392:25:36\r\n\"B\",447392:25:36\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nTotal Time:,-298261:-37:-4\r\n"), std::string::npos) << csv;
 }
 
 TEST_F(ProjectSummaryTest, UnreadableDatabaseLeavesTheHeadingLines) {
