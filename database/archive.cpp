@@ -134,17 +134,22 @@ const ClassInfo* ArchiveReader::ObjectTag(std::span<const ClassInfo> known,
       if (k.name == name && k.schema == schema) cls = &k;
     }
     if (!cls) return nullptr;
-    if (newClassStartsTable) table_.clear();
-    table_.push_back(cls);
+    if (newClassStartsTable) {
+      classes_.clear();
+      nextIndex_ = 1;
+    }
+    classes_.emplace_back(nextIndex_++, cls);
   } else if (tag & kClassTagFlag) {
-    std::size_t index = tag & ~kClassTagFlag;
-    if (index == 0 || index > table_.size() || !table_[index - 1]) return nullptr;
-    cls = table_[index - 1];
+    const std::uint64_t index = tag & ~kClassTagFlag;
+    auto it = std::find_if(classes_.begin(), classes_.end(),
+                           [&](const auto& entry) { return entry.first == index; });
+    if (it == classes_.end()) return nullptr;
+    cls = it->second;
   } else {
     lastTagNull_ = tag == 0;
     return nullptr;
   }
-  table_.push_back(nullptr);
+  ++nextIndex_;
   return cls;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hr::archive {
@@ -110,7 +111,9 @@ class ArchiveReader {
   bool LastTagWasNull() const { return lastTagNull_; }
 
   // Index the next table entry would get.
-  std::uint32_t NextIndex() const { return static_cast<std::uint32_t>(table_.size()) + 1; }
+  std::uint32_t NextIndex() const {
+    return nextIndex_ > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(nextIndex_);
+  }
 
  private:
   bool Have(std::size_t need) {
@@ -122,9 +125,11 @@ class ArchiveReader {
   std::unique_ptr<std::uint8_t[]> buffer_;
   const std::uint8_t* pos_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  // One entry per table index from 1: the class of a class entry, nullptr for
-  // an object entry.
-  std::vector<const ClassInfo*> table_;
+  // The class entries of the table with their indices. Object entries are
+  // only counted: nothing ever refers back to them, and a long run of
+  // objects must not cost memory.
+  std::vector<std::pair<std::uint64_t, const ClassInfo*>> classes_;
+  std::uint64_t nextIndex_ = 1;
   bool lastTagNull_ = false;
 };
 

@@ -21,11 +21,12 @@ namespace {
 constexpr archive::ClassInfo kRecordClass{"TimeDBObject", 0};
 constexpr std::array<archive::ClassInfo, 1> kKnownClasses{kRecordClass};
 
-void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record) {
+void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
+                     bool withComment = true) {
   out.Text(record.project);
   out.Int32(record.time);
   out.Byte(static_cast<std::uint8_t>(record.kind & 0xFF));
-  out.Text(record.comment);
+  if (withComment) out.Text(record.comment);
 }
 
 // One batch per table: a further batch starts whenever the table is full.
@@ -55,14 +56,17 @@ bool Flush(int fd) { return ::fdatasync(fd) == 0; }
 // About the size of a stored record: a class reference, a project name of
 // some eight characters, the time, the kind and an empty comment.
 constexpr long long kTypicalRecordSize = 16;
+// The list is sized from the file size up to this many records and grows
+// beyond: a huge file, sparse or not a database at all, must not reserve
+// memory for records it does not hold.
+constexpr long long kMaxReservedRecords = 1 << 20;
 
 // Reads the header and the records of a file into `sink`: Expect(file size)
 // once, then for each record Next() gives the object to read into, and
 // Keep() or, for a record cut short, Drop() follows.
 template <typename Sink>
-bool ReadRecords(const std::string& fileName, DatabaseHeader& header, bool converting,
-                 unsigned long long& device, unsigned long long& inode, long long& size,
-                 Sink& sink) {
+bool ReadRecords(const std::string& fileName, DatabaseHeader& header, unsigned long long& device,
+                 unsigned long long& inode, long long& size, Sink& sink) {
   file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
   if (!fd.Valid()) return false;
   struct stat st;
@@ -77,7 +81,9 @@ bool ReadRecords(const std::string& fileName, DatabaseHeader& header, bool conve
   if (!in.Raw(bytes, kHeaderSize)) return true;  // a short file holds no records
   header = DatabaseHeader::FromBytes(bytes);
   sink.Expect(size);
-  const bool withComments = !(converting && header.version == kVersionWithoutComments);
+  // A file of version 0x10 is read in its layout: converting it, or when its
+  // conversion failed and it stays as it was.
+  const bool withComments = header.version != kVersionWithoutComments;
   for (;;) {
     if (!in.ObjectTag(kKnownClasses, /*newClassStartsTable=*/true)) break;
     if (!ReadRecordBody(in, sink.Next(), withComments)) {
@@ -103,7 +109,7 @@ DatabaseHeader DatabaseHeader::FromBytes(const std::uint8_t* bytes) {
   DatabaseHeader header;
   header.version = bytes[0];
   header.punchedInByte = bytes[1];
-  std::copy(bytes + 2, bytes + kHeaderSize, header.reserved.begin());
+  // The reserved bytes are ignored, so every header written has them 0.
   return header;
 }
 
@@ -113,14 +119,14 @@ std::string WindowTitle(bool minimized, bool punchedIn, const std::string& proje
 }
 
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord, bool converting) {
+                      const std::function<void(TimeDBObject&&)>& onRecord) {
   unsigned long long device, inode;
   long long size;
-  return ScanDatabaseFile(fileName, header, onRecord, converting, device, inode, size);
+  return ScanDatabaseFile(fileName, header, onRecord, device, inode, size);
 }
 
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord, bool converting,
+                      const std::function<void(TimeDBObject&&)>& onRecord,
                       unsigned long long& device, unsigned long long& inode, long long& size) {
   struct OneAtATime {
     const std::function<void(TimeDBObject&&)>& onRecord;
@@ -130,7 +136,7 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
     void Keep() { onRecord(std::move(record)); }
     void Drop() {}
   } sink{onRecord, {}};
-  return ReadRecords(fileName, header, converting, device, inode, size, sink);
+  return ReadRecords(fileName, header, device, inode, size, sink);
 }
 
 bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records) {
@@ -169,13 +175,14 @@ bool TimeDatabase::WriteHeader(bool createNew) {
   return file::WriteAll(fd.Get(), bytes.data(), bytes.size(), 0) && Flush(fd.Get());
 }
 
-bool TimeDatabase::LoadRecordsFor(bool converting) {
+bool TimeDatabase::LoadRecords() {
   // Records are read straight into the list, sized once from the file: each
   // growth would move every record again and hold the list twice over.
   struct IntoList {
     std::vector<TimeDBObject> records;
     void Expect(long long fileSize) {
-      records.reserve(static_cast<std::size_t>(std::max(0LL, fileSize) / kTypicalRecordSize));
+      records.reserve(static_cast<std::size_t>(
+          std::clamp(fileSize / kTypicalRecordSize, 0LL, kMaxReservedRecords)));
     }
     TimeDBObject& Next() { return records.emplace_back(); }
     void Keep() {}
@@ -183,7 +190,7 @@ bool TimeDatabase::LoadRecordsFor(bool converting) {
   } sink;
   DatabaseHeader header = header_;
   FileIdentity from;
-  if (!ReadRecords(fileName_, header, converting, from.device, from.inode, from.size, sink)) {
+  if (!ReadRecords(fileName_, header, from.device, from.inode, from.size, sink)) {
     return false;
   }
   loadedFrom_ = from;
@@ -239,7 +246,9 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
 
   archive::ArchiveWriter out;
   out.ObjectTag(kRecordClass);
-  WriteRecordBody(out, record);
+  // A file left in the layout without comments (its conversion failed) gets
+  // records of that layout, so it stays readable and converts later.
+  WriteRecordBody(out, record, header_.version != kVersionWithoutComments);
   const std::string& batch = out.Bytes();
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
@@ -274,14 +283,28 @@ bool TimeDatabase::RewriteFile() {
     if (!(now == loadedFrom_)) return false;  // written since we read it
   }
   if (!file::ReplaceFile(fileName_, contents)) return false;
-  if (recordsLoaded_) loadedFrom_ = {};
+  if (recordsLoaded_) {
+    // The loaded records now match the new file: a further rewrite must
+    // still refuse when someone punched since.
+    struct stat st;
+    if (::stat(fileName_.c_str(), &st) == 0) {
+      loadedFrom_ = {static_cast<unsigned long long>(st.st_dev),
+                     static_cast<unsigned long long>(st.st_ino),
+                     static_cast<long long>(contents.size())};
+    } else {
+      loadedFrom_ = {0, 0, 0};  // gone already: no file matches
+    }
+  }
   return true;
 }
 
 void TimeDatabase::ConvertOldFormat() {
-  if (!LoadRecordsFor(/*converting=*/true)) return;
+  if (!LoadRecords()) return;
+  const std::uint8_t oldVersion = header_.version;
   header_.version = kCurrentVersion;
-  RewriteFile();
+  // Unconverted, the file keeps its version, and punches keep its layout:
+  // a present-format header over old records would make them unreadable.
+  if (!RewriteFile()) header_.version = oldVersion;
   FreeRecords();
 }
 

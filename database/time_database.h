@@ -66,7 +66,8 @@ class TimeDatabase {
   bool WriteHeader(bool createNew);
   // Builds the record list from the file; false only when the file cannot
   // be opened. A damaged record area ends quietly at the last whole record.
-  bool LoadRecords() { return LoadRecordsFor(false); }
+  // A file of version 0x10 is read in its layout without comments.
+  bool LoadRecords();
   // The record at the cursor, moving on; nullptr after the last.
   const TimeDBObject* NextRecord();
   const TimeDBObject* LastRecord() const;
@@ -78,16 +79,17 @@ class TimeDatabase {
   std::vector<TimeDBObject>& Records() { return records_; }
   const std::vector<TimeDBObject>& Records() const { return records_; }
 
-  // Header copy at offset 0 and a one-record batch at the end of the file.
-  // A punch that returns true is on the disk; on false the file is as it
-  // was before the call.
+  // Header copy at offset 0 and a one-record batch at the end of the file,
+  // in the layout of the header copy's version. A punch that returns true is on the disk; on false
+  // the file is as it was before the call.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
   // Header copy plus every loaded record, replacing the file whole; on
   // false the old file is untouched. After LoadRecords it also fails when
   // another program changed the file since, so its punch is not lost.
   bool RewriteFile();
   // Rewrites a file of an older format in the present one; leaves it
-  // untouched when its records cannot be loaded.
+  // untouched when its records cannot be loaded. When the rewrite fails the
+  // header copy keeps the old version, and punches keep the old layout.
   void ConvertOldFormat();
 
   // --- Punch operations and state -----------------------------------------
@@ -109,8 +111,6 @@ class TimeDatabase {
   void PunchInAt(const std::string& project, std::int32_t time, const std::string& comment,
                  bool earlier);
   void PunchOutAt(std::int32_t time, bool changeIcon, bool earlier);
-  // While converting, a version 0x10 file is read without comments.
-  bool LoadRecordsFor(bool converting);
 
   PunchView* view_;
   std::string fileName_;
@@ -134,14 +134,11 @@ class TimeDatabase {
 // Reads a database file's header and records one at a time, handing each
 // whole record to `onRecord`, without keeping them; for readers whose memory
 // must not grow with the file. False only when the file cannot be opened.
-// With `converting`, a version 0x10 file is read in its layout without
-// comments.
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord,
-                      bool converting = false);
+                      const std::function<void(TimeDBObject&&)>& onRecord);
 // The same, telling which file it read: device, inode and size.
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord, bool converting,
+                      const std::function<void(TimeDBObject&&)>& onRecord,
                       unsigned long long& device, unsigned long long& inode, long long& size);
 
 // Appends records to a file as one batch per call (the deleted-data file),

@@ -1,14 +1,17 @@
 #include "database/time_database.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "support/test_support.h"
 
@@ -107,9 +110,7 @@ TEST_F(TimeDatabaseTest, LongCommentsRoundTrip) {
     ASSERT_TRUE(db.AppendRecord({"A", 1, kPunchIn, std::string(length, 'c')}, false));
     std::string bytes = ReadFile(Path());
     std::string lengthBytes = bytes.substr(8 + kClassDesc.size() + 2 + 4 + 1, length < 255 ? 1 : 3);
-    EXPECT_EQ(ToHex(lengthBytes), length == 254   ? "FE"
-                                  : length == 255 ? "FF FF 00"
-                                                  : "FF E8 03");
+    EXPECT_EQ(ToHex(lengthBytes), length == 254 ? "FE" : length == 255 ? "FF FF 00" : "FF E8 03");
     EXPECT_EQ(Load().at(0).comment.size(), length);
   }
 }
@@ -329,11 +330,119 @@ TEST_F(TimeDatabaseTest, RewriteRefusesWhenTheFileChangedSinceLoading) {
   EXPECT_EQ(Load().size(), 2u);
 }
 
+TEST_F(TimeDatabaseTest, ReservedHeaderBytesAreWrittenAsZero) {
+  const std::string record = kClassDesc + Body("A", 1, 1, "");
+  WriteFile(Path(), Hex("12 01 AA BB CC DD EE FF") + record);
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  EXPECT_EQ(db.Header().punchedInByte, 1);
+  db.Header().punchedInByte = 0;
+  ASSERT_TRUE(db.AppendRecord({"A", 2, kPunchOut, ""}, false));
+  EXPECT_EQ(ToHex(ReadFile(Path()).substr(0, 8)), "12 00 00 00 00 00 00 00");
+
+  WriteFile(Path(), Hex("12 01 AA BB CC DD EE FF") + record);
+  ASSERT_TRUE(db.LoadRecords());
+  ASSERT_TRUE(db.RewriteFile());
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(Hex("12 01 00 00 00 00 00 00") + record));
+}
+
+TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
+  const std::string good = kClassDesc + Body("A", 1, 1, "");
+  struct Case {
+    const char* name;
+    std::string tail;
+  } cases[] = {
+      {"class name of 0xFFFF characters past the end", Hex("FF FF 00 00 FF FF") + "TimeDB"},
+      {"project text past the end", Hex("01 80 FF FF FF") + "abc"},
+      {"comment text past the end", Hex("01 80 01") + "A" + Hex("01 00 00 00 01 FE") + "x"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(Path(), kFresh + good + c.tail);
+    EXPECT_EQ(Load().size(), 1u) << c.name;
+  }
+  // A huge sparse file reserves nothing for the records it does not hold.
+  WriteFile(Path(), Hex("12 01 00 00 00 00 00 00"));
+  ASSERT_EQ(::truncate(Path().c_str(), off_t{1} << 40), 0);
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.LoadRecords());
+  EXPECT_TRUE(db.Records().empty());
+  db.FreeRecords();
+  db.Open(Path(), false, false);
+  EXPECT_TRUE(db.PunchedIn());
+}
+
+TEST_F(TimeDatabaseTest, ScanMemoryDoesNotGrowWithALongBatch) {
+  // One batch of a million records, as another writer might make it.
+  std::string bytes = kFresh + kClassDesc + Body("", 0, 1, "");
+  const std::string more = Hex("01 80") + Body("", 0, 1, "");
+  for (int i = 0; i < 1000000; ++i) bytes += more;
+  WriteFile(Path(), bytes);
+  const std::size_t before = ::mallinfo2().uordblks;
+  std::size_t most = before;
+  std::size_t seen = 0;
+  DatabaseHeader header;
+  ASSERT_TRUE(ScanDatabaseFile(Path(), header, [&](TimeDBObject&&) {
+    ++seen;
+    most = std::max(most, ::mallinfo2().uordblks);
+  }));
+  EXPECT_EQ(seen, 1000001u);
+  EXPECT_LT(most - before, std::size_t{1} << 20);
+}
+
+TEST_F(TimeDatabaseTest, SecondRewriteStillRefusesAPunchInBetween) {
+  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.LoadRecords());
+  ASSERT_TRUE(db.RewriteFile());
+  TimeDatabase other = Db();
+  ASSERT_TRUE(other.AppendRecord({"A", 2, kPunchOut, ""}, false));
+  EXPECT_FALSE(db.RewriteFile());
+  EXPECT_EQ(Load().size(), 2u);
+}
+
+TEST_F(TimeDatabaseTest, FailedConversionKeepsTheOldLayoutReadable) {
+  std::string oldBody = Body("Alpha", 7, 1, "");
+  oldBody.pop_back();
+  const std::string before = Hex("10 01 00 00 00 00 00 00") + kClassDesc + oldBody;
+  WriteFile(Path(), before);
+  // The converted file is larger than the old one, so a limit at the old
+  // size fails the rewrite; the punch afterwards may grow the file again.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl;
+    ::getrlimit(RLIMIT_FSIZE, &rl);
+    rl.rlim_cur = before.size();
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    TimeDatabase db;
+    db.Open(Path(), false, false);
+    if (ReadFile(Path()) != before || !db.PunchedIn()) ::_exit(1);
+    rl.rlim_cur = rl.rlim_max;
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    db.PunchIn("Beta", "note");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  TimeDatabase db = Db();
+  db.Open(Path(), false, false);  // converts now
+  EXPECT_EQ(ReadFile(Path())[0], 0x12);
+  auto records = Load();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ((std::tuple{records[1].project, records[1].kind}),
+            (std::tuple{std::string("Alpha"), std::int16_t{0}}));
+  EXPECT_EQ((std::tuple{records[2].project, records[2].kind}),
+            (std::tuple{std::string("Beta"), std::int16_t{1}}));
+}
+
 TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
   WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, "") + Hex("01 80") + Body("B", 2, 0, ""));
   DatabaseHeader header;
   std::vector<std::string> seen;
-  ASSERT_TRUE(ScanDatabaseFile(Path(), header, [&](TimeDBObject&& r) { seen.push_back(r.project); }));
+  ASSERT_TRUE(
+      ScanDatabaseFile(Path(), header, [&](TimeDBObject&& r) { seen.push_back(r.project); }));
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
   EXPECT_FALSE(ScanDatabaseFile(dir_.File("missing"), header, [](TimeDBObject&&) {}));
 }
