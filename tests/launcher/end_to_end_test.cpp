@@ -196,9 +196,10 @@ class SystemTest : public ::testing::Test {
     return pid;
   }
 
-  // SIGTERM: the close steps, then the end. The exit code, -1 when it hangs.
-  int Terminate(pid_t pid) {
-    ::kill(pid, SIGTERM);
+  // SIGTERM or SIGINT: the close steps, then the end. The exit code, -1 when
+  // it hangs.
+  int Terminate(pid_t pid, int signal = SIGTERM) {
+    ::kill(pid, signal);
     return WaitExit(pid, kLimit).value_or(-1);
   }
 
@@ -389,6 +390,10 @@ TEST_F(SystemTest, StaleSocketOfAKilledMainProgramDoesNotStopTheNextStart) {
   ASSERT_EQ(WaitExit(killed, kLimit), 128 + SIGKILL);
   ASSERT_TRUE(fs::is_socket(Socket())) << "the killed program left no socket behind";
   ASSERT_EQ(Listener(), 0);
+  // Nothing listens there, so the command-line tool works again.
+  const Finished status = Run(HRDOS_PROGRAM, {"-status"});
+  EXPECT_EQ(status.code, 0) << status.err;
+  EXPECT_TRUE(status.out.ends_with("\nStatus: Alpha active.\n")) << status.out;
 
   // Started punched in: no active-project warning, which would block here.
   // Minimized, and without the punch out at the end.
@@ -403,7 +408,7 @@ TEST_F(SystemTest, StaleSocketOfAKilledMainProgramDoesNotStopTheNextStart) {
   // The punch state came from the file: Alpha is punched out first.
   EXPECT_EQ(Records(), (Strings{"In Alpha", "Out Alpha", "In Beta"}));
 
-  EXPECT_EQ(Terminate(pid), 0);
+  EXPECT_EQ(Terminate(pid, SIGINT), 0);
   EXPECT_EQ(Records(), (Strings{"In Alpha", "Out Alpha", "In Beta"}));
   EXPECT_EQ(PunchedInByte(), 1);
   // Closed while minimized: the stored place stays as it was.
