@@ -267,6 +267,11 @@ TEST_F(HrdosTest, StatusFollowsTheHeaderAndTheLastRecord) {
       // A record cut short by a crash does not count.
       {Header(1) + Punch("Alpha", 1000, 1) + Punch("Beta", 2000, 0).substr(0, 24),
        "Status: Alpha active.\n"},
+      // Nor do lengths that run past the end of the file.
+      {Header(1) + Punch("Alpha", 1000, 1) + Hex("FF FF 00 00 FF FF") + "TimeDBObject",
+       "Status: Alpha active.\n"},
+      {Header(1) + Punch("Alpha", 1000, 1) + Hex("01 80 FF FF FF") + "Beta",
+       "Status: Alpha active.\n"},
   };
   for (const auto& [bytes, status] : cases) {
     SCOPED_TRACE(ToHex(bytes));
