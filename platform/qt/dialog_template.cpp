@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -129,6 +130,15 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
       case ControlKind::kSimpleCombo:
         widget = new SimpleComboBox(this);
         break;
+      case ControlKind::kDropDownCombo: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);
+        // What is typed stays as typed: no completion, and Enter adds no item.
+        combo->setCompleter(nullptr);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        widget = combo;
+        break;
+      }
     }
     if (c.kind != ControlKind::kAutoRadioButton && c.kind != ControlKind::kStatic) {
       radioGroup = nullptr;
@@ -143,6 +153,7 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
         rect.setWidth(std::min(wanted, templateSize_.width() - rect.x()));
       }
     }
+    if (c.kind == ControlKind::kDropDownCombo) rect.setHeight(widget->sizeHint().height());
     widget->setGeometry(rect);
     if (c.style & kStyleDisabled) widget->setEnabled(false);
     if (TakesMnemonicFocus(c.kind)) {

@@ -27,6 +27,9 @@ enum class ControlKind {
   kEdit,
   kReadOnlyEdit,
   kSimpleCombo,  // edit field with its list always shown below
+  // Editable drop-down list, not sorted. As in a resource, the height is
+  // that of the dropped list; the closed field takes its own height.
+  kDropDownCombo,
 };
 
 enum ControlStyle : unsigned {

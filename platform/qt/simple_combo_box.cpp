@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 namespace hr::platform {
 
@@ -30,12 +31,24 @@ SimpleComboBox::SimpleComboBox(QWidget* parent)
   });
 }
 
+void SimpleComboBox::SetOrder(Order order) { order_ = std::move(order); }
+
 int SimpleComboBox::AddSorted(const QString& text, void* data) {
+  // Behind the last item that sorts before or equal to `text`, found by
+  // halving: a long list loaded entry by entry stays quick.
   int index = 0;
-  const int count = list_->count();
-  while (index < count &&
-         QString::compare(list_->item(index)->text(), text, Qt::CaseInsensitive) <= 0) {
-    ++index;
+  int count = list_->count();
+  while (count > 0) {
+    const int half = count / 2;
+    const QString other = list_->item(index + half)->text();
+    const int order =
+        order_ ? order_(other, text) : QString::compare(other, text, Qt::CaseInsensitive);
+    if (order <= 0) {
+      index += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
   }
   auto* item = new QListWidgetItem(text);
   item->setData(kDataRole, QVariant::fromValue(reinterpret_cast<quintptr>(data)));

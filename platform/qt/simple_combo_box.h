@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -16,6 +17,13 @@ class SimpleComboBox : public QWidget {
 
  public:
   explicit SimpleComboBox(QWidget* parent = nullptr);
+
+  // <0, 0 or >0 as a sorts before, with or after b.
+  using Order = std::function<int(const QString& a, const QString& b)>;
+  // Replaces the order AddSorted keeps (by default QString's, ignoring
+  // case), so the box can sort exactly as a list kept elsewhere does. The
+  // items already in the box must be in the new order.
+  void SetOrder(Order order);
 
   // Inserts after every item that sorts before or equal to `text`; returns
   // the new item's index.
@@ -53,6 +61,7 @@ class SimpleComboBox : public QWidget {
 
   QLineEdit* edit_;
   QListWidget* list_;
+  Order order_;
 };
 
 }  // namespace hr::platform
