@@ -85,6 +85,9 @@ inline constexpr int kCmdHelpSearch = 40008;
 inline constexpr int kCmdAbout = 101;
 inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
 
+// --- Comment dialog (dialog 108) ---------------------------------------------
+inline constexpr int kCommentBox = 1028;
+
 // --- Active-project warning (dialog 800) -------------------------------------
 inline constexpr int kActiveIntro = 801;
 inline constexpr int kActiveProjectName = 802;
