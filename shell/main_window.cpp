@@ -23,20 +23,36 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
+#include "projects/combo_project_box.h"
+#include "projects/comment_dialog.h"
+#include "projects/project_names.h"
 #include "shell/main_window_resources.h"
 #include "shell/resource.h"
 
 namespace hr {
 
 using platform::MessageButtons;
-using platform::MessageIcon;
+using BoxIcon = platform::MessageIcon;
 
 namespace {
 
 constexpr const char* kOptions = "Options";
-constexpr int kMaxProjectName = 78;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+BoxIcon ToBoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return BoxIcon::kInformation;
+    case MessageIcon::Exclamation:
+      return BoxIcon::kExclamation;
+    case MessageIcon::Question:
+      return BoxIcon::kQuestion;
+    case MessageIcon::Stop:
+      return BoxIcon::kStop;
+  }
+  return BoxIcon::kNone;
+}
 
 }  // namespace
 
@@ -72,14 +88,14 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     // command                      release  readyOff  handler
     {res::kButtonIn,                true,    false,    &M::OnIn},
     {res::kButtonOut,               true,    false,    &M::OutCommand},
-    {res::kButtonAdd,               true,    false,    nullptr},  // AddProject
-    {res::kIdOk,                    true,    false,    nullptr},  // Enter: AddProject
-    {res::kButtonDelete,            true,    false,    nullptr},  // DeleteProject
+    {res::kButtonAdd,               true,    false,    &M::OnAddProject},
+    {res::kIdOk,                    true,    false,    &M::OnAddProject},  // Enter
+    {res::kButtonDelete,            true,    false,    &M::OnDeleteProject},
     {res::kButtonCancel,            true,    false,    &M::OnMinimize},
     {res::kIdCancel,                true,    false,    &M::OnMinimize},  // Escape
-    {res::kPromptForComment,        false,   false,    nullptr},  // SetCommentPrompt
-    {res::kCmdNewProjectList,       true,    false,    nullptr},  // NewList
-    {res::kCmdOpenProjectList,      true,    false,    nullptr},  // OpenList
+    {res::kPromptForComment,        false,   false,    &M::OnCommentPrompt},
+    {res::kCmdNewProjectList,       true,    false,    &M::OnNewProjectList},
+    {res::kCmdOpenProjectList,      true,    false,    &M::OnOpenProjectList},
     {res::kCmdNewDatabase,          true,    true,     &M::OnNewDatabase},
     {res::kCmdOpenDatabase,         true,    true,     &M::OnOpenDatabase},
     {res::kCmdGetStatus,            true,    false,    &M::OnGetStatus},
@@ -150,7 +166,10 @@ MainWindow::MainWindow(SettingsFile settings)
             if (number != platform::kPunchCommandMessage) return 0;
             return OnPunchCommand(std::move(block));
           },
-          this)) {
+          this)),
+      projectBox_(std::make_unique<ComboProjectBox>(*ProjectBox())),
+      commentHistory_(settings_) {
+  commentHistory_.LoadCommentHistory();
   setWindowTitle(MainWindowTemplate().caption);
   ShowStateIcon(kOutIcon);
   setCentralWidget(page_);
@@ -169,6 +188,13 @@ MainWindow::MainWindow(SettingsFile settings)
   prompt->setEnabled(FindCommand(res::kPromptForComment)->handler != nullptr);
   connect(ProjectBox(), &platform::SimpleComboBox::itemDoubleClicked, this,
           [this] { OnCommand(res::kButtonIn); });
+  connect(ProjectBox(), &platform::SimpleComboBox::selectionChanged, this,
+          &MainWindow::ShowPromptOfSelection);
+  // A name typed over a picked one no longer means that entry: Delete, the
+  // check box and the In command's prompt follow what the field shows.
+  connect(ProjectBox()->Edit(), &QLineEdit::textEdited, this, [this] {
+    if (projectBox_->SelectTypedEntry()) ShowPromptOfSelection();
+  });
   page_->Control(res::kStatusLine)->installEventFilter(this);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
@@ -177,10 +203,12 @@ MainWindow::MainWindow(SettingsFile settings)
 }
 
 MainWindow::~MainWindow() {
-  // WM_DESTROY: the database goes with the window, and so does the hook.
+  // WM_DESTROY: the database and the project list go with the window (the
+  // list empties the box and drops the rules unsaved), and so does the hook.
   onDestroyed_ = nullptr;
   DestroyWindow();
   database_.reset();
+  projectList_.reset();
   SetHook(false);
 }
 
@@ -229,7 +257,10 @@ MainWindow::CreateResult MainWindow::Create(const std::string& commandLine) {
 }
 
 void MainWindow::OnCreate() {
-  projectListName_ = settings_.ReadText("Project List", "Filename", "DEFAULT.HRP");
+  // Takes its file name from the settings; the list is read at
+  // initialisation, after the database.
+  ProjectListView& view = *this;
+  projectList_ = std::make_unique<ProjectListFile>(view, *projectBox_, settings_);
   hookInstalled_ = false;
   topmostByRule_ = false;
   alwaysOnTop_ = settings_.ReadSwitch(kOptions, "AlwaysOnTop", "NO");
@@ -251,6 +282,7 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   if (destroyed_) return;
   // Later starts from another directory, and the DOS tool, find this file.
   if (name == "DEFAULT.HRD") settings_.WriteText("Database", "Filename", platform::FullPath(name));
+  projectList_->ReloadList();
   move(settings_.ReadInt(kOptions, "X", 0), settings_.ReadInt(kOptions, "Y", 0));
   ExecuteCommand(commandLine);
   ready_ = true;
@@ -270,14 +302,14 @@ std::uint32_t MainWindow::OnPunchCommand(std::string block) {
   } else {
     platform::ShowMessageBox(this, "Chronotallyware Warning",
                              "Warning: External command (punch in/out) received but not accepted.",
-                             MessageIcon::kExclamation, MessageButtons::kOk);
+                             BoxIcon::kExclamation, MessageButtons::kOk);
   }
   return 0;
 }
 
 void MainWindow::ShowCannotPunchPrevious() {
   platform::ShowMessageBox(this, "Chronotallyware", "Cannot punch into previous project.",
-                           MessageIcon::kExclamation, MessageButtons::kOk);
+                           BoxIcon::kExclamation, MessageButtons::kOk);
 }
 
 // --- Punch commands ----------------------------------------------------------------
@@ -288,10 +320,73 @@ void MainWindow::OutCommand() {
 }
 
 void MainWindow::OnIn() {
-  QString name = ProjectBox()->EditText().left(kMaxProjectName);
-  if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
-  if (name.isEmpty()) return;
-  database_->PunchIn(name.toStdString(), "");
+  const std::string text = projectBox_->EditText();
+  const std::string name(FirstCharacters(text, kMaxProjectNameLength));
+  if (name.empty()) return;
+  if (!projectList_->CommentPromptForSelection()) {
+    database_->PunchIn(name, "");
+    return;
+  }
+  // The ready flag stays on: a launcher command may punch meanwhile.
+  CommentDialog dialog(this, commentHistory_);
+  const bool ok = dialog.Run();
+  // Had the session ended meanwhile, its close steps have punched out and
+  // stored the history; a punch now would outlive them.
+  if (!ok || destroyed_) return;
+  database_->PunchIn(name, dialog.Comment());
+}
+
+// --- Project list -------------------------------------------------------------------
+
+hr::ProjectBox& MainWindow::Projects() { return *projectBox_; }
+
+bool MainWindow::PromptForCommentChecked() const {
+  return page_->ControlAs<QCheckBox>(res::kPromptForComment)->isChecked();
+}
+
+void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
+                             MessageIcon icon) {
+  platform::ShowMessageBox(this, Text(caption), Text(text), ToBoxIcon(icon), MessageButtons::kOk);
+}
+
+void MainWindow::ShowPromptOfSelection() {
+  if (!projectList_) return;
+  page_->ControlAs<QCheckBox>(res::kPromptForComment)
+      ->setChecked(projectList_->CommentPromptForSelection());
+}
+
+void MainWindow::OnAddProject() { projectList_->AddProject(); }
+
+void MainWindow::OnDeleteProject() { projectList_->DeleteProject(); }
+
+void MainWindow::OnCommentPrompt() {
+  projectList_->SetCommentPrompt(page_->ControlAs<QCheckBox>(res::kPromptForComment)->isChecked());
+}
+
+void MainWindow::OnNewProjectList() { ProjectListFileCommand(/*createNew=*/true); }
+
+void MainWindow::OnOpenProjectList() { ProjectListFileCommand(/*createNew=*/false); }
+
+void MainWindow::ProjectListFileCommand(bool createNew) {
+  OutCommand();
+  platform::FileDialogRequest request;
+  request.owner = this;
+  request.kind = createNew ? platform::FileDialogRequest::Kind::kSave
+                           : platform::FileDialogRequest::Kind::kOpen;
+  request.title = createNew ? "New Project List" : "Open Project List";
+  request.filter = res::ResourceString(res::kStringProjectListFilter);
+  request.defaultExtension = "HRP";
+  request.overwritePrompt = createNew;
+  request.fileMustExist = !createNew;
+  request.hideReadOnly = true;
+  const std::optional<QString> chosen = platform::TitledFileDialog(request);
+  if (!chosen || destroyed_) return;
+  const std::string path = chosen->toStdString();
+  if (createNew) {
+    projectList_->NewList(path);
+  } else {
+    projectList_->OpenList(path);
+  }
 }
 
 void MainWindow::OnMinimize() { showMinimized(); }
@@ -325,8 +420,8 @@ void MainWindow::DatabaseFile(bool createNew) {
 
 void MainWindow::OnGetStatus() {
   const QString text = "Current Database file: " + Text(database_->FileName()) +
-                       "\n\nCurrent Project List: " + Text(projectListName_);
-  platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
+                       "\n\nCurrent Project List: " + Text(projectList_->FileName());
+  platform::ShowMessageBox(this, "Chronotallyware File Status", text, BoxIcon::kInformation,
                            MessageButtons::kOk);
 }
 
@@ -434,7 +529,7 @@ void MainWindow::ShowStateIcon(const char* iconName) {
 }
 
 void MainWindow::ShowFileError(const std::string& text) {
-  platform::ShowMessageBox(this, "File error", Text(text), MessageIcon::kExclamation,
+  platform::ShowMessageBox(this, "File error", Text(text), BoxIcon::kExclamation,
                            MessageButtons::kOk);
 }
 
@@ -456,6 +551,7 @@ void MainWindow::CloseSteps() {
     settings_.WriteInt(kOptions, "X", pos().x());
     settings_.WriteInt(kOptions, "Y", pos().y());
   }
+  commentHistory_.SaveCommentHistory();
 }
 
 void MainWindow::DestroyWindow() {

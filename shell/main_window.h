@@ -1,8 +1,9 @@
 // MainWindow: the one window that lives as long as the main program runs.
-// It owns the open TimeDatabase, holds the option switches of the settings
-// file, shows the punch state (status line, title, icon) and carries the
-// menu from which every other function is reached. While minimized its
-// icon and title show whether the user is punched in.
+// It owns the open TimeDatabase, the ProjectListFile with the projects of
+// its project box, and the CommentHistory; holds the option switches of the
+// settings file, shows the punch state (status line, title, icon) and
+// carries the menu from which every other function is reached. While
+// minimized its icon and title show whether the user is punched in.
 #pragma once
 
 #include <QMainWindow>
@@ -13,6 +14,8 @@
 #include <string>
 
 #include "database/time_database.h"
+#include "projects/comment_history.h"
+#include "projects/project_list_file.h"
 #include "shell/command_language.h"
 #include "shell/settings_file.h"
 
@@ -28,7 +31,12 @@ class StateTray;
 
 namespace hr {
 
-class MainWindow : public QMainWindow, public PunchView, private CommandHost {
+class ComboProjectBox;
+
+class MainWindow : public QMainWindow,
+                   public PunchView,
+                   private CommandHost,
+                   private ProjectListView {
   Q_OBJECT
 
  public:
@@ -39,15 +47,16 @@ class MainWindow : public QMainWindow, public PunchView, private CommandHost {
     kEnded,           // the session ended while starting
   };
 
-  // Construction: the ready flag is off, the icon is "OUTICON". Nothing is
-  // read or opened yet.
+  // Construction: the ready flag is off, the icon is "OUTICON", the comment
+  // history is read from the settings. No file is read or opened yet.
   explicit MainWindow(SettingsFile settings);
   ~MainWindow() override;
 
   // Window creation and dialog initialisation, in order: the channel, the
-  // switches, the database (with the active-project warning), the stored
-  // position, the command line (which begins with "+wv"), the ready flag
-  // and the hook. The window is not shown.
+  // project-list file object, the switches, the database (with the
+  // active-project warning), the project list, the stored position, the
+  // command line (which begins with "+wv"), the ready flag and the hook.
+  // The window is not shown.
   CreateResult Create(const std::string& commandLine);
 
   // A command text with its start prefix, as the command line or the
@@ -96,6 +105,12 @@ class MainWindow : public QMainWindow, public PunchView, private CommandHost {
   const char* StateIconName() const { return iconName_; }
   bool Destroyed() const { return destroyed_; }
   const SettingsFile& Settings() const { return settings_; }
+  // The project box as the project list sees it: entries owning their
+  // projects.
+  hr::ProjectBox& Projects();
+  // Exists from creation until the window is destroyed.
+  ProjectListFile* ProjectList() { return projectList_.get(); }
+  CommentHistory& Comments() { return commentHistory_; }
 
   QWidget* Control(int id) const;
   platform::SimpleComboBox* ProjectBox() const;
@@ -124,8 +139,19 @@ class MainWindow : public QMainWindow, public PunchView, private CommandHost {
   void SetChecked(int command, bool on);
   void ShowCannotPunchPrevious() override;
 
+  // --- ProjectListView ----------------------------------------------------
+  bool PromptForCommentChecked() const override;
+  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override;
+  void ShowPromptOfSelection();
+
   // Handlers of the command table.
   void OnIn();
+  void OnAddProject();
+  void OnDeleteProject();
+  void OnCommentPrompt();
+  void OnNewProjectList();
+  void OnOpenProjectList();
+  void ProjectListFileCommand(bool createNew);
   void OnMinimize();
   void OnNewDatabase();
   void OnOpenDatabase();
@@ -157,9 +183,9 @@ class MainWindow : public QMainWindow, public PunchView, private CommandHost {
   bool ready_ = false;
   bool warnIfActive_ = true;
   bool enableAppPunch_ = false;
-  // The project-list file's name as the settings give it, for the status
-  // message, until the project list itself is held here.
-  std::string projectListName_;
+  std::unique_ptr<ComboProjectBox> projectBox_;
+  std::unique_ptr<ProjectListFile> projectList_;
+  CommentHistory commentHistory_;
 
   bool topmost_ = false;
   const char* iconName_ = kOutIcon;

@@ -33,23 +33,7 @@ namespace {
 
 using test::Lines;
 
-class MainWindowTest : public test::ShellTest {
- protected:
-  QPushButton* Button(MainWindow& w, int id) { return qobject_cast<QPushButton*>(w.Control(id)); }
-  QString Status(MainWindow& w) {
-    return qobject_cast<QLineEdit*>(w.Control(res::kStatusLine))->text();
-  }
-  void TypeProject(MainWindow& w, const QString& name) {
-    w.ProjectBox()->Edit()->clear();
-    QTest::keyClicks(w.ProjectBox()->Edit(), name);
-  }
-  void Trigger(MainWindow& w, int command) {
-    QAction* action = w.CommandAction(command);
-    ASSERT_NE(action, nullptr) << command;
-    ASSERT_TRUE(action->isEnabled()) << command;
-    action->trigger();
-  }
-};
+using MainWindowTest = test::ShellTest;
 
 TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) {
   auto w = Start();
@@ -103,8 +87,8 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
   }
   EXPECT_EQ(lines.join("\n").toStdString(),
             "&File\n"
-            "  &New Project List (off)\n"
-            "  &Open Project List... (off)\n"
+            "  &New Project List\n"
+            "  &Open Project List...\n"
             "  -\n"
             "  N&ew Database File\n"
             "  O&pen Database File...\n"
@@ -133,11 +117,9 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  &Search for Help On...\n"
             "  -\n"
             "  &About Chronotallyware... (off)");
-  EXPECT_FALSE(Button(*w, res::kButtonAdd)->isEnabled());
-  EXPECT_FALSE(Button(*w, res::kButtonDelete)->isEnabled());
-  EXPECT_FALSE(w->Control(res::kPromptForComment)->isEnabled());
-  for (int id : {res::kButtonIn, res::kButtonOut, res::kButtonCancel}) {
-    EXPECT_TRUE(Button(*w, id)->isEnabled()) << id;
+  for (int id : {res::kButtonIn, res::kButtonOut, res::kButtonAdd, res::kButtonDelete,
+                 res::kButtonCancel, res::kPromptForComment}) {
+    EXPECT_TRUE(w->Control(id)->isEnabled()) << id;
   }
 }
 
@@ -158,12 +140,8 @@ TEST_F(MainWindowTest, InAndOutButtonsPunch) {
 
   // A double click in the list punches into that project (the click
   // before it is the one a double click begins with).
-  w->ProjectBox()->AddSorted("Beta");
-  QApplication::processEvents();  // the list lays its items out later
-  QListWidget* list = w->ProjectBox()->List();
-  const QPoint first = list->visualItemRect(list->item(0)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first);
+  w->Projects().AddSorted("Beta", std::make_unique<Project>("Beta", false));
+  DoubleClickEntry(*w, 0);
   // Only the first 78 characters of the name count.
   TypeProject(*w, QString(80, 'x'));
   QTest::mouseClick(Button(*w, res::kButtonIn), Qt::LeftButton);
@@ -232,6 +210,8 @@ TEST_F(MainWindowTest, EscapeEnterAndCancel) {
   TypeProject(*w, "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Return);  // Enter adds; it never punches
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
+  ASSERT_EQ(w->Projects().Count(), 1);
+  EXPECT_EQ(w->Projects().Text(0), "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Escape);
   EXPECT_TRUE(w->isMinimized());
   EXPECT_FALSE(w->Destroyed());
@@ -265,8 +245,9 @@ TEST_F(MainWindowTest, AlwaysOnTopFloatsOnlyTheMinimizedWindow) {
 
 TEST_F(MainWindowTest, ReleasingCommandsDropTheTopmostOfARule) {
   auto w = Start();
-  w->ProjectBox()->AddSorted("Alpha");
-  w->ProjectBox()->AddSorted("Beta");
+  for (const char* name : {"Alpha", "Beta"}) {
+    w->Projects().AddSorted(name, std::make_unique<Project>(name, false));
+  }
   w->RaiseByRule();
   EXPECT_TRUE(w->Topmost());
   EXPECT_TRUE(w->TopmostByRule());

@@ -2,12 +2,21 @@
 
 #include <unistd.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <thread>
 
 #include "database/clock.h"
 #include "platform/channel.h"
+#include "platform/qt/simple_combo_box.h"
+#include "shell/resource.h"
 
 namespace hr::test {
 
@@ -72,6 +81,58 @@ bool ShellTest::SendCommand(const std::string& command) {
   const bool answered = WaitUntil([&] { return done.load(); });
   client.join();
   return answered && result == platform::SendResult::kDelivered;
+}
+
+QPushButton* ShellTest::Button(MainWindow& w, int id) {
+  return qobject_cast<QPushButton*>(w.Control(id));
+}
+
+QCheckBox* ShellTest::PromptBox(MainWindow& w) {
+  return qobject_cast<QCheckBox*>(w.Control(res::kPromptForComment));
+}
+
+QString ShellTest::Status(MainWindow& w) {
+  return qobject_cast<QLineEdit*>(w.Control(res::kStatusLine))->text();
+}
+
+void ShellTest::Click(MainWindow& w, int id) {
+  QAbstractButton* button = qobject_cast<QAbstractButton*>(w.Control(id));
+  ASSERT_NE(button, nullptr) << id;
+  ASSERT_TRUE(button->isEnabled()) << id;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ShellTest::TypeProject(MainWindow& w, const QString& name) {
+  w.ProjectBox()->Edit()->selectAll();
+  QTest::keyClick(w.ProjectBox()->Edit(), Qt::Key_Delete);
+  QTest::keyClicks(w.ProjectBox()->Edit(), name);
+}
+
+namespace {
+QPoint EntryCentre(MainWindow& w, int row) {
+  QApplication::processEvents();  // the list lays its items out later
+  QListWidget* list = w.ProjectBox()->List();
+  list->scrollToItem(list->item(row));
+  return list->visualItemRect(list->item(row)).center();
+}
+}  // namespace
+
+void ShellTest::ClickEntry(MainWindow& w, int row) {
+  QTest::mouseClick(w.ProjectBox()->List()->viewport(), Qt::LeftButton, {}, EntryCentre(w, row));
+}
+
+void ShellTest::DoubleClickEntry(MainWindow& w, int row) {
+  // The click a double click begins with, then the double click.
+  const QPoint at = EntryCentre(w, row);
+  QTest::mouseClick(w.ProjectBox()->List()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(w.ProjectBox()->List()->viewport(), Qt::LeftButton, {}, at);
+}
+
+void ShellTest::Trigger(MainWindow& w, int command) {
+  QAction* action = w.CommandAction(command);
+  ASSERT_NE(action, nullptr) << command;
+  ASSERT_TRUE(action->isEnabled()) << command;
+  action->trigger();
 }
 
 }  // namespace hr::test

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "qt_test_support.h"
 #include "shell/main_window.h"
 #include "shell/settings_file.h"
 #include "support/test_support.h"
+
+class QCheckBox;
+class QPushButton;
 
 namespace hr::test {
 
@@ -39,6 +44,19 @@ class ShellTest : public ::testing::Test {
   // Sends a launcher command from another thread, running the event loop
   // until it is answered.
   bool SendCommand(const std::string& command);
+
+  // Working the window as a user does.
+  static QPushButton* Button(MainWindow& w, int id);
+  static QCheckBox* PromptBox(MainWindow& w);
+  static QString Status(MainWindow& w);
+  static void Click(MainWindow& w, int id);
+  // Replaces the edit field's text by typing.
+  static void TypeProject(MainWindow& w, const QString& name);
+  // A click on an entry of the project box's list.
+  static void ClickEntry(MainWindow& w, int row);
+  static void DoubleClickEntry(MainWindow& w, int row);
+  // The menu item of `command`, which must be enabled.
+  static void Trigger(MainWindow& w, int command);
 
   TempDir dir_;
   ScopedEnv config_;
