@@ -1,7 +1,10 @@
-// Writes pictures of the main window and of the active-project warning for
-// the README: screenshots <directory>. Run it on the offscreen platform or
+// Writes pictures of the main window, the Comment dialog, the
+// active-project warning and the help window for the README:
+// screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -15,7 +18,9 @@
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
+#include "projects/comment_dialog.h"
 #include "shell/main_window.h"
+#include "shell/resource.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -43,13 +48,28 @@ int main(int argc, char** argv) {
       std::cerr << "screenshots: the main window could not be created\n";
       return 1;
     }
+    // Added as a user adds them, so the list file is written too.
+    auto* prompt = qobject_cast<QCheckBox*>(window.Control(hr::res::kPromptForComment));
     for (const char* project : {"Alpha", "beta", "Customer call", "Documentation", "Gamma"}) {
-      window.ProjectBox()->AddSorted(project);
+      window.Projects().SetEditText(project);
+      prompt->setChecked(std::string(project) == "Customer call");
+      window.OnCommand(hr::res::kButtonAdd);
     }
-    window.ProjectBox()->SetCurrentIndex(0);
+    window.Projects().SetSelection(2);
+    prompt->setChecked(window.ProjectList()->CommentPromptForSelection());
     window.show();
     app.processEvents();
     ok = window.grab().save(out + "/main-window.png") && ok;
+
+    for (const char* comment : {"Budget questions", "Weekly status", "Follow-up on the offer"}) {
+      window.Comments().RememberComment(comment);
+    }
+    hr::CommentDialog comment(&window, window.Comments());
+    qobject_cast<QComboBox*>(comment.Control(hr::res::kCommentBox))
+        ->setEditText("Follow-up on the offer");
+    comment.show();
+    app.processEvents();
+    ok = comment.grab().save(out + "/comment-dialog.png") && ok;
   }
   {
     const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
