@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/channel.h"
 
@@ -81,7 +84,7 @@ std::string FindMainProgram(const std::string& programDir) {
   return {};
 }
 
-bool StartMainProgram(const std::string& path, const std::vector<std::string>& args,
+bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error) {
   std::vector<std::string> words{"hrmain", "+wv"};
   words.insert(words.end(), args.begin(), args.end());
@@ -96,15 +99,19 @@ bool StartMainProgram(const std::string& path, const std::vector<std::string>& a
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A descriptor the caller left open, a pipe of a script say, would be kept
+  // open for as long as the main program runs.
+  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   sigset_t none;
   sigemptyset(&none);
   ::posix_spawnattr_setsigmask(&attr, &none);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
 
-  pid_t pid;
+  pid_t child = -1;
   // The environment goes on unchanged; CHRONOTALLYWARE_SHOW_MINIMIZED among
   // it is how a launcher started minimized starts the main program minimized.
-  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environ);
+  const int rc = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
+  *pid = child;
   ::posix_spawnattr_destroy(&attr);
   ::posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
@@ -113,6 +120,37 @@ bool StartMainProgram(const std::string& path, const std::vector<std::string>& a
   }
   return true;
 }
+
+namespace {
+
+// Hands the command to a running main window. True when that settled it:
+// delivered, or perhaps acted on already, so starting the main program could
+// repeat it.
+bool Forward(const std::string& commandLine, std::ostream& err) {
+  switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr)) {
+    case platform::SendResult::kDelivered:
+      return true;
+    case platform::SendResult::kFailed:
+      err << "hrlog: the command could not be handed to the running Chronotallyware\n";
+      return true;
+    case platform::SendResult::kNoWindow:
+      break;
+  }
+  return false;
+}
+
+// Until the started main program listens, or ends, or the wait is over.
+void WaitUntilListening(pid_t pid) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMilliseconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (platform::MainWindowExists()) return;
+    if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
 
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
   bool cut = false;
@@ -125,16 +163,13 @@ int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
 
   // The connect is the look-up: a window that closed between a separate
   // look-up and the send would lose the command, here it is started instead.
-  switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr)) {
-    case platform::SendResult::kDelivered:
-      return 0;
-    case platform::SendResult::kFailed:
-      // Perhaps acted on already, so starting the main program could repeat it.
-      err << "hrlog: the command could not be handed to the running Chronotallyware\n";
-      return 0;
-    case platform::SendResult::kNoWindow:
-      break;
-  }
+  if (Forward(commandLine, err)) return 0;
+
+  // Launchers that find no window start the main program one at a time; a
+  // later one finds the window the earlier one started.
+  platform::StartLock startLock;
+  startLock.Acquire(kStartWaitMilliseconds);
+  if (Forward(commandLine, err)) return 0;
 
   const std::string mainProgram = FindMainProgram(ProgramDirectory());
   if (mainProgram.empty()) {
@@ -142,9 +177,12 @@ int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
     return 0;
   }
   std::string error;
-  if (!StartMainProgram(mainProgram, fitted, &error)) {
+  int pid = -1;
+  if (!StartMainProgram(mainProgram, fitted, &pid, &error)) {
     err << "hrlog: cannot start " << mainProgram << ": " << error << "\n";
+    return 0;
   }
+  WaitUntilListening(pid);
   return 0;
 }
 

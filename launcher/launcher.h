@@ -33,10 +33,15 @@ std::string FindMainProgram(const std::string& programDir);
 
 // Starts the main program with the arguments "+wv" and `args`, this
 // program's environment and current directory, in a session of its own with
-// its standard streams on /dev/null: it must neither keep the caller's output
-// open nor end with the caller's terminal. Does not wait for it.
-bool StartMainProgram(const std::string& path, const std::vector<std::string>& args,
+// its standard streams on /dev/null and no other descriptor of ours: it must
+// neither keep the caller's output open nor end with the caller's terminal.
+// Does not wait for it; its process id goes to `pid`.
+bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error);
+
+// How long a launcher waits for a main program being started, by itself or
+// by another launcher, to listen.
+inline constexpr int kStartWaitMilliseconds = 10000;
 
 // The whole launcher; `err` receives a line when something did not work.
 // Always 0.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/paths.h"
 
@@ -360,6 +361,29 @@ void ChannelServer::Close() {
   }
   socketPath_.clear();
   lockPath_.clear();
+}
+
+std::string StartLockPath() { return ChannelSocketPath() + ".start"; }
+
+bool StartLock::Acquire(int waitMilliseconds) {
+  Release();
+  if (!PrepareRuntimeDirectory(RuntimeDirectory())) return false;
+  OwnedFd fd(::open(StartLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.Valid()) return false;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fd_ = fd.Release();
+  return true;
+}
+
+void StartLock::Release() {
+  // The file stays: removing it could let two launchers lock two files.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 bool MainWindowExists() {

@@ -89,6 +89,29 @@ class ChannelServer {
 // closes again without sending anything.
 bool MainWindowExists();
 
+// Held by a launcher from finding no main window until the main program it
+// started listens. A second launcher waits for it and then hands its command
+// to that window, instead of starting a second copy that would end quietly
+// with the command unheard.
+class StartLock {
+ public:
+  StartLock() = default;
+  StartLock(const StartLock&) = delete;
+  StartLock& operator=(const StartLock&) = delete;
+  ~StartLock() { Release(); }
+
+  // Waits up to `waitMilliseconds` for the lock; false when it could not be
+  // had (the caller then goes on without it).
+  bool Acquire(int waitMilliseconds);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// ChannelSocketPath() + ".start": the file behind StartLock.
+std::string StartLockPath();
+
 enum class SendResult { kDelivered, kNoWindow, kFailed };
 // Connects, checks the peer, sends the message (block is the text; its
 // terminating zero is added here) and waits for its result, however long the

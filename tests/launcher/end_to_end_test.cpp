@@ -328,6 +328,24 @@ TEST_F(SystemTest, LauncherStartsTheMainProgramAndHandsItCommands) {
   EXPECT_EQ(Listener(), pid);  // the same main program took every command
 }
 
+TEST_F(SystemTest, LaunchersStartedTogetherLoseNoCommand) {
+  // Both find no window; one starts the main program, the other hands its
+  // command to that one instead of starting a second copy.
+  const pid_t first = Start(HRLOG_PROGRAM, {"Alpha"});
+  const pid_t second = Start(HRLOG_PROGRAM, {"Beta"});
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(Wait(first).code, 0);
+  EXPECT_EQ(Wait(second).code, 0);
+  const pid_t pid = WaitForMainProgram();
+  ASSERT_NE(pid, 0) << "no main program listens";
+  const Strings records = Records();
+  EXPECT_TRUE(records == (Strings{"In Alpha", "Out Alpha", "In Beta"}) ||
+              records == (Strings{"In Beta", "Out Beta", "In Alpha"}))
+      << testing::PrintToString(records);
+  EXPECT_EQ(Terminate(pid), 0);
+}
+
 TEST_F(SystemTest, WhileTheMainProgramRunsOthersKeepOffThenItClosesOnSigterm) {
   // A comment history from an earlier run, to be saved back at the end.
   WriteSettings({"[Comment List]", "Comment1=Drafts", "Comment2=Call with the printer"});

@@ -1,6 +1,7 @@
 // Stands in for hrmain in the launcher tests: writes down how it was started
-// into "record" beside itself, then stays until "release" appears there (or
-// its directory goes away), so a test can see that the launcher did not wait.
+// into "record" beside itself, listens on the channel as a main window does,
+// then stays until "release" appears there (or its directory goes away), so a
+// test can see that the launcher did not wait for it to end.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "platform/channel.h"
 
 namespace {
 
@@ -37,11 +40,24 @@ int main(int argc, char** argv) {
     out << "streams on /dev/null=" << (SameFile(0, null) && SameFile(1, null) && SameFile(2, null))
         << "\n";
     out << "session leader=" << (::getsid(0) == ::getpid()) << "\n";
+    // Descriptors beyond the standard streams and the record itself.
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      const int fd = std::atoi(entry.path().filename().c_str());
+      if (fd > 2 && fs::read_symlink(entry.path()).filename() != "record.tmp" &&
+          !fs::is_directory(fs::read_symlink(entry.path()))) {
+        ++others;
+      }
+    }
+    out << "other descriptors=" << others << "\n";
     char* cwd = ::getcwd(nullptr, 0);
     out << "cwd=" << (cwd ? cwd : "") << "\n";
     std::free(cwd);
   }
   fs::rename(dir / "record.tmp", dir / "record");
+  // The launcher waits until the program it started listens.
+  hr::platform::ChannelServer window;
+  window.Listen();
 
   for (int i = 0; i < 600; ++i) {  // a minute at most
     std::error_code ec;

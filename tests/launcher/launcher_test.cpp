@@ -229,6 +229,9 @@ TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
       {kBeside, kBeside, {"-in"}, "1"},
       {kBeside, kBeside, kLongArgs, nullptr},
   };
+  // A descriptor left open to the launcher, as a script's pipe would be.
+  int inherited[2];
+  ASSERT_EQ(::pipe(inherited), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(JoinArguments(c.args));
     fs::remove_all(root_.Path() + "/bin");
@@ -249,12 +252,15 @@ TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
     EXPECT_EQ(Values(record, "minimized"), Strings{c.minimized ? c.minimized : "(unset)"});
     EXPECT_EQ(Values(record, "streams on /dev/null"), Strings{"1"});
     EXPECT_EQ(Values(record, "session leader"), Strings{"1"});
+    EXPECT_EQ(Values(record, "other descriptors"), Strings{"0"});
     EXPECT_EQ(Values(record, "cwd"), Strings{here});
     if (c.places & kLibexec && c.started == kBeside) {
       EXPECT_FALSE(test::FileExists(Record(kLibexec)));
     }
     TearDown();
   }
+  ::close(inherited[0]);
+  ::close(inherited[1]);
 }
 
 TEST_F(LauncherTest, CapturedOutputEndsWhileTheMainProgramRuns) {
