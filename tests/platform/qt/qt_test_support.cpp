@@ -16,16 +16,28 @@ std::string Describe(const platform::MessageBoxRequest& request) {
 
 }  // namespace
 
-void InstallFailingResponders() {
+namespace {
+
+void InstallFailingMessageBox() {
   platform::SetMessageBoxResponder([](const platform::MessageBoxRequest& request) {
     ADD_FAILURE() << "unexpected message box " << Describe(request);
     return platform::MessageAnswer::kOk;
   });
+}
+
+void InstallFailingFileDialog() {
   platform::SetFileDialogResponder(
       [](const platform::FileDialogRequest& request) -> std::optional<QString> {
         ADD_FAILURE() << "unexpected file dialog " << request.title.toStdString();
         return std::nullopt;
       });
+}
+
+}  // namespace
+
+void InstallFailingResponders() {
+  InstallFailingMessageBox();
+  InstallFailingFileDialog();
 }
 
 MessageBoxScript::MessageBoxScript() {
@@ -50,7 +62,7 @@ MessageBoxScript::MessageBoxScript() {
   });
 }
 
-MessageBoxScript::~MessageBoxScript() { InstallFailingResponders(); }
+MessageBoxScript::~MessageBoxScript() { InstallFailingMessageBox(); }
 
 std::vector<QString> MessageBoxScript::Lines() const {
   std::vector<QString> lines;
@@ -65,7 +77,9 @@ FileDialogScript::FileDialogScript() {
   });
 }
 
-FileDialogScript::~FileDialogScript() { InstallFailingResponders(); }
+// Each script puts back only its own responder, so scripts of both kinds
+// may end in any order.
+FileDialogScript::~FileDialogScript() { InstallFailingFileDialog(); }
 
 bool WaitUntil(const std::function<bool()>& condition) {
   QElapsedTimer timer;
