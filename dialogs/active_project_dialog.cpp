@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "database/clock.h"
 #include "dialogs/active_project_check.h"
@@ -49,39 +48,27 @@ const platform::DialogTemplate& Template() {
 
 ActiveProjectDialog::ActiveProjectDialog(QWidget* owner, const std::string& project,
                                          std::int32_t punchInTime, bool use24Hour)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      page_(new platform::DialogPage(Template(), this)),
-      punchInTime_(punchInTime) {
-  setWindowTitle(Template().caption);
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
+    : platform::TemplateDialog(owner, Template()), punchInTime_(punchInTime) {
   const ActiveProjectTexts texts = MakeActiveProjectTexts(punchInTime, use24Hour);
-  page_->ControlAs<QRadioButton>(res::kActiveRemain)->setChecked(true);
-  page_->ControlAs<QLabel>(res::kActiveProjectName)->setText(QString::fromStdString(project));
-  page_->ControlAs<QLabel>(res::kActivePunchedIn)->setText(QString::fromStdString(texts.punchedIn));
-  page_->ControlAs<QLineEdit>(res::kActiveDate)->setText(QString::fromStdString(texts.date));
-  page_->ControlAs<QLineEdit>(res::kActiveTime)->setText(QString::fromStdString(texts.time));
+  ControlAs<QRadioButton>(res::kActiveRemain)->setChecked(true);
+  ControlAs<QLabel>(res::kActiveProjectName)->setText(QString::fromStdString(project));
+  ControlAs<QLabel>(res::kActivePunchedIn)->setText(QString::fromStdString(texts.punchedIn));
+  ControlAs<QLineEdit>(res::kActiveDate)->setText(QString::fromStdString(texts.date));
+  ControlAs<QLineEdit>(res::kActiveTime)->setText(QString::fromStdString(texts.time));
   UpdateFields();
 
   for (int id : {res::kActiveRemain, res::kActivePunchOutNow, res::kActivePunchOutEarlier}) {
-    connect(page_->ControlAs<QRadioButton>(id), &QRadioButton::toggled, this,
+    connect(ControlAs<QRadioButton>(id), &QRadioButton::toggled, this,
             &ActiveProjectDialog::UpdateFields);
   }
-  connect(page_->ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this,
           &ActiveProjectDialog::accept);
 }
 
-QWidget* ActiveProjectDialog::Control(int id) const { return page_->Control(id); }
-
 void ActiveProjectDialog::UpdateFields() {
-  const bool earlier = page_->ControlAs<QRadioButton>(res::kActivePunchOutEarlier)->isChecked();
-  page_->Control(res::kActiveDate)->setEnabled(earlier);
-  page_->Control(res::kActiveTime)->setEnabled(earlier);
+  const bool earlier = ControlAs<QRadioButton>(res::kActivePunchOutEarlier)->isChecked();
+  Control(res::kActiveDate)->setEnabled(earlier);
+  Control(res::kActiveTime)->setEnabled(earlier);
 }
 
 int ActiveProjectDialog::Run() {
@@ -98,16 +85,16 @@ int ActiveProjectDialog::Run() {
 }
 
 void ActiveProjectDialog::accept() {
-  if (page_->ControlAs<QRadioButton>(res::kActiveRemain)->isChecked()) {
+  if (ControlAs<QRadioButton>(res::kActiveRemain)->isChecked()) {
     done(res::kActiveRemain);
     return;
   }
-  if (page_->ControlAs<QRadioButton>(res::kActivePunchOutNow)->isChecked()) {
+  if (ControlAs<QRadioButton>(res::kActivePunchOutNow)->isChecked()) {
     done(res::kActivePunchOutNow);
     return;
   }
-  const std::string date = page_->ControlAs<QLineEdit>(res::kActiveDate)->text().toStdString();
-  const std::string time = page_->ControlAs<QLineEdit>(res::kActiveTime)->text().toStdString();
+  const std::string date = ControlAs<QLineEdit>(res::kActiveDate)->text().toStdString();
+  const std::string time = ControlAs<QLineEdit>(res::kActiveTime)->text().toStdString();
   std::int32_t punchOut = 0;
   const PunchOutCheck check = CheckEarlierPunchOut(date, time, punchInTime_, Now(), punchOut);
   if (check != PunchOutCheck::kAccepted) {

@@ -4,17 +4,14 @@
 // earlier time, which it checks before it closes. It changes nothing itself.
 #pragma once
 
-#include <QDialog>
 #include <cstdint>
 #include <string>
 
-namespace hr::platform {
-class DialogPage;
-}
+#include "platform/qt/dialog_template.h"
 
 namespace hr {
 
-class ActiveProjectDialog : public QDialog {
+class ActiveProjectDialog : public platform::TemplateDialog {
   Q_OBJECT
 
  public:
@@ -27,15 +24,12 @@ class ActiveProjectDialog : public QDialog {
   // The checked punch-out time, valid after 806.
   std::int32_t PunchOutTime() const { return punchOutTime_; }
 
-  QWidget* Control(int id) const;
-
   void accept() override;
   void reject() override;
 
  private:
   void UpdateFields();
 
-  platform::DialogPage* page_;
   std::int32_t punchInTime_;
   std::int32_t punchOutTime_ = 0;
 };

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "database/archive_format.h"
 #include "platform/qt/dialog_template.h"
@@ -46,18 +45,8 @@ std::string_view StorablePart(std::string_view text) {
 }  // namespace
 
 CommentDialog::CommentDialog(QWidget* owner, CommentHistory& history)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      page_(new platform::DialogPage(Template(), this)),
-      history_(history) {
-  setWindowTitle(Template().caption);
-  setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page_);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
-  auto* box = page_->ControlAs<QComboBox>(res::kCommentBox);
+    : platform::TemplateDialog(owner, Template()), history_(history) {
+  auto* box = ControlAs<QComboBox>(res::kCommentBox);
   for (const std::string& comment : history_.Comments()) {
     box->addItem(QString::fromStdString(comment));
   }
@@ -69,20 +58,17 @@ CommentDialog::CommentDialog(QWidget* owner, CommentHistory& history)
   connect(box->lineEdit(), &QLineEdit::textChanged, this, &CommentDialog::KeepStorable);
   box->setFocus();
 
-  connect(page_->ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this,
-          &CommentDialog::accept);
-  connect(page_->ControlAs<QPushButton>(res::kIdCancel), &QPushButton::clicked, this,
+  connect(ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this, &CommentDialog::accept);
+  connect(ControlAs<QPushButton>(res::kIdCancel), &QPushButton::clicked, this,
           &CommentDialog::reject);
 }
-
-QWidget* CommentDialog::Control(int id) const { return page_->Control(id); }
 
 bool CommentDialog::Run() { return exec() == QDialog::Accepted; }
 
 void CommentDialog::KeepStorable() {
   // Characters beyond one byte can take a text within the line edit's
   // length past what a record stores.
-  QLineEdit* edit = page_->ControlAs<QComboBox>(res::kCommentBox)->lineEdit();
+  QLineEdit* edit = ControlAs<QComboBox>(res::kCommentBox)->lineEdit();
   const QByteArray bytes = edit->text().toUtf8();
   if (static_cast<std::size_t>(bytes.size()) <= kMaxCommentBytes) return;
   const std::string_view kept = StorablePart(std::string_view(bytes.constData(), bytes.size()));
@@ -90,7 +76,7 @@ void CommentDialog::KeepStorable() {
 }
 
 void CommentDialog::accept() {
-  comment_ = page_->ControlAs<QComboBox>(res::kCommentBox)->currentText().toUtf8().toStdString();
+  comment_ = ControlAs<QComboBox>(res::kCommentBox)->currentText().toUtf8().toStdString();
   history_.RememberComment(comment_);
   QDialog::accept();
 }

@@ -4,18 +4,14 @@
 // closing change nothing.
 #pragma once
 
-#include <QDialog>
 #include <string>
 
+#include "platform/qt/dialog_template.h"
 #include "projects/comment_history.h"
-
-namespace hr::platform {
-class DialogPage;
-}
 
 namespace hr {
 
-class CommentDialog : public QDialog {
+class CommentDialog : public platform::TemplateDialog {
   Q_OBJECT
 
  public:
@@ -27,14 +23,11 @@ class CommentDialog : public QDialog {
   // The text entered, set by OK; empty otherwise.
   const std::string& Comment() const { return comment_; }
 
-  QWidget* Control(int id) const;
-
   void accept() override;
 
  private:
   void KeepStorable();
 
-  platform::DialogPage* page_;
   CommentHistory& history_;
   std::string comment_;
 };

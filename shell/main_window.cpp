@@ -367,25 +367,37 @@ void MainWindow::OnNewProjectList() { ProjectListFileCommand(/*createNew=*/true)
 
 void MainWindow::OnOpenProjectList() { ProjectListFileCommand(/*createNew=*/false); }
 
-void MainWindow::ProjectListFileCommand(bool createNew) {
-  OutCommand();
+// The titled file dialog of the File menu's four commands: a save dialog
+// asking before it overwrites for the New commands, an open dialog of an
+// existing file for the Open commands. None when cancelled, or when the
+// session ended while it was open.
+std::optional<std::string> MainWindow::ChooseFile(bool createNew, const QString& title,
+                                                  int filterString, const QString& extension) {
   platform::FileDialogRequest request;
   request.owner = this;
   request.kind = createNew ? platform::FileDialogRequest::Kind::kSave
                            : platform::FileDialogRequest::Kind::kOpen;
-  request.title = createNew ? "New Project List" : "Open Project List";
-  request.filter = res::ResourceString(res::kStringProjectListFilter);
-  request.defaultExtension = "HRP";
+  request.title = title;
+  request.filter = res::ResourceString(filterString);
+  request.defaultExtension = extension;
   request.overwritePrompt = createNew;
   request.fileMustExist = !createNew;
   request.hideReadOnly = true;
   const std::optional<QString> chosen = platform::TitledFileDialog(request);
-  if (!chosen || destroyed_) return;
-  const std::string path = chosen->toStdString();
+  if (!chosen || destroyed_) return std::nullopt;
+  return chosen->toStdString();
+}
+
+void MainWindow::ProjectListFileCommand(bool createNew) {
+  OutCommand();
+  const std::optional<std::string> path =
+      ChooseFile(createNew, createNew ? "New Project List" : "Open Project List",
+                 res::kStringProjectListFilter, "HRP");
+  if (!path) return;
   if (createNew) {
-    projectList_->NewList(path);
+    projectList_->NewList(*path);
   } else {
-    projectList_->OpenList(path);
+    projectList_->OpenList(*path);
   }
 }
 
@@ -401,21 +413,11 @@ void MainWindow::OnOpenDatabase() { DatabaseFile(/*createNew=*/false); }
 
 void MainWindow::DatabaseFile(bool createNew) {
   OutCommand();
-  platform::FileDialogRequest request;
-  request.owner = this;
-  request.kind = createNew ? platform::FileDialogRequest::Kind::kSave
-                           : platform::FileDialogRequest::Kind::kOpen;
-  request.title = createNew ? "New Database" : "Open Database";
-  request.filter = res::ResourceString(res::kStringDatabaseFilter);
-  request.defaultExtension = "HRD";
-  request.overwritePrompt = createNew;
-  request.fileMustExist = !createNew;
-  request.hideReadOnly = true;
-  const std::optional<QString> chosen = platform::TitledFileDialog(request);
-  if (!chosen) return;
-  const std::string path = chosen->toStdString();
-  settings_.WriteText("Database", "Filename", path.empty() ? "DEFAULT.HRD" : path);
-  database_->Open(path, createNew, /*warn=*/true);
+  const std::optional<std::string> path = ChooseFile(
+      createNew, createNew ? "New Database" : "Open Database", res::kStringDatabaseFilter, "HRD");
+  if (!path) return;
+  settings_.WriteText("Database", "Filename", path->empty() ? "DEFAULT.HRD" : *path);
+  database_->Open(*path, createNew, /*warn=*/true);
 }
 
 void MainWindow::OnGetStatus() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "database/time_database.h"
@@ -151,6 +152,8 @@ class MainWindow : public QMainWindow,
   void OnCommentPrompt();
   void OnNewProjectList();
   void OnOpenProjectList();
+  std::optional<std::string> ChooseFile(bool createNew, const QString& title, int filterString,
+                                        const QString& extension);
   void ProjectListFileCommand(bool createNew);
   void OnMinimize();
   void OnNewDatabase();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/qt/simple_combo_box.h"
@@ -169,6 +170,18 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
 QWidget* DialogPage::Control(int id) const {
   auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second;
+}
+
+TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      page_(new DialogPage(dialog, this)) {
+  setWindowTitle(dialog.caption);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(page_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace hr::platform

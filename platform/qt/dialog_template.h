@@ -5,6 +5,7 @@
 // size. Code finds a control by its id.
 #pragma once
 
+#include <QDialog>
 #include <QFont>
 #include <QRect>
 #include <QWidget>
@@ -94,6 +95,24 @@ class DialogPage : public QWidget {
   QSize templateSize_;
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
+};
+
+// A modal dialog made of one template page: the template's caption, a system
+// menu and close button, no sizing border; its controls found by id.
+class TemplateDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  TemplateDialog(QWidget* owner, const DialogTemplate& dialog);
+
+  QWidget* Control(int id) const { return page_->Control(id); }
+  template <class T>
+  T* ControlAs(int id) const {
+    return page_->ControlAs<T>(id);
+  }
+
+ private:
+  DialogPage* page_;
 };
 
 }  // namespace hr::platform
