@@ -13,9 +13,9 @@
 namespace {
 
 std::string MakeDatabase(int records) {
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("hrbench-" + std::to_string(records) + ".hrd"))
-                         .string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("hrbench-" + std::to_string(records) + ".hrd"))
+          .string();
   hr::TimeDatabase db;
   db.SetFileName(path);
   for (int i = 0; i < records; ++i) {

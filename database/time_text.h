@@ -37,7 +37,7 @@ std::optional<std::int32_t> MakePunchTime(int twoDigitYear, int month, int day, 
 
 // The calendar parts of a punch time in local time.
 struct LocalParts {
-  int year;  // full year, e.g. 2026
+  int year;   // full year, e.g. 2026
   int month;  // 1-12
   int day;
   int hour;

@@ -100,7 +100,8 @@ int PrivateProfile::ReadInt(std::string_view section, std::string_view key,
 // file; it is stored as a blank.
 static std::string OneLine(std::string_view text) {
   std::string line(text);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  std::replace_if(
+      line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
   return line;
 }
 

@@ -93,8 +93,10 @@ TEST_F(PunchTest, PunchSequenceStepsAndRecords) {
             (std::tuple{std::string("Alpha"), std::int16_t{1}, std::string("first"), 1000}));
   EXPECT_EQ((std::tuple{r[1].project, r[1].kind, r[1].time}),
             (std::tuple{std::string("Alpha"), std::int16_t{0}, 1001}));
-  EXPECT_EQ((std::tuple{r[2].project, r[2].kind}), (std::tuple{std::string("Beta"), std::int16_t{1}}));
-  EXPECT_EQ((std::tuple{r[3].project, r[3].kind}), (std::tuple{std::string("Beta"), std::int16_t{0}}));
+  EXPECT_EQ((std::tuple{r[2].project, r[2].kind}),
+            (std::tuple{std::string("Beta"), std::int16_t{1}}));
+  EXPECT_EQ((std::tuple{r[3].project, r[3].kind}),
+            (std::tuple{std::string("Beta"), std::int16_t{0}}));
   EXPECT_EQ(ReadFile(Path())[1], 0);
 }
 
