@@ -284,6 +284,7 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   if (name == "DEFAULT.HRD") settings_.WriteText("Database", "Filename", platform::FullPath(name));
   projectList_->ReloadList();
   move(settings_.ReadInt(kOptions, "X", 0), settings_.ReadInt(kOptions, "Y", 0));
+  placed_ = true;
   ExecuteCommand(commandLine);
   ready_ = true;
   SetHook(enableAppPunch_);
@@ -548,8 +549,9 @@ PunchView::ActiveAnswer MainWindow::ShowActiveProjectWarning(const std::string& 
 
 void MainWindow::CloseSteps() {
   if (punchOutOnExit_) OutCommand();
-  // A minimized window leaves the stored place as it was.
-  if (!isMinimized()) {
+  // A minimized window leaves the stored place as it was, and so does one
+  // that has not been moved to it yet (the session ended during start-up).
+  if (placed_ && !isMinimized()) {
     settings_.WriteInt(kOptions, "X", pos().x());
     settings_.WriteInt(kOptions, "Y", pos().y());
   }

@@ -191,6 +191,7 @@ class MainWindow : public QMainWindow,
   CommentHistory commentHistory_;
 
   bool topmost_ = false;
+  bool placed_ = false;  // moved to the stored position
   const char* iconName_ = kOutIcon;
   bool destroyed_ = false;
 };

@@ -471,6 +471,21 @@ TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
   }
 }
 
+TEST_F(StartupWarningTest, SessionEndingDuringTheWarningKeepsTheStoredPosition) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 200));
+  MainWindow window{SettingsFile()};
+  auto watch = test::WhenModalOpens<ActiveProjectDialog>([&](ActiveProjectDialog* dialog) {
+    window.EndSession();
+    dialog->close();
+  });
+  EXPECT_EQ(window.Create("+wv"), MainWindow::CreateResult::kEnded);
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
+  // The window never reached its stored place: that place stays.
+  EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+  EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 200);
+}
+
 TEST_F(StartupWarningTest, NoWarningWhenSwitchedOff) {
   ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "NO"));
   auto w = Start("+wv");  // a warning would fail: nothing answers it
