@@ -30,7 +30,7 @@ class HrreportTest : public ReportTest {
     std::filesystem::create_directories(dir_.File("home"));
     std::filesystem::create_directories(dir_.File("config/chronotallyware"));
     std::filesystem::create_directories(dir_.File("bin"));
-    std::filesystem::create_directories(dir_.File("work"));
+    std::filesystem::create_directories(dir_.File("cwd"));
   }
 
   std::string SettingsPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
@@ -46,7 +46,7 @@ class HrreportTest : public ReportTest {
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const std::string work = dir_.File("work");
+    const std::string work = dir_.File("cwd");
 
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -190,7 +190,7 @@ TEST_F(HrreportTest, DateErrors) {
 
 TEST_F(HrreportTest, OutputFile) {
   StoreClosedSessions();
-  const std::string report = dir_.File("work/week.csv");
+  const std::string report = dir_.File("cwd/week.csv");
   WriteFile(report, std::string(5000, 'x'));  // emptied, not appended to
   ProgramRun run = Hrreport({"--db", DatabasePath(), "--format", "csv", "--from", "03/01/94",
                              "--to", "03/02/94", "--output", "week.csv"});
@@ -214,10 +214,10 @@ TEST_F(HrreportTest, OutputFile) {
 TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
   StoreClosedSessions();
   const std::string before = ReadFile(DatabasePath());
-  std::filesystem::create_symlink(DatabasePath(), dir_.File("work/link.hrd"));
-  std::filesystem::create_hard_link(DatabasePath(), dir_.File("work/hard.hrd"));
+  std::filesystem::create_symlink(DatabasePath(), dir_.File("cwd/link.hrd"));
+  std::filesystem::create_hard_link(DatabasePath(), dir_.File("cwd/hard.hrd"));
   for (const std::string& output :
-       {DatabasePath(), std::string("../test.hrd"), std::string("./../work/../test.hrd"),
+       {DatabasePath(), std::string("../test.hrd"), std::string("./../cwd/../test.hrd"),
         std::string("link.hrd"), std::string("hard.hrd")}) {
     ProgramRun run = Hrreport({"--db", DatabasePath(), "--output", output});
     EXPECT_EQ(run.exitCode, 255) << output;
@@ -228,7 +228,7 @@ TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
   ProgramRun run = Hrreport({"--db", "new.hrd", "--output", "new.hrd"});
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.err, "Error creating file.\n");
-  EXPECT_FALSE(FileExists(dir_.File("work/new.hrd")));
+  EXPECT_FALSE(FileExists(dir_.File("cwd/new.hrd")));
 }
 
 TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
@@ -236,9 +236,9 @@ TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
                              "03/31/94", "--output", "r.txt"});
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.err, "Error reading database file.\n");
-  EXPECT_EQ(ReadFile(dir_.File("work/r.txt")),
+  EXPECT_EQ(ReadFile(dir_.File("cwd/r.txt")),
             Report(ReportKind::kDaily, "03/01/94", "03/31/94", {}, false));
-  EXPECT_FALSE(FileExists(dir_.File("work/missing.hrd")));
+  EXPECT_FALSE(FileExists(dir_.File("cwd/missing.hrd")));
 
   ProgramRun toStdout = Hrreport({"--db", "missing.hrd", "--format", "csv", "--type", "detailed"});
   EXPECT_EQ(toStdout.exitCode, 255);
