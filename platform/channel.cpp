@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace hr::platform {
 
@@ -23,32 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kSocketName[] = "HRLOGCLASS";
 constexpr std::size_t kHeadSize = 8;
-
-// A descriptor that closes itself; the channel must not depend on the
-// database library, so it keeps its own.
-class OwnedFd {
- public:
-  explicit OwnedFd(int fd = -1) : fd_(fd) {}
-  OwnedFd(OwnedFd&& other) noexcept : fd_(other.Release()) {}
-  OwnedFd(const OwnedFd&) = delete;
-  OwnedFd& operator=(const OwnedFd&) = delete;
-  OwnedFd& operator=(OwnedFd&&) = delete;
-  ~OwnedFd() { Reset(-1); }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  int Release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 void PutLittleEndian32(unsigned char* out, std::uint32_t value) {
   out[0] = static_cast<unsigned char>(value);
@@ -102,9 +77,9 @@ enum class LockResult { kTaken, kBusy, kFailed };
 // The lock file may be removed by the program that held it just as we
 // open it; a lock won on a file the path no longer names is worthless, so the
 // open is repeated until lock and path agree.
-LockResult TakeLock(const std::string& path, OwnedFd* lock) {
+LockResult TakeLock(const std::string& path, UniqueFd* lock) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    OwnedFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.Valid()) return LockResult::kFailed;
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) return LockResult::kBusy;
@@ -142,7 +117,7 @@ SocketFile ProbeSocketFile(const std::string& path, const sockaddr_un& addr) {
   // Whatever else sits at the name in our own directory is not a listener.
   if (!S_ISSOCK(st.st_mode)) return SocketFile::kStale;
   // Non-blocking, so that a live listener with a full backlog cannot hold us.
-  OwnedFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return SocketFile::kFailed;
   if (::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
     return SocketFile::kLive;
@@ -216,14 +191,14 @@ bool SendAll(int fd, const unsigned char* data, std::size_t size) {
 
 // A connection to the main window of this user, or an invalid descriptor with
 // the reason in `failure`.
-OwnedFd ConnectToMainWindow(SendResult* failure) {
+UniqueFd ConnectToMainWindow(SendResult* failure) {
   sockaddr_un addr;
   // No listener can have bound a name that does not fit an address.
   *failure = SendResult::kNoWindow;
-  if (!MakeAddress(ChannelSocketPath(), &addr)) return OwnedFd();
+  if (!MakeAddress(ChannelSocketPath(), &addr)) return UniqueFd();
   *failure = SendResult::kFailed;
-  OwnedFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.Valid()) return OwnedFd();
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) return UniqueFd();
   int rc;
   do {
     rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
@@ -231,9 +206,9 @@ OwnedFd ConnectToMainWindow(SendResult* failure) {
   if (rc != 0) {
     // Whatever the reason, no window could be reached and nothing was sent.
     *failure = SendResult::kNoWindow;
-    return OwnedFd();
+    return UniqueFd();
   }
-  if (!PeerIsSameUser(fd.Get())) return OwnedFd();
+  if (!PeerIsSameUser(fd.Get())) return UniqueFd();
   return fd;
 }
 
@@ -251,7 +226,7 @@ ChannelServer::ListenResult ChannelServer::Listen() {
   sockaddr_un addr;
   if (!MakeAddress(socketPath, &addr)) return ListenResult::kFailed;
 
-  OwnedFd lock;
+  UniqueFd lock;
   switch (TakeLock(lockPath, &lock)) {
     case LockResult::kTaken:
       break;
@@ -281,7 +256,7 @@ ChannelServer::ListenResult ChannelServer::Listen() {
       return fail(ListenResult::kFailed);
   }
 
-  OwnedFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  UniqueFd sock(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!sock.Valid()) return fail(ListenResult::kFailed);
   if (::bind(sock.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     if (errno == EADDRINUSE && ProbeSocketFile(socketPath, addr) == SocketFile::kLive) {
@@ -306,7 +281,7 @@ ChannelServer::ListenResult ChannelServer::Listen() {
 
 bool ChannelServer::Receive(Message& message) {
   if (listenFd_ < 0) return false;
-  OwnedFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  UniqueFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
   if (!conn.Valid()) return false;
   if (!PeerIsSameUser(conn.Get())) return false;
 
@@ -368,7 +343,7 @@ std::string StartLockPath() { return ChannelSocketPath() + ".start"; }
 bool StartLock::Acquire(int waitMilliseconds) {
   Release();
   if (!PrepareRuntimeDirectory(RuntimeDirectory())) return false;
-  OwnedFd fd(::open(StartLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  UniqueFd fd(::open(StartLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.Valid()) return false;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
   while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
@@ -394,7 +369,7 @@ bool MainWindowExists() {
 SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result) {
   if (block.size() >= kMaxBlockSize) return SendResult::kFailed;
   SendResult failure;
-  OwnedFd fd = ConnectToMainWindow(&failure);
+  UniqueFd fd = ConnectToMainWindow(&failure);
   if (!fd.Valid()) return failure;
 
   const std::uint32_t length = static_cast<std::uint32_t>(block.size() + 1);
