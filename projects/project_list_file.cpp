@@ -184,16 +184,28 @@ void ProjectListFile::LoadFailed(const std::string& fileName) {
   view_.ShowMessage(kFileErrorCaption, kCannotLoadProjectFile, MessageIcon::Exclamation);
 }
 
-bool ProjectListFile::LoadList(const std::string& fileName) {
+ProjectListFile::Opened ProjectListFile::OpenForLoading(const std::string& fileName,
+                                                        file::UniqueFd& fd) {
   ClearList();
   if (Missing(fileName)) {
-    if (keptFile_ == fileName) keptFile_.clear();
-    return true;
+    LoadSucceeded(fileName);
+    return Opened::kMissing;
   }
-  file::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) {
-    LoadFailed(fileName);
-    return false;
+  fd.Reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Valid()) return Opened::kOpen;
+  LoadFailed(fileName);
+  return Opened::kFailed;
+}
+
+// The file's contents were taken in, so saves may replace it again.
+void ProjectListFile::LoadSucceeded(const std::string& fileName) {
+  if (keptFile_ == fileName) keptFile_.clear();
+}
+
+bool ProjectListFile::LoadList(const std::string& fileName) {
+  file::UniqueFd fd;
+  if (Opened opened = OpenForLoading(fileName, fd); opened != Opened::kOpen) {
+    return opened == Opened::kMissing;
   }
   archive::FdSource source(fd.Get());
   archive::ArchiveReader in(source);
@@ -217,20 +229,14 @@ bool ProjectListFile::LoadList(const std::string& fileName) {
     box_.AddSorted(std::move(name), std::move(project));
   }
   rules_.Swap(rules);
-  if (keptFile_ == fileName) keptFile_.clear();
+  LoadSucceeded(fileName);
   return true;
 }
 
 bool ProjectListFile::ImportTextList(const std::string& fileName) {
-  ClearList();
-  if (Missing(fileName)) {
-    if (keptFile_ == fileName) keptFile_.clear();
-    return true;
-  }
-  file::UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) {
-    LoadFailed(fileName);
-    return false;
+  file::UniqueFd fd;
+  if (Opened opened = OpenForLoading(fileName, fd); opened != Opened::kOpen) {
+    return opened == Opened::kMissing;
   }
   TextListReader reader;
   std::unique_ptr<char[]> chunk(new char[kReadChunk]);
@@ -248,7 +254,7 @@ bool ProjectListFile::ImportTextList(const std::string& fileName) {
     auto project = std::make_unique<Project>(piece, false);
     box_.AddSorted(std::move(piece), std::move(project));
   }
-  if (keptFile_ == fileName) keptFile_.clear();
+  LoadSucceeded(fileName);
   SaveList();
   return true;
 }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "apppunch/app_list.h"
+#include "database/file_util.h"
 #include "projects/project_box.h"
 #include "shell/settings_file.h"
 
@@ -102,6 +103,11 @@ class ProjectListFile {
  private:
   void StoreFileName(const std::string& fileName);
   void LoadFailed(const std::string& fileName);
+  void LoadSucceeded(const std::string& fileName);
+  // Empties the list and opens `fileName` for reading: a missing file is an
+  // empty list, one that cannot be opened has failed (with its message).
+  enum class Opened { kMissing, kOpen, kFailed };
+  Opened OpenForLoading(const std::string& fileName, file::UniqueFd& fd);
 
   ProjectListView& view_;
   ProjectBox& box_;
