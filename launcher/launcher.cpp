@@ -29,15 +29,6 @@ bool IsRunnableFile(const std::string& path) {
 
 }  // namespace
 
-std::string JoinArguments(const std::vector<std::string>& args) {
-  std::string line;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i > 0) line += ' ';
-    line += args[i];
-  }
-  return line;
-}
-
 std::vector<std::string> FitArguments(const std::vector<std::string>& args, bool* cut) {
   std::vector<std::string> fitted;
   std::size_t characters = 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace hr::launcher {
 
 // The start command is built in 130 bytes: "$HRMAIN.EXE +wv " (16), the command
@@ -15,7 +17,9 @@ namespace hr::launcher {
 inline constexpr std::size_t kMaxCommandLineCharacters = 130 - 16 - 1;
 
 // A program's command line: its arguments joined with single blanks.
-std::string JoinArguments(const std::vector<std::string>& args);
+inline std::string JoinArguments(const std::vector<std::string>& args) {
+  return platform::JoinCommandLine(args);
+}
 
 // The arguments cut so that their command line holds at most
 // kMaxCommandLineCharacters characters; the cut falls between characters,

@@ -18,15 +18,6 @@ std::string AnsiUpper(std::string_view text) {
 
 }  // namespace
 
-std::string JoinCommandLine(const std::vector<std::string>& arguments) {
-  std::string line;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) line += ' ';
-    line += arguments[i];
-  }
-  return line;
-}
-
 bool HasStartPrefix(std::string_view commandLine) {
   return commandLine.substr(0, 3) == kStartPrefix.substr(0, 3);
 }

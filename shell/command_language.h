@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
+
 namespace hr {
 
 class TimeDatabase;
@@ -15,7 +17,7 @@ inline constexpr std::string_view kStartPrefix = "+wv ";
 
 // The program's command line: its arguments (without the program name)
 // joined with single blanks.
-std::string JoinCommandLine(const std::vector<std::string>& arguments);
+using platform::JoinCommandLine;
 
 // Start-up runs only when the command line begins with exactly "+wv".
 bool HasStartPrefix(std::string_view commandLine);
