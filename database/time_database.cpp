@@ -12,7 +12,7 @@
 #include "database/archive.h"
 #include "database/archive_format.h"
 #include "database/clock.h"
-#include "database/file_util.h"
+#include "platform/file_util.h"
 
 namespace hr {
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "database/clock.h"
-#include "database/file_util.h"
 #include "database/time_database.h"
-#include "dostool/settings_lookup.h"
 #include "platform/channel.h"
+#include "platform/file_util.h"
+#include "platform/settings_lookup.h"
 
 namespace hr::dostool {
 
@@ -154,9 +154,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (line.database) {
     databaseName = *line.database;
   } else {
-    DatabaseLookup found;
+    platform::DatabaseLookup found;
     std::string errorText;
-    if (!LookUpDatabase(found, errorText)) {
+    if (!platform::LookUpDatabase(found, errorText)) {
       err << errorText;
       return kErrorExit;
     }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "database/file_util.h"
+#include "platform/file_util.h"
 #include "platform/paths.h"
 
 namespace hr::platform {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/settings_file.h"
+#include "platform/settings_file.h"
 
 namespace hr {
 

@@ -10,7 +10,7 @@
 
 #include "database/archive.h"
 #include "database/archive_format.h"
-#include "database/file_util.h"
+#include "platform/file_util.h"
 #include "projects/project_names.h"
 
 namespace hr {

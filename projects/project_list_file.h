@@ -19,9 +19,9 @@
 #include <string_view>
 
 #include "apppunch/app_list.h"
-#include "database/file_util.h"
+#include "platform/file_util.h"
+#include "platform/settings_file.h"
 #include "projects/project_box.h"
-#include "shell/settings_file.h"
 
 namespace hr {
 

@@ -15,12 +15,12 @@
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
-#include "dostool/settings_lookup.h"
 #include "platform/locale_clock.h"
+#include "platform/settings_file.h"
+#include "platform/settings_lookup.h"
 #include "reports/daily_summary.h"
 #include "reports/detailed_report.h"
 #include "reports/project_summary.h"
-#include "shell/settings_file.h"
 
 namespace {
 
@@ -169,9 +169,9 @@ int main(int argc, char** argv) {
   if (options.db) {
     databaseName = *options.db;
   } else {
-    hr::dostool::DatabaseLookup found;
+    hr::platform::DatabaseLookup found;
     std::string errorText;
-    if (!hr::dostool::LookUpDatabase(found, errorText)) {
+    if (!hr::platform::LookUpDatabase(found, errorText)) {
       std::cerr << errorText;
       return kFailure;
     }

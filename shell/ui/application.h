@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "platform/settings_file.h"
 
 class QApplication;
 

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "database/time_database.h"
+#include "platform/settings_file.h"
 #include "projects/comment_history.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
-#include "shell/settings_file.h"
 
 class QAction;
 

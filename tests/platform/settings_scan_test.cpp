@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dostool/settings_scan.h"
+#include "platform/settings_scan.h"
 #include "support/test_support.h"
 
-namespace hr::dostool {
+namespace hr::platform {
 namespace {
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -97,4 +97,4 @@ TEST(SettingsScanTest, SettingsFileInAnyLetterCase) {
 }
 
 }  // namespace
-}  // namespace hr::dostool
+}  // namespace hr::platform

@@ -1,4 +1,4 @@
-#include "dostool/settings_lookup.h"
+#include "platform/settings_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dostool/settings_scan.h"
 #include "platform/paths.h"
+#include "platform/settings_scan.h"
 
-namespace hr::dostool {
+namespace hr::platform {
 
 namespace {
 
@@ -140,4 +140,4 @@ bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
   return true;
 }
 
-}  // namespace hr::dostool
+}  // namespace hr::platform

@@ -1,4 +1,4 @@
-#include "dialogs/active_project_dialog.h"
+#include "dialogs/ui/active_project_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "database/clock.h"
 #include "qt_test_support.h"
-#include "shell/resource.h"
+#include "resources/resource.h"
 #include "support/test_support.h"
 
 namespace hr {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace hr::dostool {
+namespace hr::platform {
 
 // Settings lines are read in pieces of at most this many characters, not
 // counting the line end; a longer line goes on in the next piece, which is
@@ -33,4 +33,4 @@ std::string FindSettingsFileIn(const std::string& directory);
 // then the settings directory.
 std::vector<std::string> SettingsSearchPath();
 
-}  // namespace hr::dostool
+}  // namespace hr::platform

@@ -20,12 +20,12 @@
 #include <filesystem>
 
 #include "database/time_text.h"
-#include "dialogs/active_project_dialog.h"
+#include "dialogs/ui/active_project_dialog.h"
 #include "platform/channel.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
-#include "shell/resource.h"
+#include "resources/resource.h"
 #include "shell_fixture.h"
 
 namespace hr {

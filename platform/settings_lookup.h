@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hr::dostool {
+namespace hr::platform {
 
 struct DatabaseLookup {
   std::string iniPath;       // the settings file found
@@ -17,4 +17,4 @@ struct DatabaseLookup {
 // standard error, each ending in a line end, and the caller ends with 255.
 bool LookUpDatabase(DatabaseLookup& found, std::string& errorText);
 
-}  // namespace hr::dostool
+}  // namespace hr::platform

@@ -1,4 +1,4 @@
-#include "dialogs/active_project_dialog.h"
+#include "dialogs/ui/active_project_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include "dialogs/active_project_check.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/message_box.h"
-#include "shell/resource.h"
+#include "resources/resource.h"
 
 namespace hr {
 

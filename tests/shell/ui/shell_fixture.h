@@ -12,9 +12,9 @@
 
 #include <QString>
 
+#include "platform/settings_file.h"
 #include "qt_test_support.h"
-#include "shell/main_window.h"
-#include "shell/settings_file.h"
+#include "shell/ui/main_window.h"
 #include "support/test_support.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "shell/ui/main_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include "dialogs/active_project_dialog.h"
+#include "dialogs/ui/active_project_dialog.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
@@ -23,11 +23,11 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
-#include "projects/combo_project_box.h"
-#include "projects/comment_dialog.h"
 #include "projects/project_names.h"
-#include "shell/main_window_resources.h"
-#include "shell/resource.h"
+#include "projects/ui/combo_project_box.h"
+#include "projects/ui/comment_dialog.h"
+#include "resources/resource.h"
+#include "shell/ui/main_window_resources.h"
 
 namespace hr {
 

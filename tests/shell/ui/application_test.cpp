@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "shell/ui/application.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <QProcessEnvironment>
 
 #include "platform/channel.h"
-#include "shell/main_window.h"
+#include "shell/ui/main_window.h"
 #include "shell_fixture.h"
 
 namespace hr {

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "shell/ui/application.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -8,7 +8,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/termination_signals.h"
 #include "shell/command_language.h"
-#include "shell/main_window.h"
+#include "shell/ui/main_window.h"
 
 namespace hr {
 

@@ -14,13 +14,13 @@
 #include <iostream>
 
 #include "database/time_database.h"
-#include "dialogs/active_project_dialog.h"
+#include "dialogs/ui/active_project_dialog.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
-#include "projects/comment_dialog.h"
-#include "shell/main_window.h"
-#include "shell/resource.h"
+#include "projects/ui/comment_dialog.h"
+#include "resources/resource.h"
+#include "shell/ui/main_window.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

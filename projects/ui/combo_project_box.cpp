@@ -1,4 +1,4 @@
-#include "projects/combo_project_box.h"
+#include "projects/ui/combo_project_box.h"
 
 #include <QListWidget>
 

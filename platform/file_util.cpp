@@ -1,4 +1,4 @@
-#include "database/file_util.h"
+#include "platform/file_util.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/qt/simple_combo_box.h"
-#include "projects/comment_dialog.h"
 #include "projects/project_list_file.h"
-#include "shell/resource.h"
+#include "projects/ui/comment_dialog.h"
+#include "resources/resource.h"
 #include "shell_fixture.h"
 
 namespace hr {

@@ -1,4 +1,4 @@
-#include "projects/comment_dialog.h"
+#include "projects/ui/comment_dialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -6,7 +6,7 @@
 
 #include "database/archive_format.h"
 #include "platform/qt/dialog_template.h"
-#include "shell/resource.h"
+#include "resources/resource.h"
 
 namespace hr {
 

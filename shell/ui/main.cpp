@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/channel.h"
-#include "shell/application.h"
 #include "shell/command_language.h"
+#include "shell/ui/application.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -16,7 +16,7 @@
 #include "database/clock.h"
 #include "platform/channel.h"
 #include "platform/qt/simple_combo_box.h"
-#include "shell/resource.h"
+#include "resources/resource.h"
 
 namespace hr::test {
 

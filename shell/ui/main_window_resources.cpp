@@ -1,6 +1,6 @@
-#include "shell/main_window_resources.h"
+#include "shell/ui/main_window_resources.h"
 
-#include "shell/resource.h"
+#include "resources/resource.h"
 
 namespace hr {
 

@@ -1,4 +1,4 @@
-#include "projects/comment_dialog.h"
+#include "projects/ui/comment_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_file.h"
 #include "qt_test_support.h"
-#include "shell/resource.h"
-#include "shell/settings_file.h"
+#include "resources/resource.h"
 #include "support/test_support.h"
 
 namespace hr {
