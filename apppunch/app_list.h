@@ -20,10 +20,10 @@
 
 namespace hr {
 
-enum class RuleEvent : std::uint16_t { Start = 0, Close = 1 };
-enum class RuleAction : std::uint16_t { PunchIn = 0, PunchOut = 1, Activate = 2 };
-// Matching reads every value other than None and ApplicationTitle as Select.
-enum class CommentMode : std::uint16_t { None = 0, ApplicationTitle = 1, Select = 2 };
+enum class RuleEvent : std::uint16_t { kStart = 0, kClose = 1 };
+enum class RuleAction : std::uint16_t { kPunchIn = 0, kPunchOut = 1, kActivate = 2 };
+// Matching reads every value other than kNone and kApplicationTitle as kSelect.
+enum class CommentMode : std::uint16_t { kNone = 0, kApplicationTitle = 1, kSelect = 2 };
 
 struct AppObject {
   static constexpr archive::ClassInfo kClass{"AppObject", 0};
@@ -45,11 +45,11 @@ struct AppObject {
 
   bool operator==(const AppObject&) const = default;
 
-  RuleEvent event = RuleEvent::Start;
+  RuleEvent event = RuleEvent::kStart;
   std::string appTitle;
-  RuleAction action = RuleAction::PunchIn;
+  RuleAction action = RuleAction::kPunchIn;
   std::string targetProject;  // kept, but used only by PunchIn
-  CommentMode commentMode = CommentMode::None;
+  CommentMode commentMode = CommentMode::kNone;
   std::string commentText;  // kept, but used only by Select
 };
 

@@ -17,11 +17,11 @@ std::string Body(const AppObject& rule) {
 }
 
 TEST(AppObjectTest, RuleBodies) {
-  const AppObject start(RuleEvent::Start, "Notepad", RuleAction::PunchIn, "Letters",
-                        CommentMode::ApplicationTitle, "");
+  const AppObject start(RuleEvent::kStart, "Notepad", RuleAction::kPunchIn, "Letters",
+                        CommentMode::kApplicationTitle, "");
   EXPECT_EQ(ToHex(Body(start)),
             ToHex(Hex("00 07") + "Notepad" + Hex("00 07") + "Letters" + Hex("01 00")));
-  const AppObject close(RuleEvent::Close, "Notepad", RuleAction::PunchOut, "", CommentMode::None,
+  const AppObject close(RuleEvent::kClose, "Notepad", RuleAction::kPunchOut, "", CommentMode::kNone,
                         "");
   EXPECT_EQ(ToHex(Body(close)), ToHex(Hex("01 07") + "Notepad" + Hex("01 00 00 00")));
 }
@@ -42,9 +42,9 @@ TEST(AppObjectTest, BytesWidenAndSurviveARoundTrip) {
 
 AppList TwoRules() {
   AppList list;
-  list.Add({RuleEvent::Start, "Notepad", RuleAction::PunchIn, "Letters",
-            CommentMode::ApplicationTitle, ""});
-  list.Add({RuleEvent::Close, "Notepad", RuleAction::PunchOut, "", CommentMode::None, ""});
+  list.Add({RuleEvent::kStart, "Notepad", RuleAction::kPunchIn, "Letters",
+            CommentMode::kApplicationTitle, ""});
+  list.Add({RuleEvent::kClose, "Notepad", RuleAction::kPunchOut, "", CommentMode::kNone, ""});
   return list;
 }
 
@@ -104,7 +104,7 @@ TEST(AppListTest, AnyCutOrForeignObjectLeavesTheListAsItWas) {
   for (const std::string& bytes : damaged) {
     archive::ArchiveReader in(bytes);
     AppList list;
-    list.Add({RuleEvent::Close, "Kept", RuleAction::Activate, "", CommentMode::None, ""});
+    list.Add({RuleEvent::kClose, "Kept", RuleAction::kActivate, "", CommentMode::kNone, ""});
     EXPECT_FALSE(list.LoadObject(in)) << ToHex(bytes);
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(0).appTitle, "Kept");

@@ -81,10 +81,10 @@ class ProjectListFileTest : public ::testing::Test {
     view_.checked = prompt;
   }
   void AddRules() {
-    list_->Rules().Add({RuleEvent::Start, "Notepad", RuleAction::PunchIn, "Letters",
-                        CommentMode::ApplicationTitle, ""});
+    list_->Rules().Add({RuleEvent::kStart, "Notepad", RuleAction::kPunchIn, "Letters",
+                        CommentMode::kApplicationTitle, ""});
     list_->Rules().Add(
-        {RuleEvent::Close, "Notepad", RuleAction::PunchOut, "", CommentMode::None, ""});
+        {RuleEvent::kClose, "Notepad", RuleAction::kPunchOut, "", CommentMode::kNone, ""});
   }
   std::string StoredSetting() const {
     return settings_.ReadText(kProjectListSection, kProjectListKey, "(none)");

@@ -1,0 +1,622 @@
+// The window watch behind the hook library's exports.
+//
+// One xcb connection selects SubstructureNotify on the root, so it sees
+// every top-level window come and go beside any window manager, and keeps a
+// table of the windows it may report with their latest titles: a window
+// that is gone can no longer be asked for its title. The connection's
+// socket and a timer (for the half-second rule of untitled windows) sit in
+// one epoll descriptor, the only thing the main program has to watch.
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "hook/display_probe.h"
+#include "hook/title_text.h"
+
+#pragma GCC visibility push(default)
+#include "hook/hrhook.h"
+#pragma GCC visibility pop
+
+namespace hr::hook {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kProbeBudget = std::chrono::milliseconds(250);
+constexpr auto kUntitledGrace = std::chrono::milliseconds(500);
+// Enough 32-bit units for 126 characters of four bytes.
+constexpr std::uint32_t kTitleLongs = 128;
+constexpr int kShellActivate = 3;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> Take(T* reply) {
+  return Reply<T>(reply, &std::free);
+}
+
+// ICCCM WM_STATE values.
+constexpr std::uint32_t kWmStateNormal = 1;
+constexpr std::uint32_t kWmStateIconic = 3;
+
+enum class Phase : std::uint8_t {
+  kCreated,       // not mapped yet
+  kAwaitManaged,  // mapped; the window manager has not shown it yet
+  kAwaitTitle,    // shown with an empty title; the deadline is set
+  kReported,      // its Start was delivered, so its Close will be
+  kAdopted,       // existed when the watch started: its Close will be
+};
+
+struct Tracked {
+  Phase phase = Phase::kCreated;
+  std::string title;
+  Clock::time_point deadline{};
+};
+
+struct Atoms {
+  xcb_atom_t netWmName = XCB_ATOM_NONE;
+  xcb_atom_t utf8String = XCB_ATOM_NONE;
+  xcb_atom_t compoundText = XCB_ATOM_NONE;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
+  xcb_atom_t windowType = XCB_ATOM_NONE;
+  std::array<xcb_atom_t, 3> hiddenTypes{};  // dock, desktop, splash
+};
+
+class Watch;
+
+struct Library {
+  void* instance = nullptr;
+  bool initialised = false;
+  HrHookTarget target{};
+  int epollFd = -1;
+  int timerFd = -1;
+  // Shared so that a dispatch keeps its watch alive when the delivery it
+  // runs stops or replaces the watch.
+  std::shared_ptr<Watch> watch;
+  bool delivering = false;
+};
+
+Library lib;
+
+bool IsCurrent(const Watch* w) { return lib.watch.get() == w; }
+
+void ArmTimer(std::optional<Clock::time_point> when) {
+  if (lib.timerFd < 0) return;
+  itimerspec spec{};
+  if (when) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(when->time_since_epoch()).count();
+    // steady_clock is CLOCK_MONOTONIC; 0 would disarm, so at least 1 ns.
+    const long long at = std::max<long long>(ns, 1);
+    spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+    spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+  }
+  timerfd_settime(lib.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+class Watch {
+ public:
+  // Null when there is no display, it does not answer, or the connection
+  // fails; then nothing is left open.
+  static std::shared_ptr<Watch> Start();
+
+  ~Watch() { xcb_disconnect(conn_); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  // Kept from the start: xcb answers -1 once the connection has failed.
+  int Fd() const { return fd_; }
+  bool Broken() const { return xcb_connection_has_error(conn_) != 0; }
+  // Handles every queued event, then the deadlines that have passed. Stops
+  // early when a delivery stopped or replaced this watch.
+  void Dispatch();
+  std::optional<Clock::time_point> NextDeadline() const;
+
+ private:
+  struct TitleCookies {
+    xcb_get_property_cookie_t net;
+    xcb_get_property_cookie_t plain;
+  };
+
+  explicit Watch(xcb_connection_t* conn) : conn_(conn), fd_(xcb_get_file_descriptor(conn)) {}
+  bool Setup();
+  void Adopt();
+  xcb_window_t ClientBelow(xcb_window_t frame, int depth);
+
+  void OnCreate(const xcb_create_notify_event_t& ev);
+  void OnMapped(xcb_window_t w);
+  void OnShown(xcb_window_t w);
+  void OnProperty(const xcb_property_notify_event_t& ev);
+  void OnDestroy(xcb_window_t w);
+  void ReportStart(xcb_window_t w);
+  void CheckDeadlines();
+
+  void Select(xcb_window_t w);
+  TitleCookies AskTitle(xcb_window_t w);
+  void TakeTitle(const TitleCookies& cookies, std::string& title);
+  xcb_get_property_cookie_t AskWmState(xcb_window_t w);
+  static bool Managed(xcb_get_property_reply_t* reply);
+  // Transient for another window, or a dock, desktop or splash screen.
+  bool NeverReported(xcb_window_t w);
+  bool HasWindowManager();
+
+  xcb_connection_t* conn_;
+  int fd_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  Atoms atoms_;
+  std::unordered_map<xcb_window_t, Tracked> windows_;
+};
+
+void Deliver(int code, xcb_window_t w, const std::string& title) {
+  SHELLFUNC(code, w, reinterpret_cast<intptr_t>(title.c_str()));
+}
+
+std::shared_ptr<Watch> Watch::Start() {
+  const char* display = std::getenv("DISPLAY");
+  if (!DisplayAnswers(display, kProbeBudget)) return nullptr;
+  xcb_connection_t* conn = xcb_connect(display, nullptr);
+  std::shared_ptr<Watch> watch(new Watch(conn));  // disconnects also on failure
+  if (watch->Broken() || !watch->Setup()) return nullptr;
+  return watch;
+}
+
+bool Watch::Setup() {
+  const xcb_setup_t* setup = xcb_get_setup(conn_);
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+  if (!screens.rem) return false;
+  root_ = screens.data->root;
+
+  static constexpr const char* names[] = {"_NET_WM_NAME",
+                                          "UTF8_STRING",
+                                          "COMPOUND_TEXT",
+                                          "WM_STATE",
+                                          "_NET_WM_WINDOW_TYPE",
+                                          "_NET_WM_WINDOW_TYPE_DOCK",
+                                          "_NET_WM_WINDOW_TYPE_DESKTOP",
+                                          "_NET_WM_WINDOW_TYPE_SPLASH"};
+  std::array<xcb_intern_atom_cookie_t, std::size(names)> cookies;
+  for (std::size_t i = 0; i < cookies.size(); ++i) {
+    cookies[i] =
+        xcb_intern_atom(conn_, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+  }
+  std::array<xcb_atom_t, std::size(names)> got{};
+  for (std::size_t i = 0; i < cookies.size(); ++i) {
+    auto reply = Take(xcb_intern_atom_reply(conn_, cookies[i], nullptr));
+    if (!reply) return false;
+    got[i] = reply->atom;
+  }
+  atoms_ = {got[0], got[1], got[2], got[3], got[4], {got[5], got[6], got[7]}};
+
+  // An on-demand server (XWayland) may end when only watchers like this one
+  // are left.
+  const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(conn_, &xcb_xfixes_id);
+  if (fixes && fixes->present) {
+    auto version = Take(xcb_xfixes_query_version_reply(
+        conn_, xcb_xfixes_query_version(conn_, XCB_XFIXES_MAJOR_VERSION, 0), nullptr));
+    if (version && version->major_version >= 6) {
+      xcb_xfixes_set_client_disconnect_mode(conn_, XCB_XFIXES_CLIENT_DISCONNECT_FLAGS_TERMINATE);
+    }
+  }
+
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  if (auto* err = xcb_request_check(
+          conn_, xcb_change_window_attributes_checked(conn_, root_, XCB_CW_EVENT_MASK, &mask))) {
+    std::free(err);
+    return false;
+  }
+  Adopt();
+  return !Broken();
+}
+
+void Watch::Select(xcb_window_t w) {
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
+}
+
+Watch::TitleCookies Watch::AskTitle(xcb_window_t w) {
+  return {
+      xcb_get_property(conn_, 0, w, atoms_.netWmName, atoms_.utf8String, 0, kTitleLongs),
+      xcb_get_property(conn_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs)};
+}
+
+void Watch::TakeTitle(const TitleCookies& cookies, std::string& title) {
+  auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
+  auto plain = Take(xcb_get_property_reply(conn_, cookies.plain, nullptr));
+  auto bytes = [](xcb_get_property_reply_t* r) {
+    return std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
+                            static_cast<std::size_t>(xcb_get_property_value_length(r)));
+  };
+  if (!net && !plain) return;  // the window is gone: keep what we had
+  if (net && net->type == atoms_.utf8String && net->format == 8) {
+    title = TitleFromUtf8(bytes(net.get()));
+  } else if (plain && plain->format == 8 && plain->type == atoms_.utf8String) {
+    title = TitleFromUtf8(bytes(plain.get()));
+  } else if (plain && plain->format == 8 &&
+             (plain->type == XCB_ATOM_STRING || plain->type == atoms_.compoundText)) {
+    // Compound text without escapes is Latin-1; with them it is read as
+    // Latin-1 too rather than lost.
+    title = TitleFromLatin1(bytes(plain.get()));
+  } else {
+    title.clear();
+  }
+}
+
+xcb_get_property_cookie_t Watch::AskWmState(xcb_window_t w) {
+  return xcb_get_property(conn_, 0, w, atoms_.wmState, atoms_.wmState, 0, 2);
+}
+
+bool Watch::Managed(xcb_get_property_reply_t* reply) {
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply) < 4) return false;
+  std::uint32_t state;
+  std::memcpy(&state, xcb_get_property_value(reply), sizeof state);
+  return state == kWmStateNormal || state == kWmStateIconic;
+}
+
+bool Watch::NeverReported(xcb_window_t w) {
+  auto transientCookie =
+      xcb_get_property(conn_, 0, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+  auto typeCookie = xcb_get_property(conn_, 0, w, atoms_.windowType, XCB_ATOM_ATOM, 0, 32);
+  auto transient = Take(xcb_get_property_reply(conn_, transientCookie, nullptr));
+  auto type = Take(xcb_get_property_reply(conn_, typeCookie, nullptr));
+  if (transient && transient->format == 32 && xcb_get_property_value_length(transient.get()) >= 4) {
+    return true;
+  }
+  if (type && type->format == 32) {
+    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
+    const int count = xcb_get_property_value_length(type.get()) / 4;
+    for (int i = 0; i < count; ++i) {
+      if (std::ranges::find(atoms_.hiddenTypes, types[i]) != atoms_.hiddenTypes.end()) return true;
+    }
+  }
+  return false;
+}
+
+bool Watch::HasWindowManager() {
+  auto attrs = Take(
+      xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, root_), nullptr));
+  return attrs && (attrs->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+}
+
+// A managed client inside a window manager's frame: the first window below
+// `frame` that carries WM_STATE.
+xcb_window_t Watch::ClientBelow(xcb_window_t frame, int depth) {
+  auto tree = Take(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, frame), nullptr));
+  if (!tree) return XCB_WINDOW_NONE;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_property_cookie_t> states;
+  for (int i = 0; i < count; ++i) states.push_back(AskWmState(children[i]));
+  xcb_window_t found = XCB_WINDOW_NONE;
+  for (int i = 0; i < count; ++i) {
+    auto state = Take(xcb_get_property_reply(conn_, states[static_cast<std::size_t>(i)], nullptr));
+    if (!found && state && state->type == atoms_.wmState) found = children[i];
+  }
+  for (int i = 0; i < count && !found && depth > 1; ++i)
+    found = ClientBelow(children[i], depth - 1);
+  return found;
+}
+
+// The windows that exist already: shown ones are adopted without a Start so
+// that a Close rule also works for an application started before us; ones
+// not yet mapped wait for their first map like new ones.
+void Watch::Adopt() {
+  auto tree = Take(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root_), nullptr));
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
+  std::vector<xcb_get_window_attributes_cookie_t> attrCookies;
+  std::vector<xcb_get_property_cookie_t> stateCookies;
+  for (std::size_t i = 0; i < count; ++i) {
+    attrCookies.push_back(xcb_get_window_attributes(conn_, children[i]));
+    stateCookies.push_back(AskWmState(children[i]));
+  }
+  const bool wm = HasWindowManager();
+  for (std::size_t i = 0; i < count; ++i) {
+    auto attrs = Take(xcb_get_window_attributes_reply(conn_, attrCookies[i], nullptr));
+    auto state = Take(xcb_get_property_reply(conn_, stateCookies[i], nullptr));
+    if (!attrs || attrs->override_redirect || attrs->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+      continue;
+    xcb_window_t client = children[i];
+    bool shown;
+    if (state && state->type == atoms_.wmState) {
+      shown = Managed(state.get());
+    } else if (wm) {
+      client = ClientBelow(children[i], 2);
+      if (!client) {
+        // Not a frame: a window the manager has not taken on yet.
+        if (attrs->map_state == XCB_MAP_STATE_UNMAPPED) {
+          Select(children[i]);
+          windows_.try_emplace(children[i]);
+        }
+        continue;
+      }
+      auto inner = Take(xcb_get_property_reply(conn_, AskWmState(client), nullptr));
+      shown = Managed(inner.get());
+    } else {
+      shown = attrs->map_state != XCB_MAP_STATE_UNMAPPED;
+    }
+    Select(client);
+    if (!shown) {
+      windows_.try_emplace(client);
+      continue;
+    }
+    if (NeverReported(client)) continue;
+    Tracked tracked{Phase::kAdopted, {}, {}};
+    TakeTitle(AskTitle(client), tracked.title);
+    windows_[client] = std::move(tracked);
+  }
+}
+
+void Watch::OnCreate(const xcb_create_notify_event_t& ev) {
+  if (ev.parent != root_ || ev.override_redirect) return;
+  if (!windows_.try_emplace(ev.window).second) return;  // adopted a moment ago
+  Select(ev.window);
+  // The map state closes the race with a map that came before the selection.
+  auto attrs = Take(
+      xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, ev.window), nullptr));
+  if (!attrs || attrs->override_redirect || attrs->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+    windows_.erase(ev.window);
+    return;
+  }
+  if (attrs->map_state != XCB_MAP_STATE_UNMAPPED) OnMapped(ev.window);
+}
+
+// Decided at the first map: transients, docks and the like are dropped;
+// under a window manager the window counts as shown once it manages it.
+void Watch::OnMapped(xcb_window_t w) {
+  if (NeverReported(w)) {
+    windows_.erase(w);
+    return;
+  }
+  const TitleCookies titleCookies = AskTitle(w);
+  const xcb_get_property_cookie_t stateCookie = AskWmState(w);
+  const bool wm = HasWindowManager();
+  auto state = Take(xcb_get_property_reply(conn_, stateCookie, nullptr));
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  TakeTitle(titleCookies, it->second.title);
+  if (wm && !Managed(state.get())) {
+    it->second.phase = Phase::kAwaitManaged;
+    return;
+  }
+  OnShown(w);
+}
+
+void Watch::OnShown(xcb_window_t w) {
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  if (!it->second.title.empty()) {
+    ReportStart(w);
+    return;
+  }
+  // Many clients name their window only after mapping it.
+  it->second.phase = Phase::kAwaitTitle;
+  it->second.deadline = Clock::now() + kUntitledGrace;
+}
+
+void Watch::ReportStart(xcb_window_t w) {
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  if (lib.delivering) {
+    // Dropped, and so never closed either: a window that a delivery's own
+    // dialog opens must not feed the rules.
+    windows_.erase(it);
+    return;
+  }
+  it->second.phase = Phase::kReported;
+  const std::string title = it->second.title;
+  Deliver(HRHOOK_CODE_CREATED, w, title);
+}
+
+void Watch::OnProperty(const xcb_property_notify_event_t& ev) {
+  auto it = windows_.find(ev.window);
+  if (it == windows_.end() || it->second.phase == Phase::kCreated) return;
+  if (ev.atom == atoms_.netWmName || ev.atom == XCB_ATOM_WM_NAME) {
+    TakeTitle(AskTitle(ev.window), it->second.title);
+    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(ev.window);
+  } else if (ev.atom == atoms_.wmState && it->second.phase == Phase::kAwaitManaged) {
+    auto state = Take(xcb_get_property_reply(conn_, AskWmState(ev.window), nullptr));
+    if (Managed(state.get())) OnShown(ev.window);
+  }
+}
+
+void Watch::OnDestroy(xcb_window_t w) {
+  // A child of the root reports its end twice (the root's selection and its
+  // own); the entry goes at the first.
+  auto it = windows_.find(w);
+  if (it == windows_.end()) return;
+  const Phase phase = it->second.phase;
+  const std::string title = std::move(it->second.title);
+  windows_.erase(it);
+  if (phase == Phase::kReported || phase == Phase::kAdopted) {
+    Deliver(HRHOOK_CODE_DESTROYED, w, title);
+  }
+}
+
+void Watch::CheckDeadlines() {
+  const auto now = Clock::now();
+  std::vector<xcb_window_t> due;
+  for (const auto& [w, tracked] : windows_) {
+    if (tracked.phase == Phase::kAwaitTitle && tracked.deadline <= now) due.push_back(w);
+  }
+  for (xcb_window_t w : due) {
+    if (!IsCurrent(this)) return;
+    auto it = windows_.find(w);
+    if (it != windows_.end() && it->second.phase == Phase::kAwaitTitle) ReportStart(w);
+  }
+}
+
+std::optional<Clock::time_point> Watch::NextDeadline() const {
+  std::optional<Clock::time_point> next;
+  for (const auto& [w, tracked] : windows_) {
+    if (tracked.phase == Phase::kAwaitTitle && (!next || tracked.deadline < *next)) {
+      next = tracked.deadline;
+    }
+  }
+  return next;
+}
+
+void Watch::Dispatch() {
+  // The whole queue every time: replies waited for while handling one event
+  // pull later events off the socket, which then no longer wakes the loop.
+  while (IsCurrent(this)) {
+    auto ev = Take(xcb_poll_for_event(conn_));
+    if (!ev) break;
+    switch (ev->response_type & 0x7F) {
+      case XCB_CREATE_NOTIFY:
+        OnCreate(*reinterpret_cast<xcb_create_notify_event_t*>(ev.get()));
+        break;
+      case XCB_MAP_NOTIFY: {
+        const auto& map = *reinterpret_cast<xcb_map_notify_event_t*>(ev.get());
+        auto it = windows_.find(map.window);
+        if (it == windows_.end()) break;
+        if (map.override_redirect) {
+          windows_.erase(it);
+        } else if (it->second.phase == Phase::kCreated) {
+          OnMapped(map.window);
+        }
+        break;
+      }
+      case XCB_PROPERTY_NOTIFY:
+        OnProperty(*reinterpret_cast<xcb_property_notify_event_t*>(ev.get()));
+        break;
+      case XCB_DESTROY_NOTIFY:
+        OnDestroy(reinterpret_cast<xcb_destroy_notify_event_t*>(ev.get())->window);
+        break;
+      default:
+        break;  // errors for windows gone meanwhile, reparenting, configuring
+    }
+  }
+  if (IsCurrent(this) && !Broken()) CheckDeadlines();
+}
+
+bool EnsureDescriptors() {
+  if (lib.epollFd < 0) lib.epollFd = epoll_create1(EPOLL_CLOEXEC);
+  if (lib.epollFd >= 0 && lib.timerFd < 0) {
+    lib.timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = lib.timerFd;
+    if (lib.timerFd >= 0 && epoll_ctl(lib.epollFd, EPOLL_CTL_ADD, lib.timerFd, &ev) != 0) {
+      close(lib.timerFd);
+      lib.timerFd = -1;
+    }
+  }
+  return lib.epollFd >= 0 && lib.timerFd >= 0;
+}
+
+// The connection closes now, or when a dispatch that is running returns.
+void StopWatch() {
+  if (!lib.watch) return;
+  if (lib.epollFd >= 0) epoll_ctl(lib.epollFd, EPOLL_CTL_DEL, lib.watch->Fd(), nullptr);
+  lib.watch.reset();
+  ArmTimer(std::nullopt);
+}
+
+// LIBMAIN runs as the library loads and WEP as it unloads, so no caller
+// has to remember either.
+[[gnu::constructor]] void OnLoad() { LIBMAIN(nullptr, 0, 0, ""); }
+[[gnu::destructor]] void OnUnload() { WEP(0); }
+
+}  // namespace
+
+}  // namespace hr::hook
+
+using namespace hr::hook;
+
+extern "C" int WEP(int exitCode) { return _WEP(exitCode); }
+
+// Leaves the library as it was loaded, before INITHOOKSDLL.
+extern "C" int _WEP(int /*exitCode*/) {
+  StopWatch();
+  if (lib.timerFd >= 0) close(lib.timerFd);
+  if (lib.epollFd >= 0) close(lib.epollFd);
+  lib.timerFd = lib.epollFd = -1;
+  lib.initialised = false;
+  lib.target = {};
+  return 1;
+}
+
+extern "C" int LIBMAIN(void* instance, uint16_t /*dataSegment*/, uint16_t /*heapSize*/,
+                       const char* /*commandLine*/) {
+  lib.instance = instance;
+  return 1;
+}
+
+extern "C" int INITHOOKSDLL(const HrHookTarget* target) {
+  lib.target = target ? *target : HrHookTarget{};
+  lib.initialised = true;
+  EnsureDescriptors();
+  return 0;
+}
+
+extern "C" int INSTALLFILTER(int flag) {
+  if (!lib.initialised) return -1;
+  const bool wasRunning = lib.watch != nullptr;
+  StopWatch();
+  if (flag == 0) return wasRunning ? 1 : 0;
+  if (!EnsureDescriptors()) return 0;
+  std::shared_ptr<Watch> watch = Watch::Start();
+  if (!watch) return 0;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = watch->Fd();
+  if (epoll_ctl(lib.epollFd, EPOLL_CTL_ADD, watch->Fd(), &ev) != 0) return 0;
+  lib.watch = std::move(watch);
+  // Events queued while adopting are already off the socket: wake the main
+  // program's loop once so that they are handled.
+  ArmTimer(Clock::now());
+  return 1;
+}
+
+extern "C" intptr_t SHELLFUNC(int code, uint32_t /*window*/, intptr_t lParam) {
+  if (code < 0 || code == kShellActivate || lib.delivering || !lib.target.deliver) return 0;
+  const auto* text = reinterpret_cast<const char*>(lParam);
+  // A zero-terminated text of any length: read no further than the longest
+  // title can reach, then cut on a character boundary.
+  const std::string title =
+      TitleFromUtf8(text ? std::string_view(text, strnlen(text, HRHOOK_TITLE_BYTES)) : "");
+  lib.delivering = true;
+  lib.target.deliver(lib.target.context, code, title.c_str());
+  lib.delivering = false;
+  return 0;
+}
+
+extern "C" int HOOKDESCRIPTOR(void) { return lib.epollFd; }
+
+extern "C" int HOOKDISPATCH(void) {
+  if (lib.timerFd >= 0) {
+    std::uint64_t expirations;
+    [[maybe_unused]] const ssize_t n = read(lib.timerFd, &expirations, sizeof expirations);
+  }
+  if (!lib.watch) return 0;
+  std::shared_ptr<Watch> keep = lib.watch;
+  keep->Dispatch();
+  if (IsCurrent(keep.get())) {
+    // After a connection error the socket stays readable: stop, or the
+    // main program's loop would spin.
+    if (keep->Broken()) {
+      StopWatch();
+    } else {
+      ArmTimer(keep->NextDeadline());
+    }
+  }
+  return lib.watch ? 1 : 0;
+}
