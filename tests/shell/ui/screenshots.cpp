@@ -1,5 +1,6 @@
 // Writes pictures of the main window, the Comment dialog, the
-// active-project warning and the help window for the README:
+// active-project warning, the two Punch Earlier dialogs, the project popup
+// and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -9,18 +10,38 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "database/time_database.h"
 #include "dialogs/ui/active_project_dialog.h"
+#include "dialogs/ui/project_popup.h"
+#include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "projects/ui/comment_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window.h"
+
+namespace {
+
+// Runs a dialog that opens itself modally and saves its picture once open.
+template <class Dialog>
+bool Picture(Dialog& dialog, const QString& file) {
+  bool saved = false;
+  QTimer::singleShot(50, &dialog, [&] {
+    saved = dialog.grab().save(file);
+    dialog.reject();
+  });
+  dialog.Run();
+  return saved;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -70,6 +91,17 @@ int main(int argc, char** argv) {
     comment.show();
     app.processEvents();
     ok = comment.grab().save(out + "/comment-dialog.png") && ok;
+    comment.hide();
+
+    hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
+                              window.Comments(), window.Settings(), window.Use24Hour()};
+    window.Projects().SetEditText("Cust");
+    hr::PunchInEarlierDialog punchIn(&window, context);
+    ok = Picture(punchIn, out + "/punch-in-earlier.png") && ok;
+    hr::PunchOutEarlierDialog punchOut(&window, context);
+    ok = Picture(punchOut, out + "/punch-out-earlier.png") && ok;
+    hr::ProjectPopup popup(nullptr, context, window.Database().CurrentProject());
+    ok = Picture(popup, out + "/project-popup.png") && ok;
   }
   {
     const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
