@@ -109,6 +109,20 @@ inline constexpr int kPopupChosen = kIdOk;
 // --- Comment dialog (dialog 108) ---------------------------------------------
 inline constexpr int kCommentBox = 1028;
 
+// --- Application Setup (dialog 106) -----------------------------------------
+inline constexpr int kSetupEvent = 1019;
+inline constexpr int kSetupAction = 1020;
+inline constexpr int kSetupTitle = 1021;
+inline constexpr int kSetupProject = 1022;
+inline constexpr int kSetupRules = 1023;
+inline constexpr int kSetupAdd = 1024;
+inline constexpr int kSetupDelete = 1025;
+inline constexpr int kSetupChange = 1026;
+inline constexpr int kSetupCommentNone = 1029;
+inline constexpr int kSetupCommentAppTitle = 1030;
+inline constexpr int kSetupCommentSelect = 1031;
+inline constexpr int kSetupComment = 1032;
+
 // --- Active-project warning (dialog 800) -------------------------------------
 inline constexpr int kActiveIntro = 801;
 inline constexpr int kActiveProjectName = 802;
