@@ -1,6 +1,6 @@
 // Writes pictures of the main window, the Comment dialog, the
-// active-project warning, the two Punch Earlier dialogs, the project popup
-// and the help window for the README:
+// active-project warning, the two Punch Earlier dialogs, the project popup,
+// the Application Setup dialog and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "apppunch/ui/app_setup_dialog.h"
 #include "database/time_database.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "dialogs/ui/project_popup.h"
@@ -22,6 +23,7 @@
 #include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "projects/ui/comment_dialog.h"
 #include "resources/resource.h"
@@ -102,6 +104,30 @@ int main(int argc, char** argv) {
     ok = Picture(punchOut, out + "/punch-out-earlier.png") && ok;
     hr::ProjectPopup popup(nullptr, context, window.Database().CurrentProject());
     ok = Picture(popup, out + "/project-popup.png") && ok;
+
+    using hr::AppObject;
+    using hr::CommentMode;
+    using hr::RuleAction;
+    using hr::RuleEvent;
+    for (const AppObject& rule : {
+             AppObject(RuleEvent::kStart, "Notepad", RuleAction::kPunchIn, "Documentation",
+                       CommentMode::kApplicationTitle, ""),
+             AppObject(RuleEvent::kClose, "Notepad", RuleAction::kPunchOut, "", CommentMode::kNone,
+                       ""),
+             AppObject(RuleEvent::kStart, "Customer database", RuleAction::kPunchIn,
+                       "Customer call", CommentMode::kSelect, "Weekly status"),
+             AppObject(RuleEvent::kStart, "Calendar", RuleAction::kActivate, "", CommentMode::kNone,
+                       ""),
+         }) {
+      window.ProjectList()->Rules().Add(rule);
+    }
+    for (int line : {2, 1}) {
+      hr::AppSetupDialog setup(&window, context);
+      setup.ControlAs<hr::platform::ListBox>(hr::res::kSetupRules)->setCurrentRow(line);
+      ok = Picture(setup, out + (line == 2 ? "/application-setup.png"
+                                           : "/application-setup-activate.png")) &&
+           ok;
+    }
   }
   {
     const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
