@@ -1,15 +1,19 @@
 #include "reports/hrreport.h"
 
+#include <fcntl.h>
 #include <getopt.h>
 
 #include <fstream>
 #include <optional>
 #include <string_view>
 
+#include "database/archive.h"
 #include "database/time_database.h"
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
+#include "platform/unique_fd.h"
+#include "projects/project.h"
 #include "projects/project_list_file.h"
 #include "reports/report_output.h"
 #include "reports/report_request.h"
@@ -24,30 +28,39 @@ constexpr const char* kUsage =
     "Usage: hrreport [OPTION]...\n"
     "Writes a report of the punch history to standard output or a file.\n"
     "\n"
-    "      --db=FILE      the database; default: the one named in HRLOG.INI\n"
-    "      --type=TYPE    summary (time per project), daily (per day and project)\n"
-    "                     or detailed (every punch); default: summary\n"
-    "      --format=FORM  text, csv, or json (detailed only); default: text\n"
-    "      --from=DATE    the starting date; default: January 1 of this year\n"
-    "      --to=DATE      the ending date; default: today\n"
-    "      --clock=12|24  times of day in the detailed report; default: the locale's\n"
-    "      --output=FILE  the report file; default: standard output\n"
-    "  -h, --help         shows this help and ends\n"
-    "      --version      shows the version and ends\n"
+    "      --db=FILE        the database; default: the one named in HRLOG.INI\n"
+    "      --type=TYPE      summary (time per project), daily (per day and\n"
+    "                       project) or detailed (every punch); default: summary\n"
+    "      --format=FORM    text, csv, or json (detailed only); default: text\n"
+    "      --from=DATE      the starting date; default: January 1 of this year\n"
+    "      --to=DATE        the ending date; default: today\n"
+    "      --clock=12|24    times of day in the detailed report; default: the\n"
+    "                       locale's\n"
+    "      --output=FILE    the report file; default: standard output\n"
+    "      --list-projects  prints the names in the current project list, one a\n"
+    "                       line (for shell completion), and ends\n"
+    "  -h, --help           shows this help and ends\n"
+    "      --version        shows the version and ends\n"
     "\n"
     "DATE is MM/DD/YY or YYYY-MM-DD; both days count whole. Options may be\n"
     "abbreviated while they stay unambiguous; -- ends the options.\n"
     "Exit status: 0 when the report was written, 255 otherwise.\n";
 
 // Values of the options without a short form lie above every character.
-enum OptionId { kDb = 256, kType, kFormat, kFrom, kTo, kClock, kOutput, kVersion };
+enum OptionId { kDb = 256, kType, kFormat, kFrom, kTo, kClock, kOutput, kVersion, kListProjects };
 
 constexpr struct option kLongOptions[] = {
-    {"db", required_argument, nullptr, kDb},         {"type", required_argument, nullptr, kType},
-    {"format", required_argument, nullptr, kFormat}, {"from", required_argument, nullptr, kFrom},
-    {"to", required_argument, nullptr, kTo},         {"clock", required_argument, nullptr, kClock},
-    {"output", required_argument, nullptr, kOutput}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},     {nullptr, 0, nullptr, 0},
+    {"db", required_argument, nullptr, kDb},
+    {"type", required_argument, nullptr, kType},
+    {"format", required_argument, nullptr, kFormat},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"clock", required_argument, nullptr, kClock},
+    {"output", required_argument, nullptr, kOutput},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list-projects", no_argument, nullptr, kListProjects},
+    {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing argument ':' rather than '?'.
 constexpr const char* kShortOptions = ":h";
@@ -62,6 +75,7 @@ struct Options {
   std::optional<std::string> output;
   bool help = false;
   bool version = false;
+  bool listProjects = false;
 };
 
 // getopt_long with its own messages turned off: they would go to stderr
@@ -118,6 +132,9 @@ class OptionParser {
         case kVersion:
           options.version = true;
           break;
+        case kListProjects:
+          options.listProjects = true;
+          break;
         case ':':
           return Refuse("option '" + OptionText() + "' requires an argument");
         default:
@@ -162,7 +179,7 @@ class OptionParser {
   // the option's value for a long one given a value it does not take (-h
   // itself never fails), and the character of an unknown short one.
   std::string UnknownOption() const {
-    if (optopt != 0 && optopt != 'h' && optopt != kVersion) {
+    if (optopt != 0 && optopt != 'h' && optopt < kDb) {
       return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
     }
     const std::string name = OptionText();
@@ -182,6 +199,29 @@ class OptionParser {
   std::vector<char*> argv_;
 };
 
+// The names in the project list the settings name, in stored order; only
+// read, never converted or written. Nothing when it is missing or not a
+// list of the present form.
+void ListProjects(const SettingsFile& settings, std::ostream& out) {
+  const std::string name =
+      settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList);
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return;
+  archive::FdSource source(fd.Get());
+  archive::ArchiveReader in(source);
+  char signature[kProjectListSignature.size()];
+  if (!in.Raw(signature, sizeof signature) ||
+      std::string_view(signature, sizeof signature) != kProjectListSignature) {
+    return;
+  }
+  std::vector<std::unique_ptr<Project>> projects;
+  if (!ListofProj::LoadObject(in, projects)) return;
+  for (const auto& project : projects) {
+    if (!project) break;
+    out << project->name << '\n';
+  }
+}
+
 int Fail(std::ostream& err, std::string_view message) {
   err << message << '\n';
   return kFailure;
@@ -199,6 +239,10 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   if (options.version) {
     out << "hrreport (Chronotallyware) " HR_VERSION "\n";
+    return out.flush() ? 0 : kFailure;
+  }
+  if (options.listProjects) {
+    ListProjects(SettingsFile(), out);
     return out.flush() ? 0 : kFailure;
   }
   if (!KindHasFormat(options.kind, options.format)) {
