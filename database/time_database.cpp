@@ -139,18 +139,8 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
   return ReadRecords(fileName, header, device, inode, size, sink);
 }
 
-bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records) {
-  file::UniqueFd fd = file::OpenLocked(fileName, O_RDWR | O_CREAT, LOCK_EX);
-  if (!fd.Valid()) return false;
-  struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) return false;
-  const std::string batch = EncodeBatch(records);
-  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) && Flush(fd.Get())) {
-    return true;
-  }
-  // Take back what was written, so no half batch stays behind.
-  if (::ftruncate(fd.Get(), st.st_size) == 0) Flush(fd.Get());
-  return false;
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
+  return EncodeBatch(records);
 }
 
 bool TimeDatabase::ReadHeader() {

@@ -141,8 +141,8 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       unsigned long long& device, unsigned long long& inode, long long& size);
 
-// Appends records to a file as one batch per call (the deleted-data file),
-// creating it when missing. False, with the file as before, on failure.
-bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records);
+// The records in the stored encoding without header, as a rewrite writes
+// them: one batch, and a further one whenever a batch's index range is full.
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
 
 }  // namespace hr

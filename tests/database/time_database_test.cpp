@@ -447,13 +447,5 @@ TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
   EXPECT_FALSE(ScanDatabaseFile(dir_.File("missing"), header, [](TimeDBObject&&) {}));
 }
 
-TEST_F(TimeDatabaseTest, DeletedDataBatchesAppendWithoutHeader) {
-  const std::string path = dir_.File("deleted.hrd");
-  ASSERT_TRUE(AppendBatch(path, {{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}}));
-  ASSERT_TRUE(AppendBatch(path, {{"B", 3, kPunchIn, ""}}));
-  EXPECT_EQ(ToHex(ReadFile(path)), ToHex(kClassDesc + Body("A", 1, 1, "") + Hex("01 80") +
-                                         Body("A", 2, 0, "") + kClassDesc + Body("B", 3, 1, "")));
-}
-
 }  // namespace
 }  // namespace hr
