@@ -4,6 +4,7 @@
 // standard error.
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
+#include "platform/file_identity.h"
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
@@ -124,7 +126,7 @@ std::optional<std::int32_t> DateAt(const std::string& text, int hour, int minute
 bool IsSameFile(const std::string& output, const std::string& database) {
   struct stat a, b;
   if (::stat(output.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return hr::file::SameFile(a, b);
   }
   std::error_code ec1, ec2;
   const auto outputPath = std::filesystem::weakly_canonical(std::filesystem::absolute(output), ec1);
@@ -141,6 +143,9 @@ int Fail(std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write must fail and be reported, rather than
+  // end the program with a half-written report.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Reports can be megabytes; the standard streams need not keep in step
   // with stdio.
   std::ios::sync_with_stdio(false);
