@@ -17,12 +17,14 @@ namespace {
 
 using platform::ControlKind;
 
+constexpr const char* kDialogCaption = "Edit Database";
+
 // The radio buttons come first, so that they make one group; the fields
 // follow them in the order Tab reaches them.
 const platform::DialogTemplate& Template() {
   static const platform::DialogTemplate dialog{
       res::kDialogEditDatabase,
-      "Edit Database",
+      kDialogCaption,
       240,
       154,
       {
@@ -69,6 +71,9 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
 
   // Records that could not be loaded leave the template's texts.
   loaded_ = database_.LoadRecords();
+  // A read error left the rest of the file unread: that is no list to
+  // delete from.
+  if (loaded_ && database_.LastLoad().end == LoadEnd::kReadError) Release();
   if (!loaded_) return;
   ControlAs<QLabel>(res::kEditDatabaseName)->setText(Q(database_.FileName()));
   std::int32_t latest = 0;
@@ -158,10 +163,15 @@ void EditDatabaseDialog::accept() {
   // Every failure below leaves both files and the records as they were, so
   // the dialog stays open for another try or Cancel.
   switch (RunDeletion(database_, request)) {
-    case DeletionOutcome::kDone:
+    case DeletionOutcome::kDone: {
+      // Unreadable places were left out of the rewrite; the file as it was
+      // is kept beside it.
+      const std::string backup = database_.LastBackupPath();
       Release();
+      if (!backup.empty()) Show(kDialogCaption, BackupKeptText(backup), /*information=*/true);
       done(res::kIdOk);
       return;
+    }
     case DeletionOutcome::kNotLoaded:
       Show(kCannotLoad.caption, kCannotLoad.text);
       CloseAsCancelled();

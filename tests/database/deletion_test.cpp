@@ -11,28 +11,15 @@
 #include <functional>
 
 #include "database/time_text.h"
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
-using test::Hex;
 using test::ReadFile;
 using test::ToHex;
 using Lines = std::vector<std::string>;
-
-const std::string kFresh = Hex("12 00 00 00 00 00 00 00");
-const std::string kClassDesc = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
-
-std::string Body(const std::string& project, std::uint32_t time, std::uint8_t kind) {
-  std::string b;
-  b += static_cast<char>(project.size());
-  b += project;
-  for (int i = 0; i < 4; ++i) b += static_cast<char>((time >> (8 * i)) & 0xFF);
-  b += static_cast<char>(kind);
-  b += '\0';
-  return b;
-}
 
 Lines Describe(const std::vector<TimeDBObject>& records) {
   Lines lines;
@@ -93,7 +80,7 @@ class DeletionTest : public ::testing::Test {
   // A file of records without header, read with one put in front.
   static std::vector<TimeDBObject> ReadBack(const std::string& path, const test::TempDir& dir) {
     const std::string copy = dir.File("readback.hrd");
-    test::WriteFile(copy, kFresh + ReadFile(path));
+    test::WriteFile(copy, test::DbHeader() + ReadFile(path));
     TimeDatabase db;
     db.SetFileName(copy);
     EXPECT_TRUE(db.LoadRecords());
@@ -206,8 +193,8 @@ TEST_F(DeletionTest, EachRunAppendsOneBatchWithItsClassDescription) {
   const std::string path = dir_.File("deleted.BAK");
   ASSERT_TRUE(AppendDeletedData(path, {{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}}));
   ASSERT_TRUE(AppendDeletedData(path, {{"B", 3, kPunchIn, ""}}));
-  EXPECT_EQ(ToHex(ReadFile(path)), ToHex(kClassDesc + Body("A", 1, 1) + Hex("01 80") +
-                                         Body("A", 2, 0) + kClassDesc + Body("B", 3, 1)));
+  EXPECT_EQ(ToHex(ReadFile(path)),
+            ToHex(test::Punch("A", 1, 1) + test::NextRecord("A", 2, 0) + test::Punch("B", 3, 1)));
 }
 
 TEST_F(DeletionTest, MoreRecordsThanOneBatchIndexesReadBackWhole) {
@@ -291,7 +278,7 @@ int InChild(const std::function<int()>& body, rlim_t fileSizeLimit = RLIM_INFINI
 // file: that file is cut back, the database stays, and the list is whole
 // again, so that a retry archives them once.
 TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
-  const std::string earlier = kClassDesc + Body("Old", 1, 1) + Hex("01 80") + Body("Old", 2, 0);
+  const std::string earlier = test::Punch("Old", 1, 1) + test::NextRecord("Old", 2, 0);
   std::vector<TimeDBObject> many = SixRecords();
   for (int i = 0; i < 2000; ++i) many.push_back({"Later", At(4, 1, 0, 0) + i, kPunchIn, ""});
   struct Case {
@@ -323,7 +310,7 @@ TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
     Write(many);
     if (c.deletedDataExists) test::WriteFile(Deleted(), earlier);
     std::string expectedDatabase = ReadFile(Path());
-    if (!c.deletedDataExists) expectedDatabase += kClassDesc + Body("Delta", At(3, 3, 9, 0), 1);
+    if (!c.deletedDataExists) expectedDatabase += test::Punch("Delta", At(3, 3, 9, 0), 1);
     if (::geteuid() == 0) {
       // Owned by the unprivileged child, as a user's own files are.
       for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {

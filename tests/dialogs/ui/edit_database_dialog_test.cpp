@@ -17,6 +17,7 @@
 #include "projects/dialog_context.h"
 #include "qt_test_support.h"
 #include "resources/resource.h"
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -326,6 +327,33 @@ TEST_F(EditDatabaseDialogTest, FailedRewriteIsToldAndArchivesNothing) {
   EXPECT_FALSE(test::FileExists(Deleted()));
   QTest::keyClick(dialog_.get(), Qt::Key_Escape);
   EXPECT_EQ(test::ReadFile(Path()), before);
+}
+
+TEST_F(EditDatabaseDialogTest, DamagedDatabaseIsRewrittenWithTheOriginalKeptBeside) {
+  // Unreadable bytes between two batches: the reader skips to the next one.
+  const std::string damaged = test::DbHeader() + test::Punch("Alpha", At(3, 1, 9, 0), 1) +
+                              test::NextRecord("Alpha", At(3, 1, 17, 0), 0) + "\x07\x07\x07" +
+                              test::Punch("Gamma", At(3, 2, 9, 0), 1) +
+                              test::Punch("Gamma", At(3, 2, 12, 0), 0);
+  test::WriteFile(Path(), damaged);
+  test::MessageBoxScript boxes;
+  Open();
+  Choose(res::kEditDatabaseModeLast);
+  ClickOk();
+  EXPECT_EQ(dialog_->result(), res::kIdOk);
+  EXPECT_EQ(Stored(), (Lines{"In Alpha", "Out Alpha"}));
+  ASSERT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(boxes.seen[0].caption, "Edit Database");
+  EXPECT_EQ(boxes.seen[0].icon, platform::MessageIcon::kInformation);
+  // The message names the copy, which holds the file as it was.
+  std::string kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    if (entry.path().filename().string().starts_with("work.hrd.")) kept = entry.path().string();
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(boxes.seen[0].text.contains(QString::fromStdString(kept)))
+      << boxes.seen[0].text.toStdString();
+  EXPECT_EQ(test::ToHex(test::ReadFile(kept)), test::ToHex(damaged));
 }
 
 }  // namespace
