@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
 
@@ -24,18 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kSocketName[] = "HRLOGCLASS";
 constexpr std::size_t kHeadSize = 8;
-
-void PutLittleEndian32(unsigned char* out, std::uint32_t value) {
-  out[0] = static_cast<unsigned char>(value);
-  out[1] = static_cast<unsigned char>(value >> 8);
-  out[2] = static_cast<unsigned char>(value >> 16);
-  out[3] = static_cast<unsigned char>(value >> 24);
-}
-
-std::uint32_t GetLittleEndian32(const unsigned char* in) {
-  return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-         static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof *addr);
@@ -88,8 +77,7 @@ LockResult TakeLock(const std::string& path, UniqueFd* lock) {
     }
     struct stat held, named;
     if (::fstat(fd.Get(), &held) != 0) return LockResult::kFailed;
-    if (::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (::lstat(path.c_str(), &named) == 0 && file::SameFile(held, named)) {
       lock->Reset(fd.Release());
       return LockResult::kTaken;
     }
@@ -102,7 +90,7 @@ LockResult TakeLock(const std::string& path, UniqueFd* lock) {
 void ReleaseLock(int fd, const std::string& path) {
   struct stat held, named;
   if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      file::SameFile(held, named)) {
     ::unlink(path.c_str());
   }
   ::close(fd);
@@ -274,8 +262,7 @@ ChannelServer::ListenResult ChannelServer::Listen() {
   lockFd_ = lock.Release();
   socketPath_ = socketPath;
   lockPath_ = lockPath;
-  socketDev_ = st.st_dev;
-  socketIno_ = st.st_ino;
+  socket_ = file::IdentityOf(st);
   return ListenResult::kListening;
 }
 
@@ -325,8 +312,7 @@ void ChannelServer::Close() {
     listenFd_ = -1;
     // Only our own socket goes; one that replaced it belongs to someone else.
     struct stat st;
-    if (::lstat(socketPath_.c_str(), &st) == 0 && st.st_dev == socketDev_ &&
-        st.st_ino == socketIno_) {
+    if (::lstat(socketPath_.c_str(), &st) == 0 && file::IdentityOf(st) == socket_) {
       ::unlink(socketPath_.c_str());
     }
   }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace hr::platform {
 
 // WM_PUNCHCOMMAND: the launcher's command line and its terminating zero.
@@ -81,8 +83,7 @@ class ChannelServer {
   int lockFd_ = -1;
   std::string socketPath_;
   std::string lockPath_;
-  unsigned long long socketDev_ = 0;
-  unsigned long long socketIno_ = 0;
+  file::FileIdentity socket_;
 };
 
 // True when a main window of this user listens on the channel. Connects and

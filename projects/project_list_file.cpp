@@ -240,10 +240,10 @@ bool ProjectListFile::ImportTextList(const std::string& fileName) {
   }
   TextListReader reader;
   std::unique_ptr<char[]> chunk(new char[kReadChunk]);
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), chunk.get(), kReadChunk);
-    if (n < 0 && errno == EINTR) continue;
+  for (off_t offset = 0;;) {
+    const ssize_t n = file::ReadSome(fd.Get(), chunk.get(), kReadChunk, offset);
     if (n == 0) break;
+    offset += n;
     if (n < 0 || !reader.Add(std::string_view(chunk.get(), static_cast<std::size_t>(n)))) {
       LoadFailed(fileName);
       return false;

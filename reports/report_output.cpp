@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/file_identity.h"
+
 namespace hr {
 
 namespace {
@@ -36,7 +38,7 @@ bool ReachesFile(const std::string& output, const std::string& protectedPath) {
   struct stat a {
   }, b{};
   if (::stat(output.c_str(), &a) == 0 && ::stat(protectedPath.c_str(), &b) == 0) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return hr::file::SameFile(a, b);
   }
   const fs::path to = Destination(output);
   const fs::path kept = Destination(protectedPath);

@@ -88,6 +88,21 @@ inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
 // --- Comment dialog (dialog 108) ---------------------------------------------
 inline constexpr int kCommentBox = 1028;
 
+// --- Edit Database (dialog 400) ---------------------------------------------
+inline constexpr int kEditDatabaseLabel = 401;
+inline constexpr int kEditDatabaseName = 402;
+inline constexpr int kEditDatabaseRangeLabel = 403;
+inline constexpr int kEditDatabaseRange = 404;
+inline constexpr int kEditDatabaseFrom = 406;
+inline constexpr int kEditDatabaseTo = 407;
+inline constexpr int kEditDatabaseModeRange = 408;
+inline constexpr int kEditDatabaseModeUpTo = 409;
+inline constexpr int kEditDatabaseUpTo = 410;
+inline constexpr int kEditDatabaseStore = 411;
+inline constexpr int kEditDatabaseStoreName = 412;
+inline constexpr int kEditDatabaseModeLast = 413;
+inline constexpr int kEditDatabaseLastRecord = 1013;
+
 // --- Active-project warning (dialog 800) -------------------------------------
 inline constexpr int kActiveIntro = 801;
 inline constexpr int kActiveProjectName = 802;

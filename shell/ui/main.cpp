@@ -1,6 +1,7 @@
 // hrmain: the main program. The launcher starts it with "+wv" and its own
 // arguments; the command line is the arguments joined with single blanks.
 #include <QApplication>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -11,6 +12,9 @@
 #include "shell/ui/application.h"
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write must fail, so a punch or a rewrite is
+  // taken back and reported, rather than end the program half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.

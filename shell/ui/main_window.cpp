@@ -13,6 +13,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "dialogs/ui/active_project_dialog.h"
+#include "dialogs/ui/edit_database_dialog.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
@@ -23,6 +24,7 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
+#include "projects/dialog_context.h"
 #include "projects/project_names.h"
 #include "projects/ui/combo_project_box.h"
 #include "projects/ui/comment_dialog.h"
@@ -109,7 +111,7 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     {res::kCmdWarnIfActive,         true,    false,    &M::OnWarnIfActive},
     {res::kCmdEnableAppPunch,       true,    false,    &M::OnEnableAppPunch},
     {res::kCmdAppSetup,             true,    true,     nullptr},  // Application Setup dialog
-    {res::kCmdEditDatabase,         true,    true,     nullptr},  // Edit Database dialog
+    {res::kCmdEditDatabase,         true,    true,     &M::OnEditDatabase},
     {res::kCmdHelpContents,         true,    false,    &M::OnHelpContents},
     {res::kCmdHelpSearch,           true,    false,    &M::OnHelpSearch},
     {res::kCmdAbout,                true,    false,    nullptr},  // About box
@@ -543,6 +545,18 @@ PunchView::ActiveAnswer MainWindow::ShowActiveProjectWarning(const std::string& 
   answer.choice = dialog.Run();
   answer.punchOutTime = dialog.PunchOutTime();
   return answer;
+}
+
+// --- Edit Database ---------------------------------------------------------------------
+
+// Punched out first, so the last session is a whole one; a Cancel keeps
+// that punch out.
+void MainWindow::OnEditDatabase() {
+  OutCommand();
+  DialogContext context{*database_,      Projects(), *projectList_,
+                        commentHistory_, settings_,  use24Hour_};
+  EditDatabaseDialog dialog(this, context);
+  dialog.Run();
 }
 
 // --- Closing -------------------------------------------------------------------------

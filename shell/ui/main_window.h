@@ -160,6 +160,7 @@ class MainWindow : public QMainWindow,
   void OnOpenDatabase();
   void DatabaseFile(bool createNew);
   void OnGetStatus();
+  void OnEditDatabase();
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();

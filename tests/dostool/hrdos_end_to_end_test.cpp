@@ -17,75 +17,19 @@
 #include <vector>
 
 #include "platform/channel.h"
+#include "support/archive_bytes.h"
+#include "support/program.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
 using test::Hex;
+using test::Punch;
 using test::ReadFile;
 using test::ToHex;
 using test::WriteFile;
-
-struct RunResult {
-  std::string out, err;
-  int exitCode = -1;
-};
-
-// Runs HRDOS_PATH with `argv` (argv[0] included) in `cwd` with exactly the
-// variables of `env`. With `fileSizeLimit`, writes beyond that size fail,
-// as on a full disk.
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                     const std::map<std::string, std::string>& env,
-                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-  std::vector<std::string> envText;
-  for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-
-  int outPipe[2], errPipe[2];
-  RunResult result;
-  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(outPipe[1], 1);
-    ::dup2(errPipe[1], 2);
-    if (fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      rlimit limit{*fileSizeLimit, *fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (::chdir(cwd.c_str()) == 0) ::execve(HRDOS_PATH, args.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(outPipe[1]);
-  ::close(errPipe[1]);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  for (int open = 2; open > 0;) {
-    if (::poll(fds, 2, -1) < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  return result;
-}
+using RunResult = test::ProgramRun;
 
 const std::string kBanner = "Chronotallyware 1.2 -- DOS Command Line Interface\n\n";
 const std::string kNoSettings =
@@ -110,19 +54,7 @@ const std::string kUsage =
     "       hrdos [-db database] -status\n";
 
 std::string Header(std::uint8_t punchedIn, std::uint8_t version = 0x12) {
-  return std::string{static_cast<char>(version), static_cast<char>(punchedIn)} +
-         std::string(6, '\0');
-}
-
-// One punch as hrdos writes it: a batch of one record, empty comment.
-std::string Punch(const std::string& project, std::int32_t time, std::uint8_t kind) {
-  std::string bytes = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
-  bytes += static_cast<char>(project.size());
-  bytes += project;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((time >> (8 * i)) & 0xFF);
-  bytes += static_cast<char>(kind);
-  bytes += '\0';
-  return bytes;
+  return test::DbHeader(punchedIn, version);
 }
 
 std::int32_t TimeAt(const std::string& bytes, std::size_t offset) {
@@ -150,10 +82,20 @@ class HrdosTest : public ::testing::Test {
   std::string Work(const std::string& name) const { return dir_.File("work/" + name); }
   std::string SettingsDir() const { return Dir("config/chronotallyware"); }
 
-  RunResult Run(std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = {}) {
-    args.insert(args.begin(), "hrdos");
+  // Runs hrdos in the work folder with exactly the variables of env_.
+  // With `fileSizeLimit`, writes beyond that size fail, as on a full disk.
+  RunResult Run(std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = {},
+                const std::string& program = "hrdos") {
+    args.insert(args.begin(), program);
+    test::ProgramSpec spec;
+    spec.path = HRDOS_PATH;
+    spec.args = args;
+    spec.cwd = Work("");
+    spec.env.emplace();
+    for (const auto& [name, value] : env_) spec.env->push_back(name + "=" + value);
+    spec.fileSizeLimit = fileSizeLimit;
     before_ = static_cast<std::int32_t>(std::time(nullptr));
-    RunResult r = RunProgram(args, Work(""), env_, fileSizeLimit);
+    RunResult r = test::RunProgram(spec);
     after_ = static_cast<std::int32_t>(std::time(nullptr));
     return r;
   }
@@ -202,7 +144,7 @@ TEST_F(HrdosTest, WrongArgumentsShowTheUsageBeforeTheWindowsTest) {
     }
   }
   // The usage names the program as it was called.
-  RunResult r = RunProgram({"/opt/x/hrdos"}, Work(""), env_);
+  RunResult r = Run({}, std::nullopt, "/opt/x/hrdos");
   EXPECT_EQ(r.err,
             "Usage: /opt/x/hrdos [-db database] projectname\n"
             "       /opt/x/hrdos [-db database] \"project name\"\n"
@@ -256,12 +198,14 @@ TEST_F(HrdosTest, RefusesToRunWhileTheMainProgramRuns) {
 TEST_F(HrdosTest, StatusFollowsTheHeaderAndTheLastRecord) {
   const std::pair<std::string, std::string> cases[] = {
       {Header(0), "Status: no projects active.\n"},
-      {Header(0) + Punch("Beta", 1000, 1), "Status: no projects active.\n"},
+      // The last record decides; the header byte is a hint that a run killed
+      // between its two writes leaves stale either way.
+      {Header(0) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1), "Status: no projects active.\n"},
       {Header(1) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1) + Punch("Beta", 1000, 1) + Punch("Beta", 2000, 0),
        "Status: no projects active.\n"},
-      {Header(2) + Punch("Beta", 1000, 1), "Status: no projects active.\n"},
+      {Header(2) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1) + Punch("Beta", 1000, 2), "Status: Beta active.\n"},
       {Header(1, 0x13) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       // A record cut short by a crash does not count.

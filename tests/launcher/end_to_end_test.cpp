@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,6 +25,7 @@
 
 #include "database/time_database.h"
 #include "platform/profile.h"
+#include "support/program.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -105,32 +105,17 @@ class SystemTest : public ::testing::Test {
   // Starts `program` in the work directory with the test's environment and
   // `extraEnv`; its output goes to files read by Wait.
   pid_t Start(const std::string& program, const Strings& args, const Strings& extraEnv = {}) {
-    Strings words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Strings envWords = env_;
-    envWords.insert(envWords.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& word : envWords) envp.push_back(word.data());
-    envp.push_back(nullptr);
-
+    test::ProgramSpec spec;
+    spec.path = program;
+    spec.args = {program};
+    spec.env = env_;
+    spec.cwd = work_;
+    spec.args.insert(spec.args.end(), args.begin(), args.end());
+    spec.env->insert(spec.env->end(), extraEnv.begin(), extraEnv.end());
     ++runs_;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, OutFile().c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ErrFile().c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, work_.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-      pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    spec.outPath = OutFile();
+    spec.errPath = ErrFile();
+    return test::StartProgram(spec);
   }
 
   // Waits for the program of the last Start; one that hangs is killed.

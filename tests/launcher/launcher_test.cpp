@@ -1,7 +1,6 @@
 #include "launcher/launcher.h"
 
 #include <poll.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +14,8 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "support/program.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace hr::launcher {
 namespace {
@@ -65,21 +63,12 @@ TEST(FitArgumentsTest, CutsBetweenCharactersAtTheLimit) {
 // Starts `program` with `args` and this process's environment; its standard
 // output and error go to `output` when given.
 pid_t Spawn(const std::string& program, const Strings& args, int output = -1) {
-  Strings words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  test::ProgramSpec spec;
+  spec.path = program;
+  spec.args = {program};
+  spec.outFd = output;
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  return test::StartProgram(spec);
 }
 
 // The exit code, or nothing when the process still runs after `limit`.

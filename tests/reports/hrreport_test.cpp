@@ -11,18 +11,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "support/program.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
 namespace {
 
 constexpr const char* kZone = "EST5EDT,M3.2.0,M11.1.0";
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 class HrreportTest : public ReportTest {
  protected:
@@ -35,38 +30,17 @@ class HrreportTest : public ReportTest {
 
   std::string SettingsPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
 
-  ProgramRun Hrreport(const std::vector<std::string>& args) {
-    const std::string outPath = dir_.File("stdout"), errPath = dir_.File("stderr");
-    std::vector<std::string> env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
-                                    "XDG_CONFIG_HOME=" + dir_.File("config"),
-                                    "PATH=" + dir_.File("bin"), "LC_ALL=C"};
-    std::vector<char*> argv{const_cast<char*>(HRREPORT_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string work = dir_.File("cwd");
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-          ::chdir(work.c_str()) != 0) {
-        ::_exit(127);
-      }
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
+  ProgramRun Hrreport(const std::vector<std::string>& args,
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    ProgramSpec spec;
+    spec.path = HRREPORT_PATH;
+    spec.cwd = dir_.File("cwd");
+    spec.args = {HRREPORT_PATH};
+    spec.args.insert(spec.args.end(), args.begin(), args.end());
+    spec.env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
+                "XDG_CONFIG_HOME=" + dir_.File("config"), "PATH=" + dir_.File("bin"), "LC_ALL=C"};
+    spec.fileSizeLimit = fileSizeLimit;
+    return RunProgram(spec);
   }
 
   void StoreClosedSessions() {
@@ -257,6 +231,14 @@ TEST_F(HrreportTest, OutputFile) {
   ProgramRun full = Hrreport({"--db", DatabasePath(), "--output", "/dev/full"});
   EXPECT_EQ(full.exitCode, 255);
   EXPECT_EQ(full.err, "Error writing report file.\n");
+
+  // Under a file-size limit the write fails and says so; the limit's signal
+  // must not end the program.
+  ProgramRun limited =
+      Hrreport({"--db", DatabasePath(), "--type", "detailed", "--output", "big.txt"},
+               /*fileSizeLimit=*/10);
+  EXPECT_EQ(limited.exitCode, 255);
+  EXPECT_EQ(limited.err, "Error writing report file.\n");
 }
 
 TEST_F(HrreportTest, RefusesToWriteOverTheFilesItKeeps) {

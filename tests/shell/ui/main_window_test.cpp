@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  Icon Always On &Top [ ]\n"
             "  -\n"
             "  &Application Setup... (off)\n"
-            "  &Edit Database... (off)\n"
+            "  &Edit Database...\n"
             "&Help\n"
             "  &Contents\n"
             "  &Search for Help On...\n"
