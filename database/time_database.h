@@ -194,6 +194,11 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       LoadOutcome* outcome = nullptr);
 
+// Test seam: called after each flushed write of AppendRecord, with 1 after
+// the record and 2 after the header; a test ends its process there to see
+// what a kill at that point leaves.
+void SetAppendWriteHookForTesting(std::function<void(int write)> hook);
+
 // Appends records to a file as one batch per call (the deleted-data file),
 // creating it when missing. False, with the file as before, on failure.
 bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records);

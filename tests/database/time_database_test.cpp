@@ -606,3 +606,49 @@ TEST_F(TimeDatabaseTest, DeletedDataBatchesAppendWithoutHeader) {
 
 }  // namespace
 }  // namespace hr
+
+namespace hr {
+namespace {
+
+// Two runs find the database missing; the second creates it and punches
+// before the first writes its header, which must not empty the file.
+TEST_F(TimeDatabaseTest, CreatingAMissingFileNeverEmptiesOneMadeMeanwhile) {
+  TimeDatabase first = Db();
+  ASSERT_FALSE(first.ReadHeader());
+  TimeDatabase second = Db();
+  second.Header().punchedInByte = 1;
+  ASSERT_TRUE(second.AppendRecord({"Alpha", 1, kPunchIn, ""}, /*mayCreate=*/true));
+  const std::string made = ReadFile(Path());
+  EXPECT_TRUE(first.WriteHeader(/*createNew=*/false));
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(made));
+  EXPECT_EQ(first.Header().punchedInByte, 1);  // the file's header, read back
+}
+
+// A file that cannot be read is no missing one: it is neither given a
+// fresh header nor rewritten, and a write-protected one is not replaced.
+TEST_F(TimeDatabaseTest, FilesThatMayNotBeReadOrWrittenStayAsTheyAre) {
+  const std::string before = Hex("12 01 00 00 00 00 00 00") + test::Punch("Alpha", 1, 1);
+  struct Case {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"write only", 0200}, {"read only", 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Path(), before);
+    ASSERT_EQ(::chmod(Path().c_str(), c.mode), 0);
+    const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+      TimeDatabase db = Db();
+      db.Open(Path(), false, false);
+      db.PunchIn("Beta", "");
+      TimeDatabase rewriter = Db();
+      rewriter.Records() = {{"Gamma", 2, kPunchIn, ""}};
+      return rewriter.RewriteFile() ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+  }
+}
+
+}  // namespace
+}  // namespace hr
