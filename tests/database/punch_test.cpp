@@ -180,12 +180,13 @@ TEST_F(PunchTest, OpenRestoresState) {
     view_.answer = {c.choice, 0x18};
     TimeDatabase db(&view_);
     view_.db = &db;
+    SCOPED_TRACE(c.choice);
     db.Open(Path(), false, true);
-    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16") << c.choice;
-    EXPECT_EQ(db.PunchedIn(), c.punchedIn) << c.choice;
+    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16");
+    EXPECT_EQ(db.PunchedIn(), c.punchedIn);
     auto r = Records();
-    ASSERT_EQ(r.size(), c.records) << c.choice;
-    EXPECT_EQ(r.back().time, c.lastTime) << c.choice;
+    ASSERT_EQ(r.size(), c.records);
+    EXPECT_EQ(r.back().time, c.lastTime);
   }
   view_.db = &db_;
 }

@@ -113,11 +113,12 @@ TEST_F(TimeDatabaseTest, CutAtEveryLengthKeepsWholeRecords) {
   const std::string second = Hex("01 80") + RecordBody("Alpha", 20, 0, "");
   const std::string whole = kFresh + first + second;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
     WriteFile(Path(), whole.substr(0, cut));
     TimeDatabase db = Db();
-    ASSERT_TRUE(db.LoadRecords()) << cut;
+    ASSERT_TRUE(db.LoadRecords());
     std::size_t expected = cut >= whole.size() ? 2 : cut >= kFresh.size() + first.size() ? 1 : 0;
-    EXPECT_EQ(db.Records().size(), expected) << "cut at " << cut;
+    EXPECT_EQ(db.Records().size(), expected);
   }
 }
 
@@ -504,8 +505,9 @@ TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
       {"comment text past the end", Hex("01 80 01") + "A" + Hex("01 00 00 00 01 FE") + "x"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteFile(Path(), kFresh + good + c.tail);
-    EXPECT_EQ(Load().size(), 1u) << c.name;
+    EXPECT_EQ(Load().size(), 1u);
   }
   // A huge sparse file reserves nothing for the records it does not hold.
   WriteFile(Path(), Hex("12 01 00 00 00 00 00 00"));

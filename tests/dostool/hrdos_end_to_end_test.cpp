@@ -165,6 +165,7 @@ TEST_F(HrdosTest, RefusesToRunWhereWindirIsSet) {
     env_["windir"] = windir;
     for (const auto& args :
          {std::vector<std::string>{"-db", "db.hrd", "-status"}, std::vector<std::string>{"-out"}}) {
+      SCOPED_TRACE(::testing::PrintToString(args));
       RunResult r = Run(args);
       EXPECT_EQ(r.out, kBanner);
       EXPECT_EQ(r.err, kWindows);
@@ -303,6 +304,7 @@ TEST_F(HrdosTest, OlderFormatIsRefusedUnchanged) {
   const std::string start = Header(1, 0x11) + Punch("Beta", 1000, 1);
   WriteFile(Work("db.hrd"), start);
   for (const char* command : {"-status", "-out", "Alpha"}) {
+    SCOPED_TRACE(command);
     RunResult r = Run({"-db", "db.hrd", command});
     EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n");
     EXPECT_EQ(r.err, kOldVersion);
@@ -380,6 +382,7 @@ TEST_F(HrdosTest, SettingsFileWithoutDatabaseName) {
   for (const char* text :
        {"[Database]\nfilename=db.hrd\n", "[Database]\n[Options]\nFilename=db.hrd\n",
         "[Database]\r\nFilename=\r\n", ""}) {
+    SCOPED_TRACE(text);
     WriteFile(Dir("bin2/hrlog.ini"), text);
     RunResult r = Run({"-status"});
     EXPECT_EQ(r.out, kBanner);
