@@ -43,6 +43,18 @@ std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
 
 bool Flush(int fd) { return ::fdatasync(fd) == 0; }
 
+std::function<void(int)>& AppendWriteHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+// Flushes, then lets a test stop the process after write `n`.
+bool Written(int fd, int n) {
+  if (!Flush(fd)) return false;
+  if (AppendWriteHook()) AppendWriteHook()(n);
+  return true;
+}
+
 // About the size of a stored record: a class reference, a project name of
 // some eight characters, the time, the kind and an empty comment.
 constexpr long long kTypicalRecordSize = 16;
@@ -155,6 +167,10 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
 
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
   return EncodeBatch(records);
+}
+
+void SetAppendWriteHookForTesting(std::function<void(int write)> hook) {
+  AppendWriteHook() = std::move(hook);
 }
 
 template <typename Opener>
@@ -331,8 +347,8 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   const std::string& batch = out.Bytes();
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
-  if (file::WriteAll(fd, batch.data(), batch.size(), end) && Flush(fd) &&
-      file::WriteAll(fd, header.data(), header.size(), 0) && Flush(fd)) {
+  if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&
+      file::WriteAll(fd, header.data(), header.size(), 0) && Written(fd, 2)) {
     struct stat st;
     if (::fstat(fd, &st) == 0) {
       knownBoundary_ = {file::IdentityOf(st),
@@ -362,6 +378,8 @@ bool TimeDatabase::RewriteFile() {
   // appended to a file that is about to be replaced.
   UniqueFd fresh;
   const int lock = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_EX); });
+  // An existing file that cannot even be opened is not replaced blind.
+  if (lock < 0 && errno != ENOENT) return false;
   if (recordsLoaded_ && loadedFrom_.size >= 0) {
     struct stat st;
     FileAt now;

@@ -198,4 +198,9 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
 // them: one batch, and a further one whenever a batch's index range is full.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
 
+// Test seam: called after each flushed write of AppendRecord, with 1 after
+// the record and 2 after the header; a test ends its process there to see
+// what a kill at that point leaves.
+void SetAppendWriteHookForTesting(std::function<void(int write)> hook);
+
 }  // namespace hr

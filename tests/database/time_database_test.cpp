@@ -113,11 +113,12 @@ TEST_F(TimeDatabaseTest, CutAtEveryLengthKeepsWholeRecords) {
   const std::string second = Hex("01 80") + RecordBody("Alpha", 20, 0, "");
   const std::string whole = kFresh + first + second;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
     WriteFile(Path(), whole.substr(0, cut));
     TimeDatabase db = Db();
-    ASSERT_TRUE(db.LoadRecords()) << cut;
+    ASSERT_TRUE(db.LoadRecords());
     std::size_t expected = cut >= whole.size() ? 2 : cut >= kFresh.size() + first.size() ? 1 : 0;
-    EXPECT_EQ(db.Records().size(), expected) << "cut at " << cut;
+    EXPECT_EQ(db.Records().size(), expected);
   }
 }
 
@@ -504,8 +505,9 @@ TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
       {"comment text past the end", Hex("01 80 01") + "A" + Hex("01 00 00 00 01 FE") + "x"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteFile(Path(), kFresh + good + c.tail);
-    EXPECT_EQ(Load().size(), 1u) << c.name;
+    EXPECT_EQ(Load().size(), 1u);
   }
   // A huge sparse file reserves nothing for the records it does not hold.
   WriteFile(Path(), Hex("12 01 00 00 00 00 00 00"));
@@ -593,6 +595,52 @@ TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
       ScanDatabaseFile(Path(), header, [&](TimeDBObject&& r) { seen.push_back(r.project); }));
   EXPECT_EQ(seen, (std::vector<std::string>{"A", "B"}));
   EXPECT_FALSE(ScanDatabaseFile(dir_.File("missing"), header, [](TimeDBObject&&) {}));
+}
+
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+// Two runs find the database missing; the second creates it and punches
+// before the first writes its header, which must not empty the file.
+TEST_F(TimeDatabaseTest, CreatingAMissingFileNeverEmptiesOneMadeMeanwhile) {
+  TimeDatabase first = Db();
+  ASSERT_FALSE(first.ReadHeader());
+  TimeDatabase second = Db();
+  second.Header().punchedInByte = 1;
+  ASSERT_TRUE(second.AppendRecord({"Alpha", 1, kPunchIn, ""}, /*mayCreate=*/true));
+  const std::string made = ReadFile(Path());
+  EXPECT_TRUE(first.WriteHeader(/*createNew=*/false));
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(made));
+  EXPECT_EQ(first.Header().punchedInByte, 1);  // the file's header, read back
+}
+
+// A file that cannot be read is no missing one: it is neither given a
+// fresh header nor rewritten, and a write-protected one is not replaced.
+TEST_F(TimeDatabaseTest, FilesThatMayNotBeReadOrWrittenStayAsTheyAre) {
+  const std::string before = Hex("12 01 00 00 00 00 00 00") + test::Punch("Alpha", 1, 1);
+  struct Case {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"write only", 0200}, {"read only", 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Path(), before);
+    ASSERT_EQ(::chmod(Path().c_str(), c.mode), 0);
+    const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+      TimeDatabase db = Db();
+      db.Open(Path(), false, false);
+      db.PunchIn("Beta", "");
+      TimeDatabase rewriter = Db();
+      rewriter.Records() = {{"Gamma", 2, kPunchIn, ""}};
+      return rewriter.RewriteFile() ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,10 +14,14 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/time_database.h"
+#include "dostool/hrdos.h"
 #include "platform/channel.h"
+#include "platform/unique_fd.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
 #include "support/test_support.h"
@@ -160,6 +165,7 @@ TEST_F(HrdosTest, RefusesToRunWhereWindirIsSet) {
     env_["windir"] = windir;
     for (const auto& args :
          {std::vector<std::string>{"-db", "db.hrd", "-status"}, std::vector<std::string>{"-out"}}) {
+      SCOPED_TRACE(::testing::PrintToString(args));
       RunResult r = Run(args);
       EXPECT_EQ(r.out, kBanner);
       EXPECT_EQ(r.err, kWindows);
@@ -298,6 +304,7 @@ TEST_F(HrdosTest, OlderFormatIsRefusedUnchanged) {
   const std::string start = Header(1, 0x11) + Punch("Beta", 1000, 1);
   WriteFile(Work("db.hrd"), start);
   for (const char* command : {"-status", "-out", "Alpha"}) {
+    SCOPED_TRACE(command);
     RunResult r = Run({"-db", "db.hrd", command});
     EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n");
     EXPECT_EQ(r.err, kOldVersion);
@@ -375,6 +382,7 @@ TEST_F(HrdosTest, SettingsFileWithoutDatabaseName) {
   for (const char* text :
        {"[Database]\nfilename=db.hrd\n", "[Database]\n[Options]\nFilename=db.hrd\n",
         "[Database]\r\nFilename=\r\n", ""}) {
+    SCOPED_TRACE(text);
     WriteFile(Dir("bin2/hrlog.ini"), text);
     RunResult r = Run({"-status"});
     EXPECT_EQ(r.out, kBanner);
@@ -393,6 +401,182 @@ TEST_F(HrdosTest, SettingsFileThatCannotBeOpened) {
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "Error: Cannot open " + Work("../bin1/hrlog.ini") + "\n");
   EXPECT_EQ(r.exitCode, 255);
+}
+
+// A file-size limit fails the punch part-way; the limit's signal must not
+// end the run before the half record is taken back, or it would hide every
+// later punch.
+TEST_F(HrdosTest, FileSizeLimitLeavesTheFileWhole) {
+  const std::string start = Header(1) + Punch("Alpha", 1000, 1);
+  ASSERT_EQ(start.size(), 38u);
+  WriteFile(Work("f.hrd"), start);
+  RunResult r = Run({"-db", "f.hrd", "Beta"}, /*fileSizeLimit=*/58);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "Error opening database file\nError opening database file\n");
+  EXPECT_EQ(ToHex(ReadFile(Work("f.hrd"))), ToHex(start));
+  r = Run({"-db", "f.hrd", "Gamma"});
+  EXPECT_EQ(r.out,
+            kBanner + "Using Database: f.hrd\nPreviously active project: Alpha\nGamma active.\n");
+  EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
+            kBanner + "Using Database: f.hrd\nStatus: Gamma active.\n");
+}
+
+// A run killed after each write of its punches: the next runs see the
+// state of the last record and can go on punching.
+TEST_F(HrdosTest, KilledRunsLeaveTheLastRecordsState) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
+  test::ScopedEnv windir("windir", nullptr);
+  for (const char* command : {"Alpha", "-out"}) {
+    for (int killAfter = 1; killAfter <= 4; ++killAfter) {
+      SCOPED_TRACE(std::string(command) + ", killed after write " + std::to_string(killAfter));
+      WriteFile(Work("db.hrd"), Header(1) + Punch("Beta", 1000, 1));
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        int writes = 0;
+        SetAppendWriteHookForTesting([&](int) {
+          if (++writes == killAfter) ::_exit(0);
+        });
+        std::ostringstream out, err;
+        dostool::RunHrdos({"hrdos", "-db", Work("db.hrd"), command}, out, err);
+        ::_exit(0);
+      }
+      ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+      TimeDatabase reader;
+      reader.SetFileName(Work("db.hrd"));
+      ASSERT_TRUE(reader.LoadRecords());
+      const TimeDBObject last = *reader.LastRecord();
+      const std::string status = last.IsPunchIn() ? "Status: " + last.project + " active.\n"
+                                                  : "Status: no projects active.\n";
+      EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+                kBanner + "Using Database: db.hrd\n" + status);
+      RunResult out = Run({"-db", "db.hrd", "-out"});
+      EXPECT_EQ(out.out.ends_with("No projects currently active.\n"), true) << out.out;
+      EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+                kBanner + "Using Database: db.hrd\nStatus: no projects active.\n");
+    }
+  }
+}
+
+// Other programs cannot take the database from the moment a run reads the
+// state to its last write, so runs started together act one after another.
+TEST_F(HrdosTest, TheLockIsHeldFromReadingTheStateToTheLastWrite) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
+  test::ScopedEnv windir("windir", nullptr);
+  WriteFile(Work("db.hrd"), Header(1) + Punch("Beta", 1000, 1));
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    dostool::SetStepHookForTesting([&](const char* step) {
+      const char c = step[0];
+      char go;
+      if (::write(toParent[1], &c, 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+    });
+    std::ostringstream out, err;
+    ::_exit(dostool::RunHrdos({"hrdos", "-db", Work("db.hrd"), "Alpha"}, out, err));
+  }
+  ::close(toParent[1]);
+  ::close(toChild[0]);
+  std::string steps;
+  for (char step; ::read(toParent[0], &step, 1) == 1;) {
+    steps += step;
+    // Meanwhile a run of another program waits: its state would be stale.
+    UniqueFd other(::open(Work("db.hrd").c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(::flock(other.Get(), LOCK_SH | LOCK_NB), 0) << "at step " << step;
+    if (::write(toChild[1], "g", 1) != 1) break;
+  }
+  ::close(toParent[0]);
+  ::close(toChild[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(steps, "sp");  // "state read", then "punched out" before the punch in
+  RunResult r = Run({"-db", "db.hrd", "-status"});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nStatus: Alpha active.\n");
+}
+
+// Concurrent runs keep the punches in order: no In while in, no Out while
+// out, every Out names the open project.
+TEST_F(HrdosTest, ConcurrentRunsKeepTheInOutSequence) {
+  WriteFile(Work("db.hrd"), Header(0));
+  std::vector<pid_t> pids;
+  for (int writer = 0; writer < 4; ++writer) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0; i < 10; ++i) {
+        const std::string command = i % 3 == 2 ? "-out" : "P" + std::to_string(writer);
+        if (Run({"-db", "db.hrd", command}).exitCode != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TimeDatabase reader;
+  reader.SetFileName(Work("db.hrd"));
+  ASSERT_TRUE(reader.LoadRecords());
+  std::string open;
+  for (const TimeDBObject& record : reader.Records()) {
+    if (record.IsPunchIn()) {
+      EXPECT_EQ(open, "") << "an In while in";
+      open = record.project;
+    } else {
+      EXPECT_EQ(record.project, open) << "an Out that does not close the open project";
+      open.clear();
+    }
+  }
+  EXPECT_EQ(reader.LastLoad().end, LoadEnd::kWhole);
+}
+
+// A database that exists but cannot be read is not a missing one: nothing
+// is written over it, and no state is made up.
+TEST_F(HrdosTest, UnreadableDatabaseIsLeftAsItIs) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  ASSERT_EQ(::chmod(Work("db.hrd").c_str(), 0200), 0);
+  const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+    int failures = 0;
+    for (const char* command : {"Alpha", "-out", "-status"}) {
+      RunResult r = Run({"-db", "db.hrd", command});
+      failures += r.out != kBanner + "Using Database: db.hrd\n" ||
+                  r.err != "Error opening database file\n" || r.exitCode != 0;
+    }
+    return failures;
+  });
+  EXPECT_EQ(rc, 0);
+  ::chmod(Work("db.hrd").c_str(), 0600);
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+// A read-only database still shows its state, and refuses punches.
+TEST_F(HrdosTest, ReadOnlyDatabaseShowsItsStateAndRefusesPunches) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  ASSERT_EQ(::chmod(Work("db.hrd").c_str(), 0444), 0);
+  const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+    RunResult status = Run({"-db", "db.hrd", "-status"});
+    RunResult punch = Run({"-db", "db.hrd", "Alpha"});
+    return (status.out != kBanner + "Using Database: db.hrd\nStatus: Beta active.\n") +
+           (punch.err != "Error opening database file\nError opening database file\n") * 2;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+// A name longer than a record holds is stored cut; the run shows the name
+// as stored, and the status shows the same.
+TEST_F(HrdosTest, TheNamePrintedIsTheNameStored) {
+  const std::string name(70000, 'n');
+  const std::string stored(65535, 'n');
+  WriteFile(Work("db.hrd"), Header(0));
+  RunResult r = Run({"-db", "db.hrd", name});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n" + stored + " active.\n");
+  EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+            kBanner + "Using Database: db.hrd\nStatus: " + stored + " active.\n");
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(ChannelTest, LiveListenerWithoutTheLockIsNotTakenOver) {
   ChannelServer server;
   EXPECT_EQ(server.Listen(), ListenResult::kAlreadyRunning);
   ASSERT_EQ(::lstat(ChannelSocketPath().c_str(), &after), 0);
-  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_TRUE(file::SameFile(before, after));
   EXPECT_FALSE(test::FileExists(ChannelLockPath()));  // nothing left held or lying about
   ::close(listener);
 }
