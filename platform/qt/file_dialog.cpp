@@ -43,7 +43,11 @@ std::optional<QString> TitledFileDialog(const FileDialogRequest& request) {
   if (const FileDialogResponder& responder = Responder()) return responder(request);
 
   QFileDialog dialog(request.owner, request.title);
-  dialog.setNameFilter(QtFilter(request.filter));
+  const QStringList filters = QtFilter(request.filter).split(";;");
+  dialog.setNameFilters(filters);
+  if (request.initialFilter > 0 && request.initialFilter < filters.size()) {
+    dialog.selectNameFilter(filters[request.initialFilter]);
+  }
   dialog.setDefaultSuffix(request.defaultExtension);
   if (request.kind == FileDialogRequest::Kind::kSave) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);

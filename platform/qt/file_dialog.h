@@ -18,6 +18,8 @@ struct FileDialogRequest {
   QString title;
   // The resource form: "Description|pattern|Description|pattern||".
   QString filter;
+  // The pair of the filter shown first, counting from 0.
+  int initialFilter = 0;
   // Without the dot, e.g. "HRD"; added to a chosen name that has none.
   QString defaultExtension;
   QString initialFile;

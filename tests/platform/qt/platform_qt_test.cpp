@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,29 @@ TEST(FileDialogTest, DefaultExtensionOnlyWhenTheNameHasNone) {
   EXPECT_EQ(WithDefaultExtension("/a/work.hrd", "HRD"), "/a/work.hrd");
   EXPECT_EQ(WithDefaultExtension("/a.dir/work", "HRD"), "/a.dir/work.HRD");
   EXPECT_EQ(WithDefaultExtension("/a/work", ""), "/a/work");
+}
+
+TEST(FileDialogTest, RealDialogStartsWithTheAskedFilterAndKeepsANameWithoutExtension) {
+  SetFileDialogResponder({});
+  test::TempDir dir;
+  test::WriteFile(dir.File("editor"), "#!/bin/sh\n");
+  FileDialogRequest request;
+  request.title = "Report Editor";
+  request.filter = "Executable Files (*.EXE)|*.exe|All Files (*.*)|*.*||";
+  request.initialFilter = 1;
+  request.fileMustExist = true;
+  QString shownFilter;
+  auto watch = test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    shownFilter = dialog->selectedNameFilter();
+    dialog->setDirectory(QString::fromStdString(dir.Path()));
+    dialog->selectFile("editor");
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  const std::optional<QString> chosen = TitledFileDialog(request);
+  EXPECT_EQ(shownFilter.toStdString(), "All Files (*.*) (*)");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->toStdString(), dir.File("editor"));
+  test::InstallFailingResponders();
 }
 
 TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {
