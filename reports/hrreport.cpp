@@ -18,9 +18,7 @@
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
-#include "reports/daily_summary.h"
-#include "reports/detailed_report.h"
-#include "reports/project_summary.h"
+#include "reports/report_request.h"
 
 namespace {
 
@@ -39,11 +37,9 @@ constexpr const char* kUsage =
     "  --clock 12|24  times of day in the detailed report; default: the locale's\n"
     "  --output FILE  the report file; default: standard output\n";
 
-enum class Kind { kSummary, kDaily, kDetailed };
-
 struct Options {
   std::optional<std::string> db;
-  Kind kind = Kind::kSummary;
+  hr::ReportKind kind = hr::ReportKind::kSummary;
   hr::ReportFormat format = hr::ReportFormat::kText;
   std::optional<std::string> from;
   std::optional<std::string> to;
@@ -74,11 +70,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.db = std::string(*value);
     } else if (name == "--type") {
       if (*value == "summary") {
-        options.kind = Kind::kSummary;
+        options.kind = hr::ReportKind::kSummary;
       } else if (*value == "daily") {
-        options.kind = Kind::kDaily;
+        options.kind = hr::ReportKind::kDaily;
       } else if (*value == "detailed") {
-        options.kind = Kind::kDetailed;
+        options.kind = hr::ReportKind::kDetailed;
       } else {
         return false;
       }
@@ -109,14 +105,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   return true;
-}
-
-// A typed date at the given time of day; none when it does not parse or no
-// punch time can hold it.
-std::optional<std::int32_t> DateAt(const std::string& text, int hour, int minute, int second) {
-  int month = 0, day = 0, year = 0;
-  if (!hr::ParseDate(text, month, day, year)) return std::nullopt;
-  return hr::MakePunchTime(year, month, day, hour, minute, second);
 }
 
 // Whether writing `output` would overwrite the database: the same file
@@ -154,16 +142,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const hr::LocalParts today = hr::ToLocal(hr::Now());
-  const int thisYear = today.year % 100;
-  const std::optional<std::int32_t> start =
-      options.from ? DateAt(*options.from, 0, 0, 0) : hr::MakePunchTime(thisYear, 1, 1, 0, 0, 0);
-  if (!start) return Fail("Invalid Start Date");
-  const std::optional<std::int32_t> end =
-      options.to ? DateAt(*options.to, 23, 59, 59)
-                 : hr::MakePunchTime(thisYear, today.month, today.day, 23, 59, 59);
-  if (!end) return Fail("Invalid End Date");
-  if (*start > *end) return Fail("End Date is before Start Date!");
+  hr::ReportRequest request;
+  request.kind = options.kind;
+  request.format = options.format;
+  const hr::ReportDateError dateError =
+      hr::SetReportDates(options.from.value_or(hr::DefaultStartDateText()),
+                         options.to.value_or(hr::DefaultEndDateText()), request);
+  if (dateError != hr::ReportDateError::kNone) return Fail(hr::ReportDateErrorText(dateError));
 
   std::string databaseName;
   if (options.db) {
@@ -192,28 +177,11 @@ int main(int argc, char** argv) {
   // missing file.
   hr::TimeDatabase database;
   database.SetFileName(databaseName);
-  hr::ReportRequest request;
-  request.start = *start;
-  request.end = *end;
-  request.format = options.format;
   request.durationFormat =
       hr::DurationFormatFromSetting(hr::SettingsFile().ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(hr::platform::LocaleUses24Hour());
-  request.database = &database;
-  request.file = out;
-
-  bool written = false;
-  switch (options.kind) {
-    case Kind::kSummary:
-      written = hr::WriteProjectSummary(request);
-      break;
-    case Kind::kDaily:
-      written = hr::WriteDailySummary(request);
-      break;
-    case Kind::kDetailed:
-      written = hr::WriteDetailedReport(request);
-      break;
-  }
+  const bool written =
+      hr::WriteReportFromDatabase(request, database, *out) == hr::ReportResult::kWritten;
   out->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.
