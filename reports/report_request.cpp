@@ -8,6 +8,7 @@
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/daily_summary.h"
+#include "reports/detailed_json.h"
 #include "reports/detailed_report.h"
 #include "reports/project_summary.h"
 
@@ -117,7 +118,12 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
   return ReportDateError::kNone;
 }
 
+bool KindHasFormat(ReportKind kind, ReportFormat format) {
+  return format != ReportFormat::kJson || kind == ReportKind::kDetailed;
+}
+
 void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
+  if (request.format == ReportFormat::kJson) return;
   switch (request.kind) {
     case ReportKind::kSummary:
       WriteProjectSummaryHeading(request, out);
@@ -143,21 +149,28 @@ void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& re
       WriteDailySummaryBody(request, records, out);
       break;
     case ReportKind::kDetailed:
-      WriteDetailedRecords(request, records, out);
+      if (request.format == ReportFormat::kJson) {
+        WriteDetailedJson(request, records, out);
+      } else {
+        WriteDetailedRecords(request, records, out);
+      }
       break;
   }
 }
 
 }  // namespace
 
-void WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                  std::ostream& out) {
+  if (!KindHasFormat(request.kind, request.format)) return false;
   WriteReportHeading(request, out);
   WriteBody(request, records, out);
+  return true;
 }
 
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
                                      std::ostream& out) {
+  if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
   // The heading goes out before the records are read, so a report of an
   // unreadable database still says what it was meant to be.
   WriteReportHeading(request, out);

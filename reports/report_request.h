@@ -17,7 +17,8 @@ class TimeDatabase;
 
 enum class ReportKind { kSummary, kDaily, kDetailed };
 
-enum class ReportFormat { kText, kCsv };
+// kJson exists for the detailed report only: one array of sessions.
+enum class ReportFormat { kText, kCsv, kJson };
 
 enum class DurationFormat { kHoursMinutesSeconds, kDecimalHours };
 
@@ -72,15 +73,19 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
 
 // --- Writing -------------------------------------------------------------
 
-// The heading lines of the requested report: what a report
+// Whether the kind comes in the format: JSON is the detailed report's only.
+bool KindHasFormat(ReportKind kind, ReportFormat format);
+
+// The heading lines of the requested report (none for JSON): what a report
 // file holds when the database then cannot be read.
 void WriteReportHeading(const ReportRequest& request, std::ostream& out);
 
 // The whole report of the requested kind over the records in stored order.
-void WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+// False, writing nothing, when the kind has no such format.
+bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                  std::ostream& out);
 
-enum class ReportResult { kWritten, kDatabaseUnreadable };
+enum class ReportResult { kWritten, kDatabaseUnreadable, kNoSuchFormat };
 
 // The report from the database: the heading lines, then the records loaded
 // (only read; the file is never written or created), the rest of the report

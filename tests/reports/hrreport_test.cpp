@@ -82,19 +82,67 @@ class HrreportTest : public ReportTest {
   }
 };
 
-TEST_F(HrreportTest, HelpAndUsageErrors) {
+TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
   const std::string usage = Usage();
-  EXPECT_TRUE(usage.starts_with("Usage: hrreport [--db FILE] [--type summary|daily|detailed]"))
-      << usage;
-  const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"}, {"--type", "weekly"}, {"--format", "xml"},       {"--clock", "13"},
-      {"--db"},    {"report"},           {"--from=03/01/94", "-x"},
+  EXPECT_TRUE(usage.starts_with("Usage: hrreport [OPTION]...\n")) << usage;
+  for (const char* option :
+       {"--db=FILE", "--type=TYPE", "--format=FORM", "--from=DATE", "--to=DATE", "--clock=12|24",
+        "--output=FILE", "-h, --help", "--version", "YYYY-MM-DD"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Hrreport({"-h"}).out, usage);
+  EXPECT_EQ(Hrreport({"--he"}).out, usage);
+  ProgramRun version = Hrreport({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "hrreport (Chronotallyware) 1.2\n");
+  EXPECT_EQ(version.err, "");
+
+  const std::string tryHelp = "Try 'hrreport --help' for more information.\n";
+  const struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } wrong[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"--from=03/01/94", "-x"}, "invalid option -- 'x'"},
+      {{"--f=03/01/94"}, "option '--f' is ambiguous; possibilities: '--format' '--from'"},
+      {{"--db"}, "option '--db' requires an argument"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--version=2"}, "option '--version' doesn't allow an argument"},
+      {{"--type", "weekly"},
+       "invalid argument 'weekly' for '--type'\nValid arguments are: summary, daily, detailed"},
+      {{"--format", "xml"},
+       "invalid argument 'xml' for '--format'\nValid arguments are: text, csv, json"},
+      {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},
+      {{"report"}, "extra operand 'report'"},
+      {{"--", "--db"}, "extra operand '--db'"},
+      {{"--format=json"}, "--format json is written for --type detailed only"},
   };
-  for (const auto& args : wrong) {
+  for (const Case& c : wrong) {
+    SCOPED_TRACE(c.args[0]);
+    ProgramRun run = Hrreport(c.args);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.err, "hrreport: " + c.message + "\n" + tryHelp);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(HrreportTest, OptionsAsGnuToolsTakeThem) {
+  StoreClosedSessions();
+  const std::string daily = Report(ReportKind::kDaily, "03/01/94", "03/31/94");
+  // Separate or joined values, unambiguous abbreviations, ISO dates, --
+  // ending the options, options in any order.
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--db", DatabasePath(), "--type", "daily", "--from", "03/01/94", "--to", "03/31/94"},
+      {"--db=" + DatabasePath(), "--ty=daily", "--fr=1994-03-01", "--to", "1994-03-31"},
+      {"--ty", "daily", "--from=1994-03-01", "--to=03/31/94", "--d", DatabasePath(), "--"},
+  };
+  for (const auto& args : spellings) {
+    SCOPED_TRACE(args[1]);
     ProgramRun run = Hrreport(args);
-    EXPECT_EQ(run.exitCode, 255) << args[0];
-    EXPECT_EQ(run.err, usage) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, daily);
   }
 }
 
@@ -211,7 +259,7 @@ TEST_F(HrreportTest, OutputFile) {
   EXPECT_EQ(full.err, "Error writing report file.\n");
 }
 
-TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
+TEST_F(HrreportTest, RefusesToWriteOverTheFilesItKeeps) {
   StoreClosedSessions();
   const std::string before = ReadFile(DatabasePath());
   std::filesystem::create_symlink(DatabasePath(), dir_.File("cwd/link.hrd"));
@@ -229,6 +277,23 @@ TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.err, "Error creating file.\n");
   EXPECT_FALSE(FileExists(dir_.File("cwd/new.hrd")));
+
+  // Nor over the settings file, the one found on the way or the project list
+  // it names.
+  const std::string projects = dir_.File("projects.hrp");
+  const std::string settings = "[Database]\r\nFilename=" + DatabasePath() +
+                               "\r\n[Project List]\r\nFilename=" + projects + "\r\n";
+  WriteFile(SettingsPath(), settings);
+  WriteFile(dir_.File("cwd/hrlog.ini"), settings);
+  WriteFile(projects, "list");
+  for (const std::string& output : {SettingsPath(), std::string("hrlog.ini"), projects}) {
+    ProgramRun kept = Hrreport({"--output", output});
+    EXPECT_EQ(kept.exitCode, 255) << output;
+    EXPECT_EQ(kept.err, "Error creating file.\n") << output;
+  }
+  EXPECT_EQ(ReadFile(SettingsPath()), settings);
+  EXPECT_EQ(ReadFile(dir_.File("cwd/hrlog.ini")), settings);
+  EXPECT_EQ(ReadFile(projects), "list");
 }
 
 TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
@@ -244,6 +309,45 @@ TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
   EXPECT_EQ(toStdout.exitCode, 255);
   EXPECT_EQ(toStdout.out, "Project Name,In/Out,Date,Time,Total Time,Comment\r\n");
   EXPECT_EQ(toStdout.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
+  // Quotes, backslashes, control characters, Windows-1252 bytes (0x81 among
+  // them, which that code leaves unassigned) and UTF-8 in names and comments;
+  // a session in summer time, a stray punch out, two punch ins in a row and
+  // a session still open.
+  Store({In("Say \"hi\"", At(3, 1, 94, 9, 0, 0), "back\\slash \"q\""),
+         Out("Say \"hi\"", At(3, 1, 94, 17, 30, 15)),
+         In("tab\there\x01\x1f", At(3, 2, 94, 8, 0, 0), "line\r\nbreak\x7f"),
+         Out("tab\there\x01\x1f", At(3, 2, 94, 9, 0, 0)), Out("stray", At(3, 2, 94, 10, 0, 0)),
+         In("Caf\xe9 \x80\x81\x9d", At(7, 4, 94, 10, 0, 0), "na\xefve"),
+         In("Caf\xc3\xa9", At(7, 4, 94, 11, 0, 0), "\xe2\x82\xac ok"),
+         Out("other", At(7, 4, 94, 12, 0, 0)), In("Open", At(7, 5, 94, 8, 0, 0), "still")});
+  const std::vector<std::string> range = {"--db",       DatabasePath(),      "--type=detailed",
+                                          "--clock=24", "--from=1994-01-01", "--to=1994-12-31"};
+  std::vector<std::string> json = range, csv = range;
+  json.insert(json.end(), {"--format=json", "--output=sessions.json"});
+  csv.insert(csv.end(), {"--format=csv", "--output=detailed.csv"});
+  ProgramRun jsonRun = Hrreport(json), csvRun = Hrreport(csv);
+  ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
+  ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err;
+
+  const std::string text = ReadFile(dir_.File("cwd/sessions.json"));
+  EXPECT_NE(text.find("\"start\": \"1994-03-01T09:00:00-05:00\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"end\": \"1994-07-04T12:00:00-04:00\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"project\": \"Caf\xc3\xa9 \xe2\x82\xac\xc2\x81\xc2\x9d\""),
+            std::string::npos)
+      << text;
+  const std::string command = std::string(PYTHON3_PATH) + " " + JSON_CHECK_PATH + " '" +
+                              dir_.File("cwd/sessions.json") + "' '" +
+                              dir_.File("cwd/detailed.csv") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << text;
+
+  // An unreadable database writes no half array.
+  ProgramRun missing = Hrreport({"--db", "missing.hrd", "--type=detailed", "--format=json"});
+  EXPECT_EQ(missing.exitCode, 255);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "Error reading database file.\n");
 }
 
 }  // namespace
