@@ -44,11 +44,15 @@ std::optional<QString> TitledFileDialog(const FileDialogRequest& request) {
 
   QFileDialog dialog(request.owner, request.title);
   dialog.setNameFilter(QtFilter(request.filter));
-  dialog.setDefaultSuffix(request.defaultExtension);
-  if (request.kind == FileDialogRequest::Kind::kSave) {
+  // The patterns stand in the resource's text already; Qt would show its
+  // own copy of them after it.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  const bool save = request.kind == FileDialogRequest::Kind::kSave;
+  if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    dialog.setDefaultSuffix(request.defaultExtension);
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -58,8 +62,9 @@ std::optional<QString> TitledFileDialog(const FileDialogRequest& request) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return QFileInfo(WithDefaultExtension(files.first(), request.defaultExtension))
-      .absoluteFilePath();
+  const QString chosen =
+      save ? WithDefaultExtension(files.first(), request.defaultExtension) : files.first();
+  return QFileInfo(chosen).absoluteFilePath();
 }
 
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
