@@ -16,9 +16,57 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+void RefuseKind(mode_t kind) { errno = S_ISDIR(kind) ? EISDIR : EINVAL; }
+
+}  // namespace
+
+UniqueFd OpenRegular(const std::string& path, int flags, mode_t mode) {
+  struct stat st;
+  // Looked at before the open too: opening a device may already act on it.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    RefuseKind(st.st_mode);
+    return UniqueFd();
+  }
+  // O_NONBLOCK: a FIFO put there meanwhile opens at once instead of waiting
+  // for its other end, and is then refused.
+  UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+  if (!fd.Valid()) return fd;
+  if (::fstat(fd.Get(), &st) != 0) return UniqueFd();
+  if (!S_ISREG(st.st_mode)) {
+    fd.Reset();
+    RefuseKind(st.st_mode);
+    return fd;
+  }
+  if (!(flags & O_NONBLOCK)) {
+    const int current = ::fcntl(fd.Get(), F_GETFL);
+    if (current < 0 || ::fcntl(fd.Get(), F_SETFL, current & ~O_NONBLOCK) != 0) return UniqueFd();
+  }
+  return fd;
+}
+
+ReadResult ReadWholeFile(const std::string& path, std::string& contents) {
+  contents.clear();
+  UniqueFd fd = OpenRegular(path, O_RDONLY);
+  if (!fd.Valid()) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n > 0) {
+      contents.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return ReadResult::kRead;
+    } else if (errno != EINTR) {
+      contents.clear();
+      return ReadResult::kFailed;
+    }
+  }
+}
+
 UniqueFd OpenLocked(const std::string& path, int flags, int lockOp, mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
+    UniqueFd fd = OpenRegular(path, flags, mode);
     if (!fd.Valid()) return fd;
     int rc;
     do {

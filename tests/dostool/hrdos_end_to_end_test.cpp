@@ -51,6 +51,7 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cw
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::alarm(60);  // kept across exec: a program that hangs fails its test
     ::dup2(outPipe[1], 1);
     ::dup2(errPipe[1], 2);
     if (fileSizeLimit) {
@@ -448,6 +449,23 @@ TEST_F(HrdosTest, SettingsFileThatCannotBeOpened) {
   RunResult r = Run({"-status"});
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "Error: Cannot open " + Work("../bin1/hrlog.ini") + "\n");
+  EXPECT_EQ(r.exitCode, 255);
+}
+
+TEST_F(HrdosTest, FifoInPlaceOfAFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Work("fifo.hrd").c_str(), 0600), 0);
+  RunResult punch = Run({"-db", "fifo.hrd", "Alpha"});
+  EXPECT_EQ(punch.out, kBanner + "Using Database: fifo.hrd\n");
+  EXPECT_EQ(punch.err, "Error opening database file\n");
+  EXPECT_EQ(punch.exitCode, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(Work("fifo.hrd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  ASSERT_EQ(::mkfifo(Dir("bin1/hrlog.ini").c_str(), 0600), 0);
+  RunResult r = Run({"-status"});
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "Error: Cannot open " + Dir("bin1/hrlog.ini") + "\n");
   EXPECT_EQ(r.exitCode, 255);
 }
 

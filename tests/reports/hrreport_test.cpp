@@ -2,6 +2,7 @@
 // fixed zone, its own home and settings directory, a temporary working
 // directory.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "tests/reports/report_fixture.h"
 
@@ -50,6 +52,7 @@ class HrreportTest : public ReportTest {
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+      ::alarm(60);  // kept across exec: a program that hangs fails its test
       const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
@@ -348,6 +351,42 @@ TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
   EXPECT_EQ(missing.exitCode, 255);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {
+  StoreClosedSessions();
+  const std::string fifo = dir_.File("cwd/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  ProgramRun database = Hrreport({"--db", "fifo", "--output", "r.txt"});
+  EXPECT_EQ(database.exitCode, 255);
+  EXPECT_EQ(database.err, "Error reading database file.\n");
+
+  std::filesystem::rename(fifo, dir_.File("bin/hrlog.ini"));
+  ProgramRun settings = Hrreport({});
+  EXPECT_EQ(settings.exitCode, 255);
+  EXPECT_EQ(settings.err, "Error: Cannot open " + dir_.File("bin/hrlog.ini") + "\n");
+
+  // In the settings directory it holds only the time format: defaults then.
+  std::filesystem::rename(dir_.File("bin/hrlog.ini"), SettingsPath());
+  ProgramRun options =
+      Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94", "--clock", "12"});
+  EXPECT_EQ(options.exitCode, 0) << options.err;
+  EXPECT_EQ(options.out, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
+
+  // Named as the output, writing into it is the point.
+  std::filesystem::rename(SettingsPath(), fifo);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(fifo); });
+  ProgramRun output = Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94",
+                                "--clock", "12", "--output", "fifo"});
+  // Should the program have failed before opening it, the reader still ends.
+  if (const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); release >= 0) {
+    ::close(release);
+  }
+  reader.join();
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(piped, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
 }
 
 }  // namespace
