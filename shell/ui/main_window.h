@@ -17,6 +17,7 @@
 #include "database/time_database.h"
 #include "platform/settings_file.h"
 #include "projects/comment_history.h"
+#include "projects/dialog_context.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
 
@@ -160,6 +161,11 @@ class MainWindow : public QMainWindow,
   void OnOpenDatabase();
   void DatabaseFile(bool createNew);
   void OnGetStatus();
+  // What a dialog of another subsystem may use while it is open.
+  DialogContext Context();
+  void OnCreateReports();
+  void OnSelectEditor();
+  void OnTimeFormat();
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();
