@@ -1,20 +1,15 @@
 #include "launcher/launcher.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "platform/channel.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 namespace hr::launcher {
 
@@ -77,39 +72,14 @@ std::string FindMainProgram(const std::string& programDir) {
 
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error) {
-  std::vector<std::string> words{"hrmain", "+wv"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attr);
-  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // A descriptor the caller left open, a pipe of a script say, would be kept
-  // open for as long as the main program runs.
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  sigset_t none;
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigmask(&attr, &none);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t child = -1;
+  platform::ProcessRequest request;
+  request.program = path;
+  request.name = "hrmain";
+  request.arguments.push_back("+wv");
+  request.arguments.insert(request.arguments.end(), args.begin(), args.end());
   // The environment goes on unchanged; CHRONOTALLYWARE_SHOW_MINIMIZED among
   // it is how a launcher started minimized starts the main program minimized.
-  const int rc = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
-  *pid = child;
-  ::posix_spawnattr_destroy(&attr);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    *error = std::strerror(rc);
-    return false;
-  }
-  return true;
+  return platform::StartProcess(request, pid, error);
 }
 
 namespace {

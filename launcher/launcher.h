@@ -35,11 +35,10 @@ std::string ProgramDirectory();
 // `programDir`/../libexec/chronotallyware/hrmain, else empty.
 std::string FindMainProgram(const std::string& programDir);
 
-// Starts the main program with the arguments "+wv" and `args`, this
-// program's environment and current directory, in a session of its own with
-// its standard streams on /dev/null and no other descriptor of ours: it must
-// neither keep the caller's output open nor end with the caller's terminal.
-// Does not wait for it; its process id goes to `pid`.
+// Starts the main program with the arguments "+wv" and `args` as
+// platform::StartProcess starts a program: it must neither keep the caller's
+// output open nor end with the caller's terminal. Does not wait for it; its
+// process id goes to `pid`, and the caller collects it.
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error);
 

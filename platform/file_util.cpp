@@ -114,9 +114,39 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+void RefuseKind(mode_t kind) { errno = S_ISDIR(kind) ? EISDIR : EINVAL; }
+
+}  // namespace
+
+UniqueFd OpenRegular(const std::string& path, int flags, mode_t mode) {
+  struct stat st;
+  // Looked at before the open too: opening a device may already act on it.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    RefuseKind(st.st_mode);
+    return UniqueFd();
+  }
+  // O_NONBLOCK: a FIFO put there meanwhile opens at once instead of waiting
+  // for its other end, and is then refused.
+  UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode));
+  if (!fd.Valid()) return fd;
+  if (::fstat(fd.Get(), &st) != 0) return UniqueFd();
+  if (!S_ISREG(st.st_mode)) {
+    fd.Reset();
+    RefuseKind(st.st_mode);
+    return fd;
+  }
+  if (!(flags & O_NONBLOCK)) {
+    const int current = ::fcntl(fd.Get(), F_GETFL);
+    if (current < 0 || ::fcntl(fd.Get(), F_SETFL, current & ~O_NONBLOCK) != 0) return UniqueFd();
+  }
+  return fd;
+}
+
 UniqueFd OpenLocked(const std::string& path, int flags, int lockOp, mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC, mode));
+    UniqueFd fd = OpenRegular(path, flags, mode);
     if (!fd.Valid()) return fd;
     int rc;
     do {
@@ -186,7 +216,7 @@ bool ReadAll(int fd, void* data, std::size_t size, off_t offset) {
 
 ReadResult ReadWholeFile(const std::string& path, std::string& contents) {
   contents.clear();
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd = OpenRegular(path, O_RDONLY);
   if (!fd.Valid()) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
   char buffer[64 * 1024];
   for (off_t offset = 0;;) {

@@ -17,7 +17,13 @@ using UniqueFd = hr::UniqueFd;
 
 bool Exists(const std::string& path);
 
-// Opens `path` with `flags` and takes the flock `lockOp` (LOCK_SH or
+// Opens `path` as open(2) does, but only a regular file: a FIFO, device,
+// socket or directory in its place is refused (errno EISDIR for a directory,
+// EINVAL otherwise) without ever waiting on it, so no stored file can hang a
+// program. Close-on-exec; the descriptor blocks as usual once opened.
+UniqueFd OpenRegular(const std::string& path, int flags, mode_t mode = 0666);
+
+// Opens the regular file `path` with `flags` and takes the flock `lockOp` (LOCK_SH or
 // LOCK_EX). A rewrite renames a new file over the old one, so a lock won on
 // a file that the path no longer names is dropped and the open repeated.
 UniqueFd OpenLocked(const std::string& path, int flags, int lockOp, mode_t mode = 0666);
@@ -36,8 +42,9 @@ bool WriteAll(int fd, const void* data, std::size_t size, off_t offset);
 bool ReadAll(int fd, void* data, std::size_t size, off_t offset);
 
 enum class ReadResult { kRead, kMissing, kFailed };
-// The whole file; kMissing only when it does not exist, kFailed when it
-// exists but cannot be read to its end.
+// The whole of the regular file `path`. kMissing only when no file is there;
+// a file that cannot be opened or read to its end is kFailed, never taken
+// for empty.
 ReadResult ReadWholeFile(const std::string& path, std::string& contents);
 
 // Whether the file itself may be written (a missing one may be created).

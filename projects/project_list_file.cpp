@@ -191,7 +191,7 @@ ProjectListFile::Opened ProjectListFile::OpenForLoading(const std::string& fileN
     LoadSucceeded(fileName);
     return Opened::kMissing;
   }
-  fd.Reset(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+  fd = file::OpenRegular(fileName, O_RDONLY);
   if (fd.Valid()) return Opened::kOpen;
   LoadFailed(fileName);
   return Opened::kFailed;

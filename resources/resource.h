@@ -116,4 +116,28 @@ inline constexpr int kActiveDate = 810;
 inline constexpr int kActiveTimeLabel = 809;
 inline constexpr int kActiveTime = 811;
 
+// --- Create Report (dialog 200) ----------------------------------------------
+inline constexpr int kReportStartLabel = 201;
+inline constexpr int kReportEndLabel = 202;
+inline constexpr int kReportStartDate = 203;
+inline constexpr int kReportEndDate = 204;
+inline constexpr int kReportFileLabel = 205;
+inline constexpr int kReportFileName = 206;
+inline constexpr int kReportDetailed = 207;
+inline constexpr int kReportOverall = 208;
+inline constexpr int kReportDaily = 209;
+inline constexpr int kReportDatesLabel = 210;
+inline constexpr int kReportBrowse = 211;
+inline constexpr int kReportText = 212;
+inline constexpr int kReportCsv = 213;
+inline constexpr int kReportViewInEditor = 1009;
+
+// --- Select Editor (dialog 104) ----------------------------------------------
+inline constexpr int kEditorProgram = 1010;
+inline constexpr int kEditorBrowse = 1012;
+
+// --- Report Time Format (dialog 105) -----------------------------------------
+inline constexpr int kTimeFormatHms = 1017;
+inline constexpr int kTimeFormatDecimal = 1018;
+
 }  // namespace hr::res

@@ -28,6 +28,9 @@
 #include "projects/project_names.h"
 #include "projects/ui/combo_project_box.h"
 #include "projects/ui/comment_dialog.h"
+#include "reports/ui/create_report_dialog.h"
+#include "reports/ui/select_editor_dialog.h"
+#include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window_resources.h"
 
@@ -102,9 +105,9 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     {res::kCmdOpenDatabase,         true,    true,     &M::OnOpenDatabase},
     {res::kCmdGetStatus,            true,    false,    &M::OnGetStatus},
     {res::kCmdExit,                 false,   false,    &M::OnExit},
-    {res::kCmdCreateReports,        true,    true,     nullptr},  // Create Report dialog
-    {res::kCmdSelectEditor,         true,    false,    nullptr},  // Select Editor dialog
-    {res::kCmdTimeFormat,           true,    false,    nullptr},  // Report Time Format dialog
+    {res::kCmdCreateReports,        true,    true,     &M::OnCreateReports},
+    {res::kCmdSelectEditor,         true,    false,    &M::OnSelectEditor},
+    {res::kCmdTimeFormat,           true,    false,    &M::OnTimeFormat},
     {res::kCmdPunchInEarlier,       true,    true,     nullptr},  // Punch In Earlier dialog
     {res::kCmdPunchOutEarlier,      true,    false,    nullptr},  // precondition, then its dialog
     {res::kCmdPunchOutOnExit,       true,    false,    &M::OnPunchOutOnExit},
@@ -428,6 +431,25 @@ void MainWindow::OnGetStatus() {
                        "\n\nCurrent Project List: " + Text(projectList_->FileName());
   platform::ShowMessageBox(this, "Chronotallyware File Status", text, BoxIcon::kInformation,
                            MessageButtons::kOk);
+}
+
+// --- Reports ---------------------------------------------------------------------
+
+DialogContext MainWindow::Context() {
+  return DialogContext{*database_,      *projectBox_, *projectList_,
+                       commentHistory_, settings_,    use24Hour_};
+}
+
+void MainWindow::OnCreateReports() {
+  const DialogContext context = Context();
+  CreateReportDialog(this, context).Run();
+}
+
+void MainWindow::OnSelectEditor() { SelectEditor(this, Context()); }
+
+void MainWindow::OnTimeFormat() {
+  const DialogContext context = Context();
+  TimeFormatDialog(this, context).Run();
 }
 
 // --- Switches -----------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "database/time_database.h"
 #include "platform/settings_file.h"
 #include "projects/comment_history.h"
+#include "projects/dialog_context.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
 
@@ -161,6 +162,11 @@ class MainWindow : public QMainWindow,
   void DatabaseFile(bool createNew);
   void OnGetStatus();
   void OnEditDatabase();
+  // What a dialog of another subsystem may use while it is open.
+  DialogContext Context();
+  void OnCreateReports();
+  void OnSelectEditor();
+  void OnTimeFormat();
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();

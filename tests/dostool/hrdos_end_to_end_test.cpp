@@ -579,5 +579,22 @@ TEST_F(HrdosTest, TheNamePrintedIsTheNameStored) {
             kBanner + "Using Database: db.hrd\nStatus: " + stored + " active.\n");
 }
 
+TEST_F(HrdosTest, FifoInPlaceOfAFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Work("fifo.hrd").c_str(), 0600), 0);
+  RunResult punch = Run({"-db", "fifo.hrd", "Alpha"});
+  EXPECT_EQ(punch.out, kBanner + "Using Database: fifo.hrd\n");
+  EXPECT_EQ(punch.err, "Error opening database file\n");
+  EXPECT_EQ(punch.exitCode, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(Work("fifo.hrd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  ASSERT_EQ(::mkfifo(Dir("bin1/hrlog.ini").c_str(), 0600), 0);
+  RunResult r = Run({"-status"});
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "Error: Cannot open " + Dir("bin1/hrlog.ini") + "\n");
+  EXPECT_EQ(r.exitCode, 255);
+}
+
 }  // namespace
 }  // namespace hr

@@ -2,6 +2,7 @@
 // fixed zone, its own home and settings directory, a temporary working
 // directory.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "support/program.h"
 #include "tests/reports/report_fixture.h"
@@ -330,6 +332,42 @@ TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
   EXPECT_EQ(missing.exitCode, 255);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {
+  StoreClosedSessions();
+  const std::string fifo = dir_.File("cwd/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  ProgramRun database = Hrreport({"--db", "fifo", "--output", "r.txt"});
+  EXPECT_EQ(database.exitCode, 255);
+  EXPECT_EQ(database.err, "Error reading database file.\n");
+
+  std::filesystem::rename(fifo, dir_.File("bin/hrlog.ini"));
+  ProgramRun settings = Hrreport({});
+  EXPECT_EQ(settings.exitCode, 255);
+  EXPECT_EQ(settings.err, "Error: Cannot open " + dir_.File("bin/hrlog.ini") + "\n");
+
+  // In the settings directory it holds only the time format: defaults then.
+  std::filesystem::rename(dir_.File("bin/hrlog.ini"), SettingsPath());
+  ProgramRun options =
+      Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94", "--clock", "12"});
+  EXPECT_EQ(options.exitCode, 0) << options.err;
+  EXPECT_EQ(options.out, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
+
+  // Named as the output, writing into it is the point.
+  std::filesystem::rename(SettingsPath(), fifo);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(fifo); });
+  ProgramRun output = Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94",
+                                "--clock", "12", "--output", "fifo"});
+  // Should the program have failed before opening it, the reader still ends.
+  if (const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); release >= 0) {
+    ::close(release);
+  }
+  reader.join();
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(piped, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
 }
 
 }  // namespace

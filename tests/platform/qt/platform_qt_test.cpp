@@ -2,6 +2,8 @@
 #include <signal.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +49,87 @@ TEST(FileDialogTest, DefaultExtensionOnlyWhenTheNameHasNone) {
   EXPECT_EQ(WithDefaultExtension("/a/work.hrd", "HRD"), "/a/work.hrd");
   EXPECT_EQ(WithDefaultExtension("/a.dir/work", "HRD"), "/a.dir/work.HRD");
   EXPECT_EQ(WithDefaultExtension("/a/work", ""), "/a/work");
+}
+
+// The real dialog, answered from inside its own loop.
+class RealFileDialogTest : public ::testing::Test {
+ protected:
+  RealFileDialogTest() { SetFileDialogResponder({}); }
+  ~RealFileDialogTest() override { test::InstallFailingResponders(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(RealFileDialogTest, EachFilterShowsItsTextOnce) {
+  QStringList shown;
+  auto watch = test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    for (int i = 0; types && i < types->count(); ++i) shown << types->itemText(i);
+    dialog->reject();
+  });
+  FileDialogRequest request;
+  request.title = "Open Database File";
+  request.filter = "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||";
+  request.initialFile = QString::fromStdString(dir_.Path()) + "/";
+  EXPECT_EQ(TitledFileDialog(request), std::nullopt);
+  EXPECT_EQ(shown, (QStringList{"Database Files (*.HRD)", "All Files (*.*)"}));
+}
+
+TEST_F(RealFileDialogTest, OnlyASaveDialogAddsTheDefaultExtension) {
+  test::WriteFile(dir_.File("mydb"), "");
+  test::WriteFile(dir_.File("old.hrd"), "");
+  const QString dir = QString::fromStdString(dir_.Path());
+  const struct {
+    FileDialogRequest::Kind kind;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {FileDialogRequest::Kind::kOpen, "mydb", "mydb"},
+      {FileDialogRequest::Kind::kOpen, "old.hrd", "old.hrd"},
+      {FileDialogRequest::Kind::kSave, "report", "report.HRD"},
+      {FileDialogRequest::Kind::kSave, "r.txt", "r.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto watch = test::WhenModalOpens<QFileDialog>([](QFileDialog* dialog) {
+      static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+    });
+    // The dialog's own refusal of a name that is not there ends it too.
+    auto refusal = test::WhenModalOpens<QMessageBox>([](QMessageBox* box) {
+      ADD_FAILURE() << "refused: " << box->text().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(box->parentWidget())) {
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+      }
+      box->reject();
+    });
+    FileDialogRequest request;
+    request.kind = c.kind;
+    request.title = "Choose";
+    request.filter = "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||";
+    request.defaultExtension = "HRD";
+    request.fileMustExist = c.kind == FileDialogRequest::Kind::kOpen;
+    request.initialFile = dir + "/" + c.typed;
+    EXPECT_EQ(TitledFileDialog(request), dir + "/" + c.chosen);
+  }
+}
+
+TEST_F(RealFileDialogTest, StartsWithTheAskedFilterSoProgramsWithoutExtensionShow) {
+  test::WriteFile(dir_.File("editor"), "#!/bin/sh\n");
+  QString shownFilter;
+  auto watch = test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+      shownFilter = types->currentText();
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  FileDialogRequest request;
+  request.title = "Report Editor";
+  request.filter = "Executable Files (*.EXE)|*.exe|All Files (*.*)|*.*||";
+  request.initialFilter = 1;
+  request.fileMustExist = true;
+  request.initialFile = QString::fromStdString(dir_.File("editor"));
+  EXPECT_EQ(TitledFileDialog(request), QString::fromStdString(dir_.File("editor")));
+  EXPECT_EQ(shownFilter.toStdString(), "All Files (*.*)");
 }
 
 TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {

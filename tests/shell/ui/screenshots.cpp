@@ -1,5 +1,6 @@
 // Writes pictures of the main window, the Comment dialog, the
-// active-project warning and the help window for the README:
+// active-project warning, the Create Report dialog and the help window for
+// the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "projects/ui/comment_dialog.h"
+#include "reports/ui/create_report_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window.h"
 
@@ -70,6 +73,15 @@ int main(int argc, char** argv) {
     comment.show();
     app.processEvents();
     ok = comment.grab().save(out + "/comment-dialog.png") && ok;
+
+    const hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
+                                    window.Comments(), window.Settings(), window.Use24Hour()};
+    hr::CreateReportDialog report(&window, context);
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportDaily))->setChecked(true);
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportCsv))->click();
+    report.show();
+    app.processEvents();
+    ok = report.grab().save(out + "/create-report.png") && ok;
   }
   {
     const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
