@@ -134,29 +134,6 @@ SocketFile ProbeSocketFile(const std::string& path, const sockaddr_un& addr) {
   }
 }
 
-// Reads exactly `size` bytes unless the peer ends, fails or the deadline
-// passes first.
-bool ReadBefore(int fd, unsigned char* data, std::size_t size, Clock::time_point deadline) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::recv(fd, data + done, size - done, 0);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd pfd{fd, POLLIN, 0};
-    int ready = ::poll(&pfd, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready == 0) return false;
-  }
-  return true;
-}
-
 // Blocking reads without a bound: the main window may keep a message for as
 // long as its message boxes stay open.
 bool ReadAll(int fd, unsigned char* data, std::size_t size) {
@@ -279,35 +256,82 @@ ChannelServer::ListenResult ChannelServer::Listen() {
   return ListenResult::kListening;
 }
 
-bool ChannelServer::Receive(Message& message) {
-  if (listenFd_ < 0) return false;
-  UniqueFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!conn.Valid()) return false;
-  if (!PeerIsSameUser(conn.Get())) return false;
+IncomingMessage::State IncomingMessage::ReadAvailable(int fd) {
+  if (complete_) return State::kComplete;
+  for (;;) {
+    unsigned char* into;
+    std::size_t want;
+    if (headDone_ < kHeadSize) {
+      into = head_ + headDone_;
+      want = kHeadSize - headDone_;
+    } else {
+      into = reinterpret_cast<unsigned char*>(block_.data()) + blockDone_;
+      want = block_.size() - blockDone_;
+    }
+    const ssize_t n = ::recv(fd, into, want, 0);
+    if (n == 0) return State::kBroken;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? State::kPartial : State::kBroken;
+    }
+    if (headDone_ < kHeadSize) {
+      headDone_ += static_cast<std::size_t>(n);
+      if (headDone_ < kHeadSize) continue;
+      const std::uint32_t length = GetLittleEndian32(head_ + 4);
+      if (length == 0 || length > kMaxBlockSize) return State::kBroken;
+      block_.assign(length, '\0');
+      continue;
+    }
+    blockDone_ += static_cast<std::size_t>(n);
+    if (blockDone_ < block_.size()) continue;
+    if (block_.back() != '\0') return State::kBroken;
+    block_.pop_back();
+    if (block_.find('\0') != std::string::npos) return State::kBroken;
+    complete_ = true;
+    return State::kComplete;
+  }
+}
 
+std::uint32_t IncomingMessage::Number() const { return GetLittleEndian32(head_); }
+
+int ChannelServer::Accept() {
+  if (listenFd_ < 0) return -1;
+  for (;;) {
+    UniqueFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!conn.Valid()) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return -1;
+    }
+    if (PeerIsSameUser(conn.Get())) return conn.Release();
+  }
+}
+
+bool ChannelServer::Receive(Message& message) {
+  UniqueFd conn(Accept());
+  if (!conn.Valid()) return false;
   // One deadline for the whole message, so a peer sending a byte at a time
   // cannot stretch the wait.
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(kReceiveWaitMilliseconds);
-  unsigned char head[kHeadSize];
-  // A probe closes without a byte; it ends here like every short message.
-  if (!ReadBefore(conn.Get(), head, kHeadSize, deadline)) return false;
-  const std::uint32_t number = GetLittleEndian32(head);
-  const std::uint32_t length = GetLittleEndian32(head + 4);
-  if (length == 0 || length > kMaxBlockSize) return false;
-
-  std::string block(length, '\0');
-  if (!ReadBefore(conn.Get(), reinterpret_cast<unsigned char*>(block.data()), length, deadline)) {
-    return false;
+  IncomingMessage incoming;
+  for (;;) {
+    switch (incoming.ReadAvailable(conn.Get())) {
+      case IncomingMessage::State::kComplete:
+        message.number = incoming.Number();
+        message.block = incoming.TakeBlock();
+        message.connection = conn.Release();
+        return true;
+      case IncomingMessage::State::kBroken:
+        return false;
+      case IncomingMessage::State::kPartial:
+        break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{conn.Get(), POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
   }
-  if (block.back() != '\0') return false;
-  block.pop_back();
-  if (block.find('\0') != std::string::npos) return false;
-
-  message.number = number;
-  message.block = std::move(block);
-  message.connection = conn.Release();
-  return true;
 }
 
 void ChannelServer::Reply(Message& message, std::uint32_t result) {

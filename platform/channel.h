@@ -35,6 +35,29 @@ std::string ChannelSocketPath();
 // ChannelSocketPath() + ".lock": held by the program that listens.
 std::string ChannelLockPath();
 
+// One message gathered from a non-blocking connection as its bytes arrive,
+// so that a slow or silent peer holds up nothing but itself.
+class IncomingMessage {
+ public:
+  enum class State { kPartial, kComplete, kBroken };
+
+  // Reads what the connection holds now, without waiting. kComplete once the
+  // whole message is in; kBroken when the peer ended, failed or sent what is
+  // not a message (too long, no terminating zero, a zero inside). A peer
+  // that only probed (connected and closed) is kBroken too.
+  State ReadAvailable(int fd);
+  std::uint32_t Number() const;
+  // The block's text, without its terminating zero; valid once complete.
+  std::string TakeBlock() { return std::move(block_); }
+
+ private:
+  unsigned char head_[8] = {};
+  std::size_t headDone_ = 0;
+  std::string block_;
+  std::size_t blockDone_ = 0;
+  bool complete_ = false;
+};
+
 class ChannelServer {
  public:
   enum class ListenResult { kListening, kAlreadyRunning, kFailed };
@@ -62,6 +85,10 @@ class ChannelServer {
   // The listening socket (non-blocking, close-on-exec), for the event loop to
   // watch for readability.
   int Fd() const { return listenFd_; }
+  // Accepts one pending connection of this user, non-blocking and
+  // close-on-exec; -1 when none is pending. A peer of another user is
+  // dropped and the next one tried.
+  int Accept();
   // Accepts one pending connection and reads its message, waiting at most
   // kReceiveWaitMilliseconds for it. False when there was none, the peer is
   // another user, the peer only probed (connected and closed), or the message
@@ -71,7 +98,7 @@ class ChannelServer {
   bool Receive(Message& message);
   // Sends the result and closes the message's connection. A peer that has
   // gone away meanwhile is no error (and raises no SIGPIPE).
-  void Reply(Message& message, std::uint32_t result);
+  static void Reply(Message& message, std::uint32_t result);
   // Stops listening, removes the socket file (when it is still the one bound
   // here) and the lock file, and releases the lock.
   void Close();
