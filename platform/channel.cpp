@@ -57,19 +57,28 @@ bool PeerIsSameUser(int fd) {
 // Others must not be able to place or replace a socket where the launcher
 // looks, so the directory must be ours alone; a symbolic link could point
 // anywhere and is refused rather than followed.
-bool PrepareRuntimeDirectory(const std::string& dir) {
+bool PrepareRuntimeDirectory(const std::string& dir, std::string* problem = nullptr) {
+  auto fail = [&](const std::string& why) {
+    if (problem) *problem = "the runtime directory " + dir + " " + why;
+    return false;
+  };
   if (::mkdir(dir.c_str(), 0700) != 0) {
     if (errno == ENOENT) {
       const std::string parent = dir.substr(0, dir.rfind('/'));
-      if (!MakeDirectories(parent, 0700)) return false;
-      if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (!MakeDirectories(parent, 0700) || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)) {
+        return fail(std::string("cannot be made: ") + std::strerror(errno));
+      }
     } else if (errno != EEXIST) {
-      return false;
+      return fail(std::string("cannot be made: ") + std::strerror(errno));
     }
   }
   struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  if (::lstat(dir.c_str(), &st) != 0)
+    return fail(std::string("is unusable: ") + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return fail("is not a directory");
+  if (st.st_uid != ::geteuid()) return fail("belongs to another user");
+  if ((st.st_mode & 077) != 0) return fail("may be used by other users (it must have mode 0700)");
+  return true;
 }
 
 enum class LockResult { kTaken, kBusy, kFailed };
@@ -168,11 +177,11 @@ bool SendAll(int fd, const unsigned char* data, std::size_t size) {
 
 // A connection to the main window of this user, or an invalid descriptor with
 // the reason in `failure`.
-UniqueFd ConnectToMainWindow(SendResult* failure) {
+UniqueFd ConnectToMainWindow(const std::string& socketPath, SendResult* failure) {
   sockaddr_un addr;
   // No listener can have bound a name that does not fit an address.
   *failure = SendResult::kNoWindow;
-  if (!MakeAddress(ChannelSocketPath(), &addr)) return UniqueFd();
+  if (!MakeAddress(socketPath, &addr)) return UniqueFd();
   *failure = SendResult::kFailed;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return UniqueFd();
@@ -387,13 +396,25 @@ void StartLock::Release() {
 
 bool MainWindowExists() {
   SendResult failure;
-  return ConnectToMainWindow(&failure).Valid();
+  return ConnectToMainWindow(ChannelSocketPath(), &failure).Valid();
+}
+
+bool MainWindowListensAnywhere() {
+  for (const std::string& dir : CandidateRuntimeDirectories()) {
+    SendResult failure;
+    if (ConnectToMainWindow(dir + "/" + kSocketName, &failure).Valid()) return true;
+  }
+  return false;
+}
+
+bool UsableRuntimeDirectory(std::string* problem) {
+  return PrepareRuntimeDirectory(RuntimeDirectory(), problem);
 }
 
 SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result) {
   if (block.size() >= kMaxBlockSize) return SendResult::kFailed;
   SendResult failure;
-  UniqueFd fd = ConnectToMainWindow(&failure);
+  UniqueFd fd = ConnectToMainWindow(ChannelSocketPath(), &failure);
   if (!fd.Valid()) return failure;
 
   const std::uint32_t length = static_cast<std::uint32_t>(block.size() + 1);

@@ -115,6 +115,14 @@ class ChannelServer {
 // True when a main window of this user listens on the channel. Connects and
 // closes again without sending anything.
 bool MainWindowExists();
+// The same in every place a main program of this user may listen
+// (CandidateRuntimeDirectories), for programs started without the desktop's
+// environment, from cron or ssh, that must still see a running one.
+bool MainWindowListensAnywhere();
+
+// Makes the runtime directory when it is missing and checks it as Listen
+// does. On false `problem` says for the user what is wrong with it.
+bool UsableRuntimeDirectory(std::string* problem);
 
 // Held by a launcher from finding no main window until the main program it
 // started listens. A second launcher waits for it and then hands its command
