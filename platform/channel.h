@@ -26,8 +26,9 @@ inline constexpr std::uint32_t kPunchCommandMessage = 0x464;
 
 // The largest block, terminating zero included, a receiver accepts.
 inline constexpr std::uint32_t kMaxBlockSize = 64 * 1024;
-// How long Receive waits for a connected peer's whole message. A peer that
-// stays silent must not hold up the main program's one thread for longer.
+// How long a connected peer has for its whole message, from the connect on;
+// then the connection is dropped. Receive waits that long; the main
+// program's listener waits for no peer at all.
 inline constexpr int kReceiveWaitMilliseconds = 2000;
 
 // RuntimeDirectory()/HRLOGCLASS.
