@@ -162,7 +162,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   // The windir test excludes nothing here. A punch behind the running main
   // program's back would leave its punch state and the file disagreeing.
-  if (platform::MainWindowExists()) {
+  // Started from cron or ssh, this run may lack the desktop's
+  // XDG_RUNTIME_DIR: every place the main program may listen is tried.
+  if (platform::MainWindowListensAnywhere()) {
     err << "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
            "       runs.\n";
     return kErrorExit;

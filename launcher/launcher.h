@@ -47,7 +47,11 @@ bool StartMainProgram(const std::string& path, const std::vector<std::string>& a
 inline constexpr int kStartWaitMilliseconds = 10000;
 
 // The whole launcher; `err` receives a line when something did not work.
-// Always 0.
+// 0 when the running main window took the command, or a main program it
+// started listens (and carries the command out); 1 whenever the command was
+// not carried out: no main program found or startable, one that could not
+// listen, a runtime directory that may not be used, a connection that broke
+// before the answer.
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err);
 
 }  // namespace hr::launcher

@@ -24,6 +24,7 @@
 #include "platform/unique_fd.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -594,6 +595,32 @@ TEST_F(HrdosTest, FifoInPlaceOfAFileIsRefusedAtOnce) {
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "Error: Cannot open " + Dir("bin1/hrlog.ini") + "\n");
   EXPECT_EQ(r.exitCode, 255);
+}
+
+TEST_F(HrdosTest, FindsTheMainProgramWhereverItListens) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  const std::string userRun = "/run/user/" + std::to_string(::geteuid());
+  if (platform::ChooseRuntimeDirectory(nullptr, userRun, "/h") !=
+      "/h/.cache/chronotallyware/runtime") {
+    GTEST_SKIP() << "this user's /run/user folder is the real one";
+  }
+  // The main program started without XDG_RUNTIME_DIR listens under home;
+  // hrdos is run with a runtime directory of its own, as from another session.
+  test::ScopedEnv home("HOME", Dir("home").c_str());
+  test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const bool withVariable : {true, false}) {
+    SCOPED_TRACE(withVariable);
+    if (!withVariable) env_.erase("XDG_RUNTIME_DIR");
+    RunResult r = Run({"-db", "db.hrd", "Alpha"});
+    EXPECT_EQ(r.err,
+              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "       runs.\n");
+    EXPECT_EQ(r.exitCode, 255);
+  }
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +14,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/channel.h"
@@ -329,6 +333,78 @@ TEST(ChannelListenerTest, DeliversTheBlockAndAnswersWithTheHandlersResult) {
   listener.Close();
   EXPECT_FALSE(listener.Listening());
   EXPECT_FALSE(MainWindowExists());
+}
+
+// A connection to the channel that sends `bytes` and then stays silent.
+int IdlePeer(const std::string& bytes = {}) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = ChannelSocketPath();
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+// True once the listener has closed the peer's connection.
+bool Dropped(int fd) {
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+class ChannelFloodTest : public ::testing::Test {
+ protected:
+  ChannelFloodTest() { EXPECT_EQ(listener_.Listen(), ChannelServer::ListenResult::kListening); }
+  ~ChannelFloodTest() override {
+    for (int fd : peers_) ::close(fd);
+  }
+
+  test::TempDir dir_;
+  test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.Path().c_str()};
+  std::vector<std::string> got_;
+  ChannelListener listener_{[this](std::uint32_t, std::string block) -> std::uint32_t {
+    got_.push_back(std::move(block));
+    return 0;
+  }};
+  std::vector<int> peers_;
+};
+
+TEST_F(ChannelFloodTest, IdlePeersDoNotHoldUpACommand) {
+  // Silent, or gone quiet half-way through a head or a block: read one
+  // after the other with their two seconds each, these took a minute.
+  const std::string head = test::Hex("64 04 00 00 06 00 00 00");
+  for (int i = 0; i < 30; ++i) {
+    peers_.push_back(IdlePeer(i % 3 == 0 ? "" : i % 3 == 1 ? head.substr(0, 5) : head + "Al"));
+  }
+  std::atomic<bool> done{false};
+  SendResult sent = SendResult::kFailed;
+  std::thread client([&] {
+    sent = SendMessage(kPunchCommandMessage, "Alpha", nullptr);
+    done = true;
+  });
+  const bool finished = test::WaitUntil([&] { return done.load(); });
+  if (!finished) listener_.Close();  // so the client gives up
+  client.join();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(sent, SendResult::kDelivered);
+  EXPECT_EQ(got_, std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(ChannelFloodTest, OpenConnectionsAreCappedAndBounded) {
+  const std::size_t extra = 3;
+  for (std::size_t i = 0; i < ChannelListener::kMaxOpenConnections + extra; ++i) {
+    peers_.push_back(IdlePeer());
+  }
+  // The oldest make room for the newer ones...
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return std::all_of(peers_.begin(), peers_.begin() + extra, Dropped); }));
+  EXPECT_EQ(listener_.OpenConnections(), ChannelListener::kMaxOpenConnections);
+  EXPECT_FALSE(Dropped(peers_.back()));
+  // ...and each goes when its time is up.
+  ASSERT_TRUE(test::WaitUntil([&] { return std::all_of(peers_.begin(), peers_.end(), Dropped); }));
+  EXPECT_EQ(listener_.OpenConnections(), 0u);
+  EXPECT_TRUE(got_.empty());
 }
 
 TEST(TerminationSignalsTest, SignalArrivesInTheEventLoop) {
