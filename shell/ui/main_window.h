@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "database/time_database.h"
 #include "platform/settings_file.h"
 #include "projects/comment_history.h"
+#include "projects/dialog_context.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
 
@@ -160,6 +162,14 @@ class MainWindow : public QMainWindow,
   void OnOpenDatabase();
   void DatabaseFile(bool createNew);
   void OnGetStatus();
+  DialogContext Context();
+  // A dialog's owner: none while minimized, where a window manager may keep
+  // a minimized window's dialogs hidden with it.
+  QWidget* DialogOwner();
+  void OnPunchInEarlier();
+  void OnPunchOutEarlier();
+  void OnAbout();
+  void OnIconRightClick(QPoint globalPosition);
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();
