@@ -15,17 +15,19 @@ ActiveProjectTexts MakeActiveProjectTexts(std::int32_t punchInTime, bool use24Ho
 
 PunchOutCheck CheckEarlierPunchOut(std::string_view dateText, std::string_view timeText,
                                    std::int32_t punchInTime, std::int32_t now, std::int32_t& time) {
-  int month, day, year;
-  if (!ParseDate(dateText, month, day, year)) return PunchOutCheck::kInvalidDate;
-  int hour, minute;
-  if (!ParseTime(timeText, hour, minute)) return PunchOutCheck::kInvalidTime;
-  // A date whose punch time does not fit the stored field is no valid date.
-  const std::optional<std::int32_t> built = MakePunchTime(year, month, day, hour, minute, 0);
-  if (!built) return PunchOutCheck::kInvalidDate;
-  if (*built < punchInTime) return PunchOutCheck::kBeforePunchIn;
-  if (*built > now) return PunchOutCheck::kAfterNow;
-  time = *built;
-  return PunchOutCheck::kAccepted;
+  switch (CheckTypedPunchTime(dateText, timeText, punchInTime, now, time)) {
+    case TypedTimeCheck::kAccepted:
+      return PunchOutCheck::kAccepted;
+    case TypedTimeCheck::kInvalidDate:
+      return PunchOutCheck::kInvalidDate;
+    case TypedTimeCheck::kInvalidTime:
+      return PunchOutCheck::kInvalidTime;
+    case TypedTimeCheck::kBeforeLast:
+      return PunchOutCheck::kBeforePunchIn;
+    case TypedTimeCheck::kAfterNow:
+      break;
+  }
+  return PunchOutCheck::kAfterNow;
 }
 
 CheckMessage MessageFor(PunchOutCheck check) {

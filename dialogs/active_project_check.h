@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/punch_time_check.h"
+
 namespace hr {
 
 struct ActiveProjectTexts {
@@ -20,14 +22,11 @@ ActiveProjectTexts MakeActiveProjectTexts(std::int32_t punchInTime, bool use24Ho
 enum class PunchOutCheck { kAccepted, kInvalidDate, kInvalidTime, kBeforePunchIn, kAfterNow };
 
 // Checks in the order the user is told about them. On kAccepted, `time` is
-// the punch-out time at second 0 of the typed minute.
+// the punch-out time at second 0 of the typed minute (the later instance
+// that passes, in a repeated hour).
 PunchOutCheck CheckEarlierPunchOut(std::string_view dateText, std::string_view timeText,
                                    std::int32_t punchInTime, std::int32_t now, std::int32_t& time);
 
-struct CheckMessage {
-  const char* text;
-  const char* caption;
-};
 // The message box for a refused check.
 CheckMessage MessageFor(PunchOutCheck check);
 

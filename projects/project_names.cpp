@@ -75,6 +75,25 @@ bool SameProjectName(std::string_view a, std::string_view b) {
   return CompareProjectNames(a, b) == 0;
 }
 
+bool BeginsWithProjectName(std::string_view name, std::string_view prefix) {
+  while (!prefix.empty()) {
+    if (name.empty()) return false;
+    const Character cn = NextCharacter(name);
+    const Character cp = NextCharacter(prefix);
+    if (FoldCase(cn.code) != FoldCase(cp.code)) return false;
+    name.remove_prefix(cn.length);
+    prefix.remove_prefix(cp.length);
+  }
+  return true;
+}
+
+int FirstNameBeginningWith(std::span<const std::string> names, std::string_view prefix) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (BeginsWithProjectName(names[i], prefix)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   std::size_t bytes = 0;
   for (; count > 0 && bytes < text.size(); --count) {

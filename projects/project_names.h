@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ inline constexpr std::size_t kMaxProjectNameLength = 78;
 int CompareProjectNames(std::string_view a, std::string_view b);
 // Whole names equal but for letter case.
 bool SameProjectName(std::string_view a, std::string_view b);
+// `name` begins with `prefix` but for letter case, folded as above; every
+// name begins with the empty text.
+bool BeginsWithProjectName(std::string_view name, std::string_view prefix);
+// The index of the first of `names` that begins with `prefix`, letter case
+// ignored; -1 when none does.
+int FirstNameBeginningWith(std::span<const std::string> names, std::string_view prefix);
 
 // The first `count` characters of `text`, never splitting a character.
 std::string_view FirstCharacters(std::string_view text, std::size_t count);

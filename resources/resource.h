@@ -85,6 +85,27 @@ inline constexpr int kCmdHelpSearch = 40008;
 inline constexpr int kCmdAbout = 101;
 inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
 
+// --- Punch Out Earlier (dialog 101) ------------------------------------------
+inline constexpr int kPunchOutProject = 1000;
+inline constexpr int kPunchOutPunchedIn = 1001;
+inline constexpr int kPunchOutDate = 1003;
+inline constexpr int kPunchOutTime = 1004;
+
+// --- Punch In Earlier (dialog 103) -------------------------------------------
+inline constexpr int kPunchInPrevious = 1004;
+inline constexpr int kPunchInPunchedAt = 1005;
+inline constexpr int kPunchInProject = 1014;
+inline constexpr int kPunchInDate = 1008;
+inline constexpr int kPunchInTime = 1007;
+
+// --- Project popup (dialog 600) ----------------------------------------------
+inline constexpr int kPopupIn = 603;
+inline constexpr int kPopupOut = 601;
+inline constexpr int kPopupLabel = 402;
+inline constexpr int kPopupList = 300;
+// The popup's result for In: a project was chosen.
+inline constexpr int kPopupChosen = kIdOk;
+
 // --- Comment dialog (dialog 108) ---------------------------------------------
 inline constexpr int kCommentBox = 1028;
 

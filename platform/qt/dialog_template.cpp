@@ -2,8 +2,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 
@@ -131,15 +132,13 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
       case ControlKind::kSimpleCombo:
         widget = new SimpleComboBox(this);
         break;
-      case ControlKind::kDropDownCombo: {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(true);
-        // What is typed stays as typed: no completion, and Enter adds no item.
-        combo->setCompleter(nullptr);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        widget = combo;
+      case ControlKind::kDropDownCombo:
+      case ControlKind::kDropDownList:
+        widget = new DropDownBox(c.kind == ControlKind::kDropDownCombo, c.style & kStyleSort, this);
         break;
-      }
+      case ControlKind::kListBox:
+        widget = new ListBox(c.style & kStyleSort, this);
+        break;
     }
     if (c.kind != ControlKind::kAutoRadioButton && c.kind != ControlKind::kStatic) {
       radioGroup = nullptr;
@@ -154,7 +153,9 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
         rect.setWidth(std::min(wanted, templateSize_.width() - rect.x()));
       }
     }
-    if (c.kind == ControlKind::kDropDownCombo) rect.setHeight(widget->sizeHint().height());
+    if (c.kind == ControlKind::kDropDownCombo || c.kind == ControlKind::kDropDownList) {
+      rect.setHeight(widget->sizeHint().height());
+    }
     widget->setGeometry(rect);
     if (c.style & kStyleDisabled) widget->setEnabled(false);
     if (TakesMnemonicFocus(c.kind)) {
@@ -172,16 +173,33 @@ QWidget* DialogPage::Control(int id) const {
   return it == controls_.end() ? nullptr : it->second;
 }
 
+namespace {
+Qt::WindowFlags DialogFlags(const DialogTemplate& dialog) {
+  if (dialog.style & kDialogNoCaption) return Qt::Dialog | Qt::FramelessWindowHint;
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowCloseButtonHint;
+}
+}  // namespace
+
 TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      page_(new DialogPage(dialog, this)) {
+    : QDialog(owner, DialogFlags(dialog)), page_(new DialogPage(dialog, this)) {
   setWindowTitle(dialog.caption);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (dialog.style & kDialogNoCaption) {
+    // Without the window manager's frame the pop-up draws its own border.
+    auto* border = new QFrame(this);
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    border->setLineWidth(1);
+    auto* inner = new QVBoxLayout(border);
+    inner->setContentsMargins(1, 1, 1, 1);
+    inner->addWidget(page_);
+    layout->addWidget(border);
+  } else {
+    layout->addWidget(page_);
+  }
 }
 
 }  // namespace hr::platform

@@ -28,9 +28,13 @@ enum class ControlKind {
   kEdit,
   kReadOnlyEdit,
   kSimpleCombo,  // edit field with its list always shown below
-  // Editable drop-down list, not sorted. As in a resource, the height is
-  // that of the dropped list; the closed field takes its own height.
+  // Drop-down lists (DropDownBox), editable or not; sorted with kStyleSort.
+  // As in a resource, the height is that of the dropped list; the closed
+  // field takes its own height.
   kDropDownCombo,
+  kDropDownList,
+  // Single-selection list box (ListBox); sorted with kStyleSort.
+  kListBox,
 };
 
 enum ControlStyle : unsigned {
@@ -41,6 +45,13 @@ enum ControlStyle : unsigned {
   kStyleCenter = 1u << 1,  // centred text
   kStyleRight = 1u << 2,   // right-aligned text
   kStyleDisabled = 1u << 3,
+  kStyleSort = 1u << 4,  // a list kind keeps its lines sorted
+};
+
+enum DialogStyle : unsigned {
+  kDialogStyleNone = 0,
+  // No caption and no system menu, a thin border: a pop-up.
+  kDialogNoCaption = 1u << 0,
 };
 
 struct ControlTemplate {
@@ -56,6 +67,7 @@ struct DialogTemplate {
   const char* caption;
   int width, height;
   std::vector<ControlTemplate> controls;
+  unsigned style = kDialogStyleNone;
 };
 
 // Dialog units of one font, turned into pixels the way the original
@@ -98,7 +110,8 @@ class DialogPage : public QWidget {
 };
 
 // A modal dialog made of one template page: the template's caption, a system
-// menu and close button, no sizing border; its controls found by id.
+// menu and close button, no sizing border (or, kDialogNoCaption, only a
+// thin border); its controls found by id.
 class TemplateDialog : public QDialog {
   Q_OBJECT
 

@@ -12,8 +12,13 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include "dialogs/popup_choice.h"
+#include "dialogs/punch_earlier_check.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "dialogs/ui/edit_database_dialog.h"
+#include "dialogs/ui/project_popup.h"
+#include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
@@ -72,7 +77,7 @@ BoxIcon ToBoxIcon(MessageIcon icon) {
 //   WM_SIZE                   changeEvent(WindowStateChange): OnSize(), releases
 //   WM_WININICHANGE           changeEvent(LocaleChange): the clock convention
 //   WM_PUNCHCOMMAND           the channel: OnPunchCommand()
-//   WM_NCRBUTTONDOWN          the tray's contextRequested, once the project popup exists
+//   WM_NCRBUTTONDOWN          the tray's contextRequested: OnIconRightClick()
 //   focus gained by 113       eventFilter(): the focus moves on
 //
 // Every command number is bound to its handler in the table below and
@@ -108,8 +113,8 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     {res::kCmdCreateReports,        true,    true,     &M::OnCreateReports},
     {res::kCmdSelectEditor,         true,    false,    &M::OnSelectEditor},
     {res::kCmdTimeFormat,           true,    false,    &M::OnTimeFormat},
-    {res::kCmdPunchInEarlier,       true,    true,     nullptr},  // Punch In Earlier dialog
-    {res::kCmdPunchOutEarlier,      true,    false,    nullptr},  // precondition, then its dialog
+    {res::kCmdPunchInEarlier,       true,    true,     &M::OnPunchInEarlier},
+    {res::kCmdPunchOutEarlier,      true,    false,    &M::OnPunchOutEarlier},  // off while its dialog runs
     {res::kCmdPunchOutOnExit,       true,    false,    &M::OnPunchOutOnExit},
     {res::kCmdWarnIfActive,         true,    false,    &M::OnWarnIfActive},
     {res::kCmdEnableAppPunch,       true,    false,    &M::OnEnableAppPunch},
@@ -117,7 +122,7 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     {res::kCmdEditDatabase,         true,    true,     &M::OnEditDatabase},
     {res::kCmdHelpContents,         true,    false,    &M::OnHelpContents},
     {res::kCmdHelpSearch,           true,    false,    &M::OnHelpSearch},
-    {res::kCmdAbout,                true,    false,    nullptr},  // About box
+    {res::kCmdAbout,                true,    false,    &M::OnAbout},
     {res::kCmdAlwaysOnTop,          false,   false,    &M::OnAlwaysOnTop},  // system menu
   };
   // clang-format on
@@ -201,6 +206,7 @@ MainWindow::MainWindow(SettingsFile settings)
     if (projectBox_->SelectTypedEntry()) ShowPromptOfSelection();
   });
   page_->Control(res::kStatusLine)->installEventFilter(this);
+  connect(tray_, &platform::StateTray::contextRequested, this, &MainWindow::OnIconRightClick);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
     activateWindow();
@@ -433,12 +439,65 @@ void MainWindow::OnGetStatus() {
                            MessageButtons::kOk);
 }
 
-// --- Reports ---------------------------------------------------------------------
+// --- Punch dialogs ------------------------------------------------------------------
 
 DialogContext MainWindow::Context() {
   return DialogContext{*database_,      *projectBox_, *projectList_,
                        commentHistory_, settings_,    use24Hour_};
 }
+
+QWidget* MainWindow::DialogOwner() { return isMinimized() ? nullptr : this; }
+
+void MainWindow::OnPunchInEarlier() {
+  DialogContext context = Context();
+  PunchInEarlierDialog dialog(DialogOwner(), context);
+  dialog.Run();
+}
+
+void MainWindow::OnPunchOutEarlier() {
+  if (!database_->PunchedIn()) {
+    platform::ShowMessageBox(this, "Chronotallyware", kNotPunchedIn, BoxIcon::kExclamation,
+                             MessageButtons::kOk);
+    return;
+  }
+  ReadyOff off(*this);
+  DialogContext context = Context();
+  PunchOutEarlierDialog dialog(DialogOwner(), context);
+  dialog.Run();
+}
+
+void MainWindow::OnAbout() {
+  AboutDialog about(DialogOwner());
+  about.exec();
+}
+
+void MainWindow::OnIconRightClick(QPoint globalPosition) {
+  // The restored window has no icon to click.
+  if (!isMinimized() || destroyed_) return;
+  ReadyOff off(*this);
+  DialogContext context = Context();
+  ProjectPopup popup(nullptr, context, database_->CurrentProject());
+  popup.PlaceNear(globalPosition);
+  const int result = popup.Run();
+  if (destroyed_) return;
+  if (result == res::kPopupOut) {
+    OutCommand();
+    return;
+  }
+  if (result != res::kPopupChosen) return;
+  SelectChosenProject(*projectBox_, popup.Entry(), popup.Name());
+  ShowPromptOfSelection();
+  if (!projectList_->CommentPromptForSelection()) {
+    database_->PunchIn(popup.Name(), "");
+    return;
+  }
+  CommentDialog dialog(nullptr, commentHistory_);
+  const bool ok = dialog.Run();
+  if (!ok || destroyed_) return;
+  database_->PunchIn(popup.Name(), dialog.Comment());
+}
+
+// --- Reports ---------------------------------------------------------------------
 
 void MainWindow::OnCreateReports() {
   const DialogContext context = Context();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -164,9 +165,16 @@ class MainWindow : public QMainWindow,
   void OnEditDatabase();
   // What a dialog of another subsystem may use while it is open.
   DialogContext Context();
+  // A dialog's owner: none while minimized, where a window manager may keep
+  // a minimized window's dialogs hidden with it.
+  QWidget* DialogOwner();
   void OnCreateReports();
   void OnSelectEditor();
   void OnTimeFormat();
+  void OnPunchInEarlier();
+  void OnPunchOutEarlier();
+  void OnAbout();
+  void OnIconRightClick(QPoint globalPosition);
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();

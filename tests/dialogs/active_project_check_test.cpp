@@ -82,5 +82,18 @@ TEST_F(ActiveProjectCheckTest, MessagesHaveNoFullStops) {
   }
 }
 
+// In the hour repeated when clocks go back, the proposed punch-in minute
+// stands for the instance after the punch in, not the one an hour before.
+TEST(ActiveProjectRepeatedHourTest, TakesTheInstanceAfterThePunchIn) {
+  test::ScopedEnv tz{"TZ", "EST5EDT,M3.2.0,M11.1.0"};
+  const std::int32_t punchIn = 1793514600;  // 11/01/26 1:30:00 EST, the second 1:30
+  const ActiveProjectTexts texts = MakeActiveProjectTexts(punchIn, /*use24Hour=*/false);
+  ASSERT_EQ(texts.time, "1:30a");
+  std::int32_t time = 0;
+  EXPECT_EQ(CheckEarlierPunchOut(texts.date, texts.time, punchIn, punchIn + 60, time),
+            PunchOutCheck::kAccepted);
+  EXPECT_EQ(time, punchIn);
+}
+
 }  // namespace
 }  // namespace hr

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace hr {
 namespace {
 
@@ -34,6 +37,34 @@ TEST(ProjectNamesTest, OrderIgnoresLetterCase) {
     EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " / " << c.b;
     EXPECT_EQ(SameProjectName(c.a, c.b), c.sign == 0) << c.a << " / " << c.b;
   }
+}
+
+TEST(ProjectNamesTest, PrefixIgnoresLetterCaseAsTheOrderDoes) {
+  struct Case {
+    std::string_view name, prefix;
+    bool begins;
+  } cases[] = {
+      {"Alpha", "alp", true},
+      {"alpha", "ALPHA", true},
+      {"Alp", "Alpha", false},
+      {"Beta", "", true},
+      {"", "", true},
+      {"", "a", false},
+      {"Xalpha", "alpha", false},                // only at the start
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9T", true},  // Été begins with éT
+      {"\xC9t\xE9", "\xC3\xA9", true},           // Latin-1 É against UTF-8 é
+      {"\xC3\x97x", "\xC3\xB7", false},          // × is no capital of ÷
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BeginsWithProjectName(c.name, c.prefix), c.begins) << c.name << " / " << c.prefix;
+  }
+  const std::vector<std::string> names = {"Alpha", "alphabet", "ALPS", "Beta"};
+  EXPECT_EQ(FirstNameBeginningWith(names, "ALPHA"), 0);
+  EXPECT_EQ(FirstNameBeginningWith(names, "alps"), 2);
+  EXPECT_EQ(FirstNameBeginningWith(names, "b"), 3);
+  EXPECT_EQ(FirstNameBeginningWith(names, "Gamma"), -1);
+  EXPECT_EQ(FirstNameBeginningWith(names, ""), 0);
+  EXPECT_EQ(FirstNameBeginningWith({}, ""), -1);
 }
 
 TEST(ProjectNamesTest, FirstCharactersNeverSplitsACharacter) {

@@ -23,6 +23,7 @@
 #include "platform/qt/channel_listener.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
@@ -237,6 +238,116 @@ TEST(DialogPageTest, GroupStyleStartsANewRadioGroup) {
   radio(13)->click();
   EXPECT_FALSE(radio(12)->isChecked());
   EXPECT_TRUE(radio(15)->isChecked());
+}
+
+// Every list kind of a template, sorted and not, with a value per line.
+const DialogTemplate& ListTemplate() {
+  static const DialogTemplate dialog{
+      43,
+      "",
+      200,
+      100,
+      {
+          {20, ControlKind::kDropDownCombo, "", 4, 4, 60, 60, kStyleSort},
+          {21, ControlKind::kDropDownCombo, "", 70, 4, 60, 60},
+          {22, ControlKind::kDropDownList, "", 4, 20, 60, 60, kStyleSort},
+          {23, ControlKind::kDropDownList, "", 70, 20, 60, 60},
+          {24, ControlKind::kListBox, "", 4, 36, 60, 60, kStyleSort},
+          {25, ControlKind::kListBox, "", 70, 36, 60, 60},
+      },
+      kDialogNoCaption};
+  return dialog;
+}
+
+TEST(ListControlsTest, SortedKindsSortWithoutCaseAndKeepEqualsInArrivalOrder) {
+  DialogPage page(ListTemplate());
+  const QStringList arrivals = {"beta", "Alpha", "alpha", "Gamma"};
+  struct Kind {
+    int id;
+    bool editable;
+    QStringList expected;
+  };
+  const QStringList sorted = {"Alpha", "alpha", "beta", "Gamma"};
+  for (const Kind& kind : {Kind{20, true, sorted}, Kind{21, true, arrivals},
+                           Kind{22, false, sorted}, Kind{23, false, arrivals}}) {
+    auto* box = page.ControlAs<DropDownBox>(kind.id);
+    ASSERT_NE(box, nullptr) << kind.id;
+    EXPECT_EQ(box->isEditable(), kind.editable) << kind.id;
+    for (int i = 0; i < arrivals.size(); ++i) box->AddString(arrivals[i], i);
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) {
+      texts << box->itemText(i);
+      EXPECT_EQ(box->ValueAt(i).toInt(), arrivals.indexOf(box->itemText(i))) << kind.id;
+    }
+    EXPECT_EQ(texts, kind.expected) << kind.id;
+    // The closed field takes its own height, not the dropped list's.
+    EXPECT_LT(box->height(), page.Units().Y(60));
+  }
+  for (const Kind& kind : {Kind{24, false, sorted}, Kind{25, false, arrivals}}) {
+    auto* list = page.ControlAs<ListBox>(kind.id);
+    ASSERT_NE(list, nullptr) << kind.id;
+    for (int i = 0; i < arrivals.size(); ++i) list->AddString(arrivals[i], i * 10);
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->TextAt(i);
+    EXPECT_EQ(texts, kind.expected) << kind.id;
+    EXPECT_EQ(list->ValueAt(kind.expected.indexOf("Gamma")).toInt(), 30);
+  }
+  auto* list = page.ControlAs<ListBox>(24);
+  list->SetOrder([](const QString& a, const QString& b) { return -QString::compare(a, b); });
+  list->clear();
+  for (const char* text : {"a", "c", "b"}) list->AddString(text);
+  EXPECT_EQ(list->TextAt(0), "c");
+  EXPECT_EQ(list->TextAt(2), "a");
+  EXPECT_EQ(list->TextAt(3), QString());
+  EXPECT_FALSE(list->ValueAt(3).isValid());
+}
+
+TEST(ListControlsTest, ListBoxReportsTheUsersSelectionAndDoubleClicks) {
+  ListBox list(/*sorted=*/true);
+  list.resize(150, 200);
+  list.show();
+  for (const char* name : {"Gamma", "Alpha", "Beta"}) list.AddString(name);
+  QSignalSpy changed(&list, &ListBox::selectionChanged);
+  QSignalSpy doubled(&list, &ListBox::doubleClickedAt);
+
+  list.SetSelection(1);  // by program: no signal
+  EXPECT_EQ(list.Selection(), 1);
+  EXPECT_EQ(changed.count(), 0);
+  list.SetSelection(7);
+  EXPECT_EQ(list.Selection(), -1);
+
+  // The double click below the lines leaves nothing selected.
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 190));
+  ASSERT_EQ(doubled.count(), 1);
+  EXPECT_EQ(doubled.at(0).at(0).toInt(), -1);
+
+  const QPoint third = list.visualItemRect(list.item(2)).center();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third);
+  EXPECT_EQ(list.Selection(), 2);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.at(0).at(0).toInt(), 2);
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Up);
+  EXPECT_EQ(list.Selection(), 1);
+  EXPECT_EQ(changed.count(), 2);
+
+  // A double click begins with a click.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, third);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, third);
+  ASSERT_EQ(doubled.count(), 2);
+  EXPECT_EQ(doubled.at(1).at(0).toInt(), 2);
+
+  list.DeleteAt(2);  // removing the selected line is no user's choice
+  EXPECT_EQ(list.Selection(), -1);
+  EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(TemplateDialogTest, CaptionlessDialogHasNoTitleBar) {
+  TemplateDialog popup(nullptr, ListTemplate());
+  EXPECT_TRUE(popup.windowFlags() & Qt::FramelessWindowHint);
+  TemplateDialog plain(nullptr, SampleTemplate());
+  EXPECT_FALSE(plain.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(plain.windowTitle(), "Sample");
 }
 
 TEST(StateIconsTest, BothIconsExistAndDiffer) {

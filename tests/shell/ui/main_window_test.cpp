@@ -102,8 +102,8 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "    &Time Format...\n"
             "  &Create Reports...\n"
             "Da&tabase\n"
-            "  Punch &In Earlier... (off)\n"
-            "  Punch &Out Earlier... (off)\n"
+            "  Punch &In Earlier...\n"
+            "  Punch &Out Earlier...\n"
             "  -\n"
             "  &Punch Out On Exit [x]\n"
             "  &Warn If Active On Startup [x]\n"
@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  &Contents\n"
             "  &Search for Help On...\n"
             "  -\n"
-            "  &About Chronotallyware... (off)");
+            "  &About Chronotallyware...");
   for (int id : {res::kButtonIn, res::kButtonOut, res::kButtonAdd, res::kButtonDelete,
                  res::kButtonCancel, res::kPromptForComment}) {
     EXPECT_TRUE(w->Control(id)->isEnabled()) << id;

@@ -1,6 +1,6 @@
 // Writes pictures of the main window, the Comment dialog, the
-// active-project warning, the Create Report dialog and the help window for
-// the README:
+// active-project warning, the two Punch Earlier dialogs, the project popup,
+// the Create Report dialog and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -11,12 +11,16 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "database/time_database.h"
 #include "dialogs/ui/active_project_dialog.h"
+#include "dialogs/ui/project_popup.h"
+#include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
@@ -24,6 +28,22 @@
 #include "reports/ui/create_report_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window.h"
+
+namespace {
+
+// Runs a dialog that opens itself modally and saves its picture once open.
+template <class Dialog>
+bool Picture(Dialog& dialog, const QString& file) {
+  bool saved = false;
+  QTimer::singleShot(50, &dialog, [&] {
+    saved = dialog.grab().save(file);
+    dialog.reject();
+  });
+  dialog.Run();
+  return saved;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -73,9 +93,18 @@ int main(int argc, char** argv) {
     comment.show();
     app.processEvents();
     ok = comment.grab().save(out + "/comment-dialog.png") && ok;
+    comment.hide();
 
-    const hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
-                                    window.Comments(), window.Settings(), window.Use24Hour()};
+    hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
+                              window.Comments(), window.Settings(), window.Use24Hour()};
+    window.Projects().SetEditText("Cust");
+    hr::PunchInEarlierDialog punchIn(&window, context);
+    ok = Picture(punchIn, out + "/punch-in-earlier.png") && ok;
+    hr::PunchOutEarlierDialog punchOut(&window, context);
+    ok = Picture(punchOut, out + "/punch-out-earlier.png") && ok;
+    hr::ProjectPopup popup(nullptr, context, window.Database().CurrentProject());
+    ok = Picture(popup, out + "/project-popup.png") && ok;
+
     hr::CreateReportDialog report(&window, context);
     qobject_cast<QRadioButton*>(report.Control(hr::res::kReportDaily))->setChecked(true);
     qobject_cast<QRadioButton*>(report.Control(hr::res::kReportCsv))->click();
