@@ -136,7 +136,9 @@ bool ProjectListFile::SaveList() {
     ok = out.NextIndex() - 1 <= archive::kMaxIndex &&
          file::ReplaceFile(fileName_, std::string(kProjectListSignature) + out.Bytes());
   }
-  if (!ok) view_.ShowMessage(kFileErrorCaption, kCannotSaveProjectFile, MessageIcon::Exclamation);
+  if (!ok)
+    view_.ShowMessage(kFileErrorCaption, kCannotSaveProjectFile,
+                      platform::MessageIcon::kExclamation);
   return ok;
 }
 
@@ -181,7 +183,7 @@ void ProjectListFile::ClearList() {
 void ProjectListFile::LoadFailed(const std::string& fileName) {
   ClearList();
   keptFile_ = fileName;
-  view_.ShowMessage(kFileErrorCaption, kCannotLoadProjectFile, MessageIcon::Exclamation);
+  view_.ShowMessage(kFileErrorCaption, kCannotLoadProjectFile, platform::MessageIcon::kExclamation);
 }
 
 ProjectListFile::Opened ProjectListFile::OpenForLoading(const std::string& fileName,

@@ -20,6 +20,7 @@
 
 #include "apppunch/app_list.h"
 #include "platform/file_util.h"
+#include "platform/message_icon.h"
 #include "platform/settings_file.h"
 #include "projects/project_box.h"
 
@@ -33,8 +34,6 @@ inline constexpr const char* kFileErrorCaption = "File error";
 inline constexpr const char* kCannotLoadProjectFile = "Cannot load project file.";
 inline constexpr const char* kCannotSaveProjectFile = "Cannot save project file.";
 
-enum class MessageIcon { Information, Exclamation, Question, Stop };
-
 // What the project list needs of the main window besides its project box.
 class ProjectListView {
  public:
@@ -43,7 +42,7 @@ class ProjectListView {
   virtual bool PromptForCommentChecked() const = 0;
   // A modal message box owned by the main window, with an OK button.
   virtual void ShowMessage(const std::string& caption, const std::string& text,
-                           MessageIcon icon) = 0;
+                           platform::MessageIcon icon) = 0;
 };
 
 // The view, the box and the settings must outlive the object; destruction

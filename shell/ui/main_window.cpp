@@ -32,27 +32,13 @@
 namespace hr {
 
 using platform::MessageButtons;
-using BoxIcon = platform::MessageIcon;
+using platform::MessageIcon;
 
 namespace {
 
 constexpr const char* kOptions = "Options";
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-BoxIcon ToBoxIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::Information:
-      return BoxIcon::kInformation;
-    case MessageIcon::Exclamation:
-      return BoxIcon::kExclamation;
-    case MessageIcon::Question:
-      return BoxIcon::kQuestion;
-    case MessageIcon::Stop:
-      return BoxIcon::kStop;
-  }
-  return BoxIcon::kNone;
-}
 
 }  // namespace
 
@@ -303,14 +289,14 @@ std::uint32_t MainWindow::OnPunchCommand(std::string block) {
   } else {
     platform::ShowMessageBox(this, "Chronotallyware Warning",
                              "Warning: External command (punch in/out) received but not accepted.",
-                             BoxIcon::kExclamation, MessageButtons::kOk);
+                             MessageIcon::kExclamation, MessageButtons::kOk);
   }
   return 0;
 }
 
 void MainWindow::ShowCannotPunchPrevious() {
   platform::ShowMessageBox(this, "Chronotallyware", "Cannot punch into previous project.",
-                           BoxIcon::kExclamation, MessageButtons::kOk);
+                           MessageIcon::kExclamation, MessageButtons::kOk);
 }
 
 // --- Punch commands ----------------------------------------------------------------
@@ -347,7 +333,7 @@ bool MainWindow::PromptForCommentChecked() const {
 
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
                              MessageIcon icon) {
-  platform::ShowMessageBox(this, Text(caption), Text(text), ToBoxIcon(icon), MessageButtons::kOk);
+  platform::ShowMessageBox(this, Text(caption), Text(text), icon, MessageButtons::kOk);
 }
 
 void MainWindow::ShowPromptOfSelection() {
@@ -424,7 +410,7 @@ void MainWindow::DatabaseFile(bool createNew) {
 void MainWindow::OnGetStatus() {
   const QString text = "Current Database file: " + Text(database_->FileName()) +
                        "\n\nCurrent Project List: " + Text(projectList_->FileName());
-  platform::ShowMessageBox(this, "Chronotallyware File Status", text, BoxIcon::kInformation,
+  platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
                            MessageButtons::kOk);
 }
 
@@ -532,7 +518,7 @@ void MainWindow::ShowStateIcon(const char* iconName) {
 }
 
 void MainWindow::ShowFileError(const std::string& text) {
-  platform::ShowMessageBox(this, "File error", Text(text), BoxIcon::kExclamation,
+  platform::ShowMessageBox(this, "File error", Text(text), MessageIcon::kExclamation,
                            MessageButtons::kOk);
 }
 

@@ -142,7 +142,8 @@ class MainWindow : public QMainWindow,
 
   // --- ProjectListView ----------------------------------------------------
   bool PromptForCommentChecked() const override;
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override;
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon icon) override;
   void ShowPromptOfSelection();
 
   // Handlers of the command table.

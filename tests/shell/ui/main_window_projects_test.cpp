@@ -32,7 +32,8 @@ using ListEntries = std::vector<std::pair<std::string, bool>>;  // name, prompt
 class FileView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return checked; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
     ADD_FAILURE() << caption << ": " << text;
   }
   bool checked = false;
