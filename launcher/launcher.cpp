@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/command_line.h"
 
 extern char** environ;
 
@@ -146,7 +147,7 @@ void WaitUntilListening(pid_t pid) {
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
   bool cut = false;
   const std::vector<std::string> fitted = FitArguments(args, &cut);
-  const std::string commandLine = JoinArguments(fitted);
+  const std::string commandLine = platform::JoinCommandLine(fitted);
   if (cut) {
     err << "hrlog: command line cut to " << kMaxCommandLineCharacters << " characters: \""
         << commandLine << "\"\n";
