@@ -157,7 +157,7 @@ MainWindow::MainWindow(SettingsFile settings)
       commentHistory_(settings_) {
   commentHistory_.LoadCommentHistory();
   setWindowTitle(MainWindowTemplate().caption);
-  ShowStateIcon(kOutIcon);
+  ShowStateIcon(StateIcon::kPunchedOut);
   setCentralWidget(page_);
   BuildMenu();
   // No sizing border: the window keeps the template's size.
@@ -509,12 +509,12 @@ void MainWindow::RefreshTitle() {
   tray_->SetToolTip(Text(WindowTitle(/*minimized=*/true, punchedIn, project)));
 }
 
-void MainWindow::ShowStateIcon(const char* iconName) {
+void MainWindow::ShowStateIcon(StateIcon icon) {
   // The new icon shows at once here; no hiding and showing again is needed.
-  iconName_ = iconName;
-  const QIcon icon = platform::StateIcon(iconName);
-  setWindowIcon(icon);
-  tray_->SetIcon(icon);
+  iconName_ = hr::StateIconName(icon);
+  const QIcon picture = platform::StateIcon(iconName_);
+  setWindowIcon(picture);
+  tray_->SetIcon(picture);
 }
 
 void MainWindow::ShowFileError(const std::string& text) {

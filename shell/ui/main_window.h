@@ -19,6 +19,7 @@
 #include "projects/comment_history.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
+#include "shell/window_look.h"
 
 class QAction;
 
@@ -86,7 +87,7 @@ class MainWindow : public QMainWindow,
   // --- PunchView ----------------------------------------------------------
   void SetStatusLine(const std::string& text) override;
   void RefreshTitle() override;
-  void ShowStateIcon(const char* iconName) override;
+  void ShowStateIcon(StateIcon icon) override;
   void ShowFileError(const std::string& text) override;
   ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                         std::int32_t punchInTime) override;
