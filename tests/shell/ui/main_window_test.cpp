@@ -43,8 +43,8 @@ TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) 
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
   EXPECT_EQ(Status(*w), "no project selected");
   EXPECT_STREQ(w->StateIconName(), "OUTICON");
-  EXPECT_TRUE(w->Ready());
-  EXPECT_EQ(w->Database().FileName(), "DEFAULT.HRD");  // the name as opened
+  EXPECT_TRUE(w->State().Ready());
+  EXPECT_EQ(w->State().Database().FileName(), "DEFAULT.HRD");  // the name as opened
 
   Trigger(*w, res::kCmdGetStatus);
   ASSERT_EQ(boxes_.seen.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, InAndOutButtonsPunch) {
 
   // A double click in the list punches into that project (the click
   // before it is the one a double click begins with).
-  w->Projects().AddSorted("Beta", std::make_unique<Project>("Beta", false));
+  w->State().Projects().AddSorted("Beta", std::make_unique<Project>("Beta", false));
   DoubleClickEntry(*w, 0);
   // Only the first 78 characters of the name count.
   TypeProject(*w, QString(80, 'x'));
@@ -154,9 +154,9 @@ TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
   ASSERT_TRUE(Settings().WriteText("Options", "PunchOutOnExit", "yes"));
   ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", ""));
   auto w = Start();
-  EXPECT_FALSE(w->PunchOutOnExit());
+  EXPECT_FALSE(w->State().PunchOutOnExit());
   EXPECT_FALSE(w->CommandAction(res::kCmdPunchOutOnExit)->isChecked());
-  EXPECT_FALSE(w->WarnIfActive());
+  EXPECT_FALSE(w->State().WarnIfActive());
   ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "YES"));
   w.reset();
   w = Start();
@@ -181,16 +181,16 @@ TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
     EXPECT_EQ(w->CommandAction(c.command)->isChecked(), !on) << c.key;
   }
   Trigger(*w, res::kCmdEnableAppPunch);
-  EXPECT_TRUE(w->HookInstalled());
+  EXPECT_TRUE(w->State().HookInstalled());
   Trigger(*w, res::kCmdEnableAppPunch);
-  EXPECT_FALSE(w->HookInstalled());
+  EXPECT_FALSE(w->State().HookInstalled());
 
   // Read once at creation: the next start sees what was written.
   ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
   w.reset();
   auto again = Start();
-  EXPECT_TRUE(again->EnableAppPunch());
-  EXPECT_TRUE(again->HookInstalled());
+  EXPECT_TRUE(again->State().EnableAppPunch());
+  EXPECT_TRUE(again->State().HookInstalled());
   EXPECT_TRUE(again->CommandAction(res::kCmdEnableAppPunch)->isChecked());
 }
 
@@ -199,7 +199,7 @@ TEST_F(MainWindowTest, MinimizedTitleShowsThePunchState) {
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
   w->showMinimized();
   EXPECT_EQ(w->windowTitle(), "HrLog - Alpha");
-  w->Database().PunchOut(true);  // a punch while minimized refreshes it too
+  w->State().Database().PunchOut(true);  // a punch while minimized refreshes it too
   EXPECT_EQ(w->windowTitle(), "HrLog");
   w->showNormal();
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
@@ -210,8 +210,8 @@ TEST_F(MainWindowTest, EscapeEnterAndCancel) {
   TypeProject(*w, "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Return);  // Enter adds; it never punches
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
-  ASSERT_EQ(w->Projects().Count(), 1);
-  EXPECT_EQ(w->Projects().Text(0), "Alpha");
+  ASSERT_EQ(w->State().Projects().Count(), 1);
+  EXPECT_EQ(w->State().Projects().Text(0), "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Escape);
   EXPECT_TRUE(w->isMinimized());
   EXPECT_FALSE(w->Destroyed());
@@ -246,16 +246,16 @@ TEST_F(MainWindowTest, AlwaysOnTopFloatsOnlyTheMinimizedWindow) {
 TEST_F(MainWindowTest, ReleasingCommandsDropTheTopmostOfARule) {
   auto w = Start();
   for (const char* name : {"Alpha", "Beta"}) {
-    w->Projects().AddSorted(name, std::make_unique<Project>(name, false));
+    w->State().Projects().AddSorted(name, std::make_unique<Project>(name, false));
   }
   w->RaiseByRule();
   EXPECT_TRUE(w->Topmost());
-  EXPECT_TRUE(w->TopmostByRule());
+  EXPECT_TRUE(w->State().TopmostByRule());
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Down);  // a selection change does not release
   EXPECT_TRUE(w->Topmost());
   QTest::mouseClick(Button(*w, res::kButtonOut), Qt::LeftButton);
   EXPECT_FALSE(w->Topmost());
-  EXPECT_FALSE(w->TopmostByRule());
+  EXPECT_FALSE(w->State().TopmostByRule());
 }
 
 TEST_F(MainWindowTest, StatusLineNeverKeepsTheFocus) {
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, NewDatabaseFilePunchesOutAndEmptiesTheChosenFile) {
   test::FileDialogScript files;
   bool readyWhileOpen = true;
   files.answer = [&](const platform::FileDialogRequest& request) -> std::optional<QString> {
-    readyWhileOpen = w->Ready();
+    readyWhileOpen = w->State().Ready();
     EXPECT_EQ(Status(*w), "no project selected");  // punched out before asking
     EXPECT_EQ(request.kind, platform::FileDialogRequest::Kind::kSave);
     EXPECT_EQ(request.title, "New Database");
@@ -338,10 +338,10 @@ TEST_F(MainWindowTest, NewDatabaseFilePunchesOutAndEmptiesTheChosenFile) {
   };
   Trigger(*w, res::kCmdNewDatabase);
   EXPECT_FALSE(readyWhileOpen);
-  EXPECT_TRUE(w->Ready());
+  EXPECT_TRUE(w->State().Ready());
   EXPECT_EQ(test::ToHex(test::ReadFile(chosen)), "12 00 00 00 00 00 00 00");
   EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), chosen);
-  EXPECT_EQ(w->Database().FileName(), chosen);
+  EXPECT_EQ(w->State().Database().FileName(), chosen);
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
 
   // Cancel changes nothing more; the punch out before it stays.
@@ -385,6 +385,19 @@ TEST_F(MainWindowTest, LauncherCommandsArriveThroughTheChannel) {
   ASSERT_TRUE(SendCommand("-OUT"));
   ASSERT_TRUE(SendCommand("-index"));
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Project X", "Out Project X", "In Project X"}));
+}
+
+TEST_F(MainWindowTest, RunModalTurnsTheReadyFlagOffForItsDialog) {
+  auto w = Start();
+  const int result = w->RunModal([&] {
+    EXPECT_FALSE(w->State().Ready());
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_TRUE(w->State().Ready());
+  // A session that ends while the dialog is open leaves the flag off.
+  w->RunModal([&] { w->EndSession(); });
+  EXPECT_FALSE(w->State().Ready());
 }
 
 TEST_F(MainWindowTest, CommandIsRefusedWhileADatabaseFileDialogIsOpen) {
@@ -433,7 +446,7 @@ TEST_F(StartupWarningTest, RemainPunchedInWhileCommandsAreRefused) {
   EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{"Chronotallyware Warning: Warning: External "
                                                   "command (punch in/out) received but not "
                                                   "accepted."}));
-  EXPECT_TRUE(w->Database().PunchedIn());
+  EXPECT_TRUE(w->State().Database().PunchedIn());
   EXPECT_EQ(Status(*w), "Alpha active");
   EXPECT_STREQ(w->StateIconName(), "TIMEICON");
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
@@ -467,7 +480,7 @@ TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
     });
     auto w = Start("+wv");
     EXPECT_EQ(Records(DefaultDatabase(), /*withTimes=*/true), c.records) << c.choice;
-    EXPECT_EQ(w->Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
+    EXPECT_EQ(w->State().Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
   }
 }
 
@@ -562,7 +575,7 @@ TEST_F(MainWindowTest, PeerOfAnotherUserIsDropped) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
-  EXPECT_FALSE(w->Database().PunchedIn());
+  EXPECT_FALSE(w->State().Database().PunchedIn());
 }
 
 }  // namespace

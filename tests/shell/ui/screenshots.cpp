@@ -51,20 +51,20 @@ int main(int argc, char** argv) {
     // Added as a user adds them, so the list file is written too.
     auto* prompt = qobject_cast<QCheckBox*>(window.Control(hr::res::kPromptForComment));
     for (const char* project : {"Alpha", "beta", "Customer call", "Documentation", "Gamma"}) {
-      window.Projects().SetEditText(project);
+      window.State().Projects().SetEditText(project);
       prompt->setChecked(std::string(project) == "Customer call");
       window.OnCommand(hr::res::kButtonAdd);
     }
-    window.Projects().SetSelection(2);
-    prompt->setChecked(window.ProjectList()->CommentPromptForSelection());
+    window.State().Projects().SetSelection(2);
+    prompt->setChecked(window.State().ProjectList()->CommentPromptForSelection());
     window.show();
     app.processEvents();
     ok = window.grab().save(out + "/main-window.png") && ok;
 
     for (const char* comment : {"Budget questions", "Weekly status", "Follow-up on the offer"}) {
-      window.Comments().RememberComment(comment);
+      window.State().Comments().RememberComment(comment);
     }
-    hr::CommentDialog comment(&window, window.Comments());
+    hr::CommentDialog comment(&window, window.State().Comments());
     qobject_cast<QComboBox*>(comment.Control(hr::res::kCommentBox))
         ->setEditText("Follow-up on the offer");
     comment.show();
