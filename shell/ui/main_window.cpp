@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
@@ -28,6 +31,7 @@
 #include "projects/ui/comment_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window_resources.h"
+#include "shell/window_place.h"
 
 namespace hr {
 
@@ -282,8 +286,11 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   if (destroyed_) return;
   state_.ProjectList()->ReloadList();
   const SettingsFile& settings = state_.Settings();
-  move(settings.ReadInt(kOptionsSection, kPositionXKey, 0),
-       settings.ReadInt(kOptionsSection, kPositionYKey, 0));
+  unplacedCorner_ = QPoint(settings.ReadInt(kOptionsSection, kPositionXKey, 0),
+                           settings.ReadInt(kOptionsSection, kPositionYKey, 0));
+  // Right at once where the frame is known before the window is shown;
+  // otherwise PlaceStoredFrame corrects it once the frame is there.
+  move(*unplacedCorner_);
   placed_ = true;
   ExecuteCommand(commandLine);
   state_.SetReady(true);
@@ -458,6 +465,50 @@ void MainWindow::SetHook(bool wanted) {
   state_.SetHookInstalled(wanted);
 }
 
+// --- Position -----------------------------------------------------------------------
+//
+// The stored corner is the frame's top-left, as pos() gives it at closing.
+// A window manager frames the window only once it is shown, and a move
+// before that places the client area at the point, which would put the
+// frame a title bar higher at every start. So the window goes to the corner
+// again once its frame is known, kept where its title bar is on a screen.
+
+namespace {
+
+// How long a shown window waits for a frame before it counts as frameless.
+constexpr int kFrameWaitMs = 1000;
+
+}  // namespace
+
+void MainWindow::PlaceStoredFrame(bool frameless) {
+  if (!unplacedCorner_ || !isVisible() || isMinimized()) return;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  if (frame == client && !frameless) return;  // not framed yet
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  const FrameCorner placed = PlaceFrame({unplacedCorner_->x(), unplacedCorner_->y()}, frame.width(),
+                                        client.top() - frame.top(), screens);
+  unplacedCorner_.reset();
+  if (frame.topLeft() != QPoint(placed.x, placed.y)) move(placed.x, placed.y);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  PlaceStoredFrame(/*frameless=*/false);
+  if (unplacedCorner_) {
+    QTimer::singleShot(kFrameWaitMs, this, [this] { PlaceStoredFrame(/*frameless=*/true); });
+  }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlaceStoredFrame(/*frameless=*/false);
+}
+
 // --- Topmost ---------------------------------------------------------------------
 
 void MainWindow::SetTopmost(bool on) {
@@ -490,6 +541,8 @@ void MainWindow::OnSize(bool minimized) {
   // The icon floats above other windows; the restored window does not.
   ApplyTopmost();
   tray_->SetShown(minimized);
+  // A window started minimized goes to its corner when first restored.
+  if (!minimized) PlaceStoredFrame(/*frameless=*/false);
   RefreshTitle();
 }
 

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow,
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -143,6 +145,9 @@ class MainWindow : public QMainWindow,
   void DestroyWindow();
   void OnSize(bool minimized);
   void SetTopmost(bool on);
+  // Moves the shown window to the stored corner once its frame is known (or
+  // it counts as frameless), keeping its title bar on a screen.
+  void PlaceStoredFrame(bool frameless);
   // Puts the window above the others, or back, as the state's rule says.
   void ApplyTopmost();
   void SetChecked(int command, bool on);
@@ -193,6 +198,7 @@ class MainWindow : public QMainWindow,
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position
+  std::optional<QPoint> unplacedCorner_;
   const char* iconName_ = kOutIcon;
   bool destroyed_ = false;
 };

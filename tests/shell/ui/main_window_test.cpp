@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
 #include "resources/resource.h"
+#include "shell/window_place.h"
 #include "shell_fixture.h"
 
 namespace hr {
@@ -281,6 +284,57 @@ TEST_F(MainWindowTest, CloseStoresThePositionAndPunchesOutOnExit) {
   // The next start comes back to that place.
   auto again = Start();
   EXPECT_EQ(again->pos(), QPoint(-12, 40));
+}
+
+// The frame's corner as stored comes back at every start, once the window
+// is framed. The window-manager run of these tests has real title bars.
+TEST_F(MainWindowTest, StoredFrameCornerComesBackAtEveryStart) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 60));
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    auto w = Start();
+    // Framed (the frame's corner above and left of the client area's) and
+    // at the stored corner.
+    EXPECT_TRUE(test::WaitUntil([&] {
+      return w->frameGeometry() != w->geometry() && w->frameGeometry().topLeft() == QPoint(300, 60);
+    })) << w->frameGeometry().x()
+        << "," << w->frameGeometry().y();
+    EXPECT_GE(w->geometry().top(), 60);
+    w->close();
+    EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+    EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 60);
+  }
+}
+
+TEST_F(MainWindowTest, RestoredTitleBarIsOnAScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    int x, y;  // stored; none when both are 0 and unset
+    bool stored;
+  } cases[] = {
+      {"first start, no settings", 0, 0, false},
+      {"above and right of every screen", 5000, -300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.stored) {
+      ASSERT_TRUE(Settings().WriteInt("Options", "X", c.x));
+      ASSERT_TRUE(Settings().WriteInt("Options", "Y", c.y));
+    }
+    auto w = Start();
+    const auto onScreen = [&] {
+      const QRect frame = w->frameGeometry();
+      return frame != w->geometry() && frame.top() >= area.top() &&
+             frame.left() <= area.right() - kTitleBarKeptVisible + 1 &&
+             frame.top() + (w->geometry().top() - frame.top()) <= area.bottom();
+    };
+    EXPECT_TRUE(test::WaitUntil(onScreen));
+    // Under the title bar, not at the screen's corner.
+    EXPECT_NE(w->geometry().topLeft(), area.topLeft());
+    w->close();
+  }
 }
 
 TEST_F(MainWindowTest, CloseWithoutPunchOutOnExitStaysPunchedIn) {
