@@ -475,7 +475,8 @@ void MainWindow::SetHook(bool wanted) {
 
 namespace {
 
-// How long a shown window waits for a frame before it counts as frameless.
+// How long a shown window waits for a frame before it is kept on a screen
+// as if frameless.
 constexpr int kFrameWaitMs = 1000;
 
 }  // namespace
@@ -484,7 +485,10 @@ void MainWindow::PlaceStoredFrame(bool frameless) {
   if (!unplacedCorner_ || !isVisible() || isMinimized()) return;
   const QRect frame = frameGeometry();
   const QRect client = geometry();
-  if (frame == client && !frameless) return;  // not framed yet
+  // Framed once the title bar is there: a window manager may tell the side
+  // borders first.
+  const bool framed = client.top() > frame.top();
+  if (!framed && !frameless) return;  // not framed yet
   std::vector<ScreenArea> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->availableGeometry();
@@ -492,7 +496,8 @@ void MainWindow::PlaceStoredFrame(bool frameless) {
   }
   const FrameCorner placed = PlaceFrame({unplacedCorner_->x(), unplacedCorner_->y()}, frame.width(),
                                         client.top() - frame.top(), screens);
-  unplacedCorner_.reset();
+  // A frame that comes late still corrects the place once.
+  if (framed) unplacedCorner_.reset();
   if (frame.topLeft() != QPoint(placed.x, placed.y)) move(placed.x, placed.y);
 }
 

@@ -12,15 +12,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
+# A display number well above those that desktops and other test runs
+# usually take, so that no other server or window manager shares it.
+for _ in $(seq 20); do
+  display=$((200 + RANDOM % 800))
+  [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$xvfb" 2>/dev/null && break
+  xvfb=""
 done
-export DISPLAY=":$(head -n1 "$work/display")"
+[ -n "${xvfb:-}" ] || { echo "no virtual display could be started" >&2; exit 1; }
+export DISPLAY=":$display"
 
-HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
 # The window manager is running once it names itself on the root window.
 for _ in $(seq 100); do
@@ -28,4 +38,4 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
-QT_QPA_PLATFORM=xcb "$@"
+QT_QPA_PLATFORM=xcb "$@" || { cat "$work/wm.log" >&2; exit 1; }
