@@ -38,4 +38,6 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 
+# Sanitizer builds: what the xcb platform's libraries keep is not ours.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/xcb_leaks.supp"
 QT_QPA_PLATFORM=xcb "$@" || { cat "$work/wm.log" >&2; exit 1; }
