@@ -128,11 +128,6 @@ DatabaseHeader DatabaseHeader::FromBytes(const std::uint8_t* bytes) {
   return header;
 }
 
-std::string WindowTitle(bool minimized, bool punchedIn, const std::string& project) {
-  if (!minimized) return "Chronotallyware";
-  return punchedIn ? "HrLog - " + project : "HrLog";
-}
-
 namespace {
 
 // Hands each record to `onRecord`, keeping none.
@@ -485,7 +480,7 @@ void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
   punchedIn_ = true;
   if (view_) {
     view_->RefreshTitle();
-    if (wasPunchedOut) view_->ShowStateIcon(kTimeIcon);
+    if (wasPunchedOut) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
   }
 }
 
@@ -509,7 +504,7 @@ void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) 
   punchedIn_ = false;
   if (view_) {
     view_->RefreshTitle();
-    if (changeIcon) view_->ShowStateIcon(kOutIcon);
+    if (changeIcon) view_->ShowStateIcon(PunchView::StateIcon::kPunchedOut);
   }
 }
 
@@ -530,7 +525,7 @@ bool TimeDatabase::RestoreStateAtOpen(bool warn) {
     return false;
   }
   if (!warn || !view_) {
-    if (view_) view_->ShowStateIcon(kTimeIcon);
+    if (view_) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
     FreeRecords();
     return true;
   }
@@ -538,9 +533,10 @@ bool TimeDatabase::RestoreStateAtOpen(bool warn) {
   const std::int32_t punchInTime = last->time;
   FreeRecords();
   PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
-  if (answer.choice == PunchView::kChooseRemain || answer.choice == PunchView::kChooseCancel) {
-    view_->ShowStateIcon(kTimeIcon);
-  } else if (answer.choice == PunchView::kChoosePunchOutNow) {
+  using Choice = PunchView::ActiveChoice;
+  if (answer.choice == Choice::kRemain || answer.choice == Choice::kCancel) {
+    view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
+  } else if (answer.choice == Choice::kPunchOutNow) {
     PunchOut(/*changeIcon=*/true);
   } else {
     PunchOutEarlier(answer.punchOutTime, /*changeIcon=*/true);

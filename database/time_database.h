@@ -27,36 +27,28 @@ struct LoadOutcome {
   std::uint64_t skippedBytes = 0;
 };
 
-inline constexpr const char* kTimeIcon = "TIMEICON";
-inline constexpr const char* kOutIcon = "OUTICON";
-
 // What the punch operations show: the main window implements it.
 class PunchView {
  public:
-  // The choice made in the active-project warning: one of the results below,
-  // and the validated punch-out time for kChoosePunchOutEarlier.
-  static constexpr int kChooseRemain = 804;
-  static constexpr int kChoosePunchOutNow = 805;
-  static constexpr int kChoosePunchOutEarlier = 806;
-  static constexpr int kChooseCancel = 2;
+  // The choice made in the active-project warning, and the validated
+  // punch-out time for kPunchOutEarlier. kCancel: closed without OK.
+  enum class ActiveChoice { kRemain, kPunchOutNow, kPunchOutEarlier, kCancel };
   struct ActiveAnswer {
-    int choice = kChooseRemain;
+    ActiveChoice choice = ActiveChoice::kRemain;
     std::int32_t punchOutTime = 0;
   };
+  // Which of the two state icons the window shows; the view names them.
+  enum class StateIcon { kPunchedIn, kPunchedOut };
 
   virtual ~PunchView() = default;
   virtual void SetStatusLine(const std::string& text) = 0;
   virtual void RefreshTitle() = 0;
-  virtual void ShowStateIcon(const char* iconName) = 0;
+  virtual void ShowStateIcon(StateIcon icon) = 0;
   // A message box with the caption "File error", the exclamation icon and OK.
   virtual void ShowFileError(const std::string& text) = 0;
   virtual ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                                 std::int32_t punchInTime) = 0;
 };
-
-// The window title for a punch state: "Chronotallyware" while restored,
-// "HrLog" or "HrLog - <project>" while minimized.
-std::string WindowTitle(bool minimized, bool punchedIn, const std::string& project);
 
 class TimeDatabase {
  public:

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/command_line.h"
 #include "platform/process.h"
 
 namespace hr::launcher {
@@ -130,7 +131,7 @@ int Outcome(Forwarded forwarded) { return forwarded == Forwarded::kDelivered ? 0
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
   bool cut = false;
   const std::vector<std::string> fitted = FitArguments(args, &cut);
-  const std::string commandLine = JoinArguments(fitted);
+  const std::string commandLine = platform::JoinCommandLine(fitted);
   if (cut) {
     err << "hrlog: command line cut to " << kMaxCommandLineCharacters << " characters: \""
         << commandLine << "\"\n";

@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-
 namespace hr::launcher {
 
 // The start command is built in 130 bytes: "$HRMAIN.EXE +wv " (16), the command
 // line and the terminator. The command line keeps what is left, counted in
 // characters here since a UTF-8 project name should not lose room per byte.
 inline constexpr std::size_t kMaxCommandLineCharacters = 130 - 16 - 1;
-
-// A program's command line: its arguments joined with single blanks.
-inline std::string JoinArguments(const std::vector<std::string>& args) {
-  return platform::JoinCommandLine(args);
-}
 
 // The arguments cut so that their command line holds at most
 // kMaxCommandLineCharacters characters; the cut falls between characters,

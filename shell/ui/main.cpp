@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/channel.h"
+#include "platform/command_line.h"
 #include "shell/command_language.h"
 #include "shell/ui/application.h"
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
 
   const char* minimized = std::getenv("CHRONOTALLYWARE_SHOW_MINIMIZED");
   hr::Application app(qt, hr::SettingsFile());
-  if (!app.Start(hr::JoinCommandLine(arguments), minimized && std::string(minimized) == "1")) {
+  if (!app.Start(hr::platform::JoinCommandLine(arguments),
+                 minimized && std::string(minimized) == "1")) {
     if (app.ChannelFailed()) {
       std::cerr << "hrmain: cannot listen on " << hr::platform::ChannelSocketPath() << "\n";
       return 1;

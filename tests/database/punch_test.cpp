@@ -22,10 +22,15 @@ using test::WriteFile;
 class FakeView : public PunchView {
  public:
   void SetStatusLine(const std::string& text) override { log.push_back("status:" + text); }
+  // The log shows what the main window would: its title and icon names.
   void RefreshTitle() override {
-    log.push_back("title:" + WindowTitle(minimized, db->PunchedIn(), db->CurrentProject()));
+    std::string title = "Chronotallyware";
+    if (minimized) title = db->PunchedIn() ? "HrLog - " + db->CurrentProject() : "HrLog";
+    log.push_back("title:" + title);
   }
-  void ShowStateIcon(const char* icon) override { log.push_back(std::string("icon:") + icon); }
+  void ShowStateIcon(StateIcon icon) override {
+    log.push_back(icon == StateIcon::kPunchedIn ? "icon:TIMEICON" : "icon:OUTICON");
+  }
   void ShowFileError(const std::string& text) override { log.push_back("error:" + text); }
   ActiveAnswer ShowActiveProjectWarning(const std::string& project, std::int32_t time) override {
     log.push_back("warning:" + project + "@" + std::to_string(time));
@@ -164,23 +169,23 @@ TEST_F(PunchTest, OpenRestoresState) {
 
   // The warning's three answers.
   struct Case {
-    int choice;
+    PunchView::ActiveChoice choice;
     bool punchedIn;
     std::size_t records;
     std::int32_t lastTime;
   } cases[] = {
-      {PunchView::kChooseRemain, true, 1, 0x10},
-      {PunchView::kChooseCancel, true, 1, 0x10},
-      {PunchView::kChoosePunchOutNow, false, 2, 1000},
-      {PunchView::kChoosePunchOutEarlier, false, 2, 0x18},
+      {PunchView::ActiveChoice::kRemain, true, 1, 0x10},
+      {PunchView::ActiveChoice::kCancel, true, 1, 0x10},
+      {PunchView::ActiveChoice::kPunchOutNow, false, 2, 1000},
+      {PunchView::ActiveChoice::kPunchOutEarlier, false, 2, 0x18},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.choice));
     WriteFile(Path(), punchedIn + inAlpha);
     now_ = 1000;
     view_.answer = {c.choice, 0x18};
     TimeDatabase db(&view_);
     view_.db = &db;
-    SCOPED_TRACE(c.choice);
     db.Open(Path(), false, true);
     EXPECT_EQ(TakeLog().front(), "warning:Alpha@16");
     EXPECT_EQ(db.PunchedIn(), c.punchedIn);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/command_line.h"
 #include "support/program.h"
 #include "support/test_support.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ChannelServer;
+using platform::JoinCommandLine;
 using Strings = std::vector<std::string>;
 
 // A command line longer than the start command leaves room for, ending in
@@ -52,12 +54,9 @@ TEST(FitArgumentsTest, CutsBetweenCharactersAtTheLimit) {
   };
   for (const Case& c : cases) {
     bool cut = !c.cut;
-    EXPECT_EQ(FitArguments(c.args, &cut), c.fitted) << JoinArguments(c.args);
-    EXPECT_EQ(cut, c.cut) << JoinArguments(c.args);
+    EXPECT_EQ(FitArguments(c.args, &cut), c.fitted) << JoinCommandLine(c.args);
+    EXPECT_EQ(cut, c.cut) << JoinCommandLine(c.args);
   }
-  EXPECT_EQ(JoinArguments({"Project", "X"}), "Project X");
-  EXPECT_EQ(JoinArguments({"", ""}), " ");
-  EXPECT_EQ(JoinArguments({}), "");
 }
 
 // Starts `program` with `args` and this process's environment; its standard
@@ -167,10 +166,10 @@ TEST_F(LauncherTest, RunningWindowReceivesTheCommandLineAndHoldsTheLauncher) {
       {{}, ""},
       {{"-out"}, "-out"},
       {{" two  blanks "}, " two  blanks "},
-      {kLongArgs, JoinArguments(kLongFitted)},
+      {kLongArgs, JoinCommandLine(kLongFitted)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(JoinArguments(c.args));
+    SCOPED_TRACE(JoinCommandLine(c.args));
     const pid_t pid = Spawn(Hrlog(), c.args);
     ASSERT_GT(pid, 0);
     pollfd pfd{server.Fd(), POLLIN, 0};
@@ -222,7 +221,7 @@ TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
   int inherited[2];
   ASSERT_EQ(::pipe(inherited), 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(JoinArguments(c.args));
+    SCOPED_TRACE(JoinCommandLine(c.args));
     fs::remove_all(root_.Path() + "/bin");
     fs::remove_all(root_.Path() + "/libexec");
     Install(c.places);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/message_box.h"
 #include "reports/ui/create_report_dialog.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
       [](const hr::platform::FileDialogRequest&) -> std::optional<QString> { return {}; });
 
   hr::Application app(qt, hr::SettingsFile());
-  if (!app.Start(hr::JoinCommandLine(arguments), false)) return 1;
+  if (!app.Start(hr::platform::JoinCommandLine(arguments), false)) return 1;
   if (!Env("SCRIPT_REPORT_FILE").empty()) ScriptCreateReport(*app.Window());
   return qt.exec();
 }

@@ -19,7 +19,7 @@ namespace {
 class SilentView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string&, const std::string& text, MessageIcon) override {
+  void ShowMessage(const std::string&, const std::string& text, platform::MessageIcon) override {
     ADD_FAILURE() << text;
   }
 };

@@ -32,8 +32,9 @@ const std::string kSaveError = "File error: Cannot save project file.";
 class FakeView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return checked; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override {
-    EXPECT_EQ(icon, MessageIcon::Exclamation);
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon icon) override {
+    EXPECT_EQ(icon, platform::MessageIcon::kExclamation);
     messages.push_back(caption + ": " + text);
   }
 

@@ -29,7 +29,7 @@ using Messages = std::vector<QString>;
 class NoView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
+  void ShowMessage(const std::string&, const std::string&, platform::MessageIcon) override {}
 };
 
 std::int32_t At(int month, int day, int hour, int minute) {

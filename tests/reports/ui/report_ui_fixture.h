@@ -79,7 +79,7 @@ class ReportUiTest : public ::testing::Test, private ProjectListView {
 
  private:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string&, const std::string&, MessageIcon) override {}
+  void ShowMessage(const std::string&, const std::string&, platform::MessageIcon) override {}
 };
 
 }  // namespace hr::test

@@ -120,7 +120,7 @@ TEST_F(EditDatabaseEndToEndTest, DeletionInEachModeFromTheMainWindow) {
       sawDialog = true;
       // Punched out first; launcher commands are refused while it is open.
       EXPECT_EQ(Status(*w), "no project selected");
-      EXPECT_FALSE(w->Ready());
+      EXPECT_FALSE(w->State().Ready());
       EXPECT_TRUE(SendCommand("Alpha"));
       auto* radio = dialog->ControlAs<QRadioButton>(c.mode);
       QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
@@ -136,7 +136,7 @@ TEST_F(EditDatabaseEndToEndTest, DeletionInEachModeFromTheMainWindow) {
     });
     Trigger(*w, res::kCmdEditDatabase);
     ASSERT_TRUE(sawDialog);
-    EXPECT_TRUE(w->Ready());
+    EXPECT_TRUE(w->State().Ready());
     EXPECT_EQ(boxes_.Lines(),
               std::vector<QString>{"Chronotallyware Warning: Warning: External command (punch "
                                    "in/out) received but not accepted."});

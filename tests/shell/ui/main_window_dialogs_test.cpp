@@ -32,7 +32,7 @@ class DialogsInMainWindowTest : public test::ShellTest {
  protected:
   // Adds projects as a user does, `flagged` with the comment prompt on.
   static void Add(MainWindow& w, const char* name, bool flagged = false) {
-    w.Projects().SetEditText(name);
+    w.State().Projects().SetEditText(name);
     PromptBox(w)->setChecked(flagged);
     w.OnCommand(res::kButtonAdd);
   }
@@ -46,7 +46,7 @@ class DialogsInMainWindowTest : public test::ShellTest {
   }
   // While a dialog is open: the ready flag, and a launcher command tried.
   void TryCommand(MainWindow& w) {
-    readyWhileOpen_.push_back(w.Ready());
+    readyWhileOpen_.push_back(w.State().Ready());
     EXPECT_TRUE(SendCommand("Zeta"));
   }
   std::vector<QString> Messages() const { return boxes_.Lines(); }
@@ -85,7 +85,7 @@ TEST_F(DialogsInMainWindowTest, ReadyFlagIsOffWhileEitherPunchEarlierDialogIsOpe
   }
   EXPECT_EQ(readyWhileOpen_, (std::vector<bool>{false, false}));
   EXPECT_EQ(Messages(), (std::vector<QString>{kRefused, kRefused}));
-  EXPECT_TRUE(w->Ready());  // on again, whatever the result
+  EXPECT_TRUE(w->State().Ready());  // on again, whatever the result
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha", "In Beta"}));
   EXPECT_EQ(Status(*w), "Beta active");
   ASSERT_TRUE(SendCommand("Gamma"));
@@ -112,7 +112,7 @@ TEST_F(DialogsInMainWindowTest, PopupOpensOnlyForTheMinimizedWindow) {
     RightClickIcon(*w);
   }
   EXPECT_EQ(readyWhileOpen_, (std::vector<bool>{false}));
-  EXPECT_TRUE(w->Ready());
+  EXPECT_TRUE(w->State().Ready());
   // In without changing the selection punches into Beta again.
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Beta", "Out Beta", "In Beta"}));
   {
@@ -132,7 +132,7 @@ TEST_F(DialogsInMainWindowTest, FlaggedProjectFromThePopupAsksForItsCommentWhile
   auto w = Start();
   Add(*w, "ALPHA");
   Add(*w, "Alpha", /*flagged=*/true);
-  w->Projects().SetSelection(0);
+  w->State().Projects().SetSelection(0);
   PromptBox(*w)->setChecked(false);
   Minimize(*w);
   auto chooseSecond = [](ProjectPopup* p) {
@@ -150,7 +150,7 @@ TEST_F(DialogsInMainWindowTest, FlaggedProjectFromThePopupAsksForItsCommentWhile
   // Cancelled: no punch, but the chosen entry itself is selected and the
   // check box shows its prompt (not the "ALPHA" before it).
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
-  EXPECT_EQ(w->Projects().Selection(), 1);
+  EXPECT_EQ(w->State().Projects().Selection(), 1);
   EXPECT_TRUE(PromptBox(*w)->isChecked());
   {
     auto popup = test::WhenModalOpens<ProjectPopup>(chooseSecond);
@@ -161,7 +161,7 @@ TEST_F(DialogsInMainWindowTest, FlaggedProjectFromThePopupAsksForItsCommentWhile
     RightClickIcon(*w);
   }
   EXPECT_EQ(readyWhileOpen_, (std::vector<bool>{false}));
-  EXPECT_TRUE(w->Ready());
+  EXPECT_TRUE(w->State().Ready());
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha/Review"}));
   EXPECT_EQ(Messages(), (std::vector<QString>{kRefused}));
 }

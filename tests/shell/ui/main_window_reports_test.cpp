@@ -28,7 +28,7 @@ TEST_F(MainWindowReportsTest, OnlyCreateReportTurnsTheReadyFlagOff) {
     bool sent = false;
     auto watch = WhenModalOpens<QDialog>([&](QDialog* dialog) {
       caption = dialog->windowTitle();
-      ready = w->Ready();
+      ready = w->State().Ready();
       sent = SendCommand("Alpha");
       dialog->reject();
     });
@@ -36,7 +36,7 @@ TEST_F(MainWindowReportsTest, OnlyCreateReportTurnsTheReadyFlagOff) {
     EXPECT_EQ(caption.toStdString(), c.caption);
     EXPECT_EQ(ready, c.readyWhileOpen);
     EXPECT_TRUE(sent);
-    EXPECT_TRUE(w->Ready());
+    EXPECT_TRUE(w->State().Ready());
     if (c.readyWhileOpen) {
       EXPECT_TRUE(boxes_.seen.empty());
       EXPECT_EQ(Records(DefaultDatabase()).back(), "In Alpha");

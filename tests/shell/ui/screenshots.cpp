@@ -74,20 +74,20 @@ int main(int argc, char** argv) {
     // Added as a user adds them, so the list file is written too.
     auto* prompt = qobject_cast<QCheckBox*>(window.Control(hr::res::kPromptForComment));
     for (const char* project : {"Alpha", "beta", "Customer call", "Documentation", "Gamma"}) {
-      window.Projects().SetEditText(project);
+      window.State().Projects().SetEditText(project);
       prompt->setChecked(std::string(project) == "Customer call");
       window.OnCommand(hr::res::kButtonAdd);
     }
-    window.Projects().SetSelection(2);
-    prompt->setChecked(window.ProjectList()->CommentPromptForSelection());
+    window.State().Projects().SetSelection(2);
+    prompt->setChecked(window.State().ProjectList()->CommentPromptForSelection());
     window.show();
     app.processEvents();
     ok = window.grab().save(out + "/main-window.png") && ok;
 
     for (const char* comment : {"Budget questions", "Weekly status", "Follow-up on the offer"}) {
-      window.Comments().RememberComment(comment);
+      window.State().Comments().RememberComment(comment);
     }
-    hr::CommentDialog comment(&window, window.Comments());
+    hr::CommentDialog comment(&window, window.State().Comments());
     qobject_cast<QComboBox*>(comment.Control(hr::res::kCommentBox))
         ->setEditText("Follow-up on the offer");
     comment.show();
@@ -95,14 +95,13 @@ int main(int argc, char** argv) {
     ok = comment.grab().save(out + "/comment-dialog.png") && ok;
     comment.hide();
 
-    hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
-                              window.Comments(), window.Settings(), window.Use24Hour()};
-    window.Projects().SetEditText("Cust");
+    hr::DialogContext context = window.Context();
+    window.State().Projects().SetEditText("Cust");
     hr::PunchInEarlierDialog punchIn(&window, context);
     ok = Picture(punchIn, out + "/punch-in-earlier.png") && ok;
     hr::PunchOutEarlierDialog punchOut(&window, context);
     ok = Picture(punchOut, out + "/punch-out-earlier.png") && ok;
-    hr::ProjectPopup popup(nullptr, context, window.Database().CurrentProject());
+    hr::ProjectPopup popup(nullptr, context, window.State().Database().CurrentProject());
     ok = Picture(popup, out + "/project-popup.png") && ok;
 
     hr::CreateReportDialog report(&window, context);
