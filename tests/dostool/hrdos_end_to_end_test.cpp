@@ -93,15 +93,15 @@ class HrdosTest : public ::testing::Test {
   RunResult Run(std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = {},
                 const std::string& program = "hrdos") {
     args.insert(args.begin(), program);
-    test::ProgramSpec spec;
-    spec.path = HRDOS_PATH;
-    spec.args = args;
-    spec.cwd = Work("");
-    spec.env.emplace();
-    for (const auto& [name, value] : env_) spec.env->push_back(name + "=" + value);
-    spec.fileSizeLimit = fileSizeLimit;
+    test::ProgramSpec launch;
+    launch.path = HRDOS_PATH;
+    launch.args = args;
+    launch.cwd = Work("");
+    launch.env.emplace();
+    for (const auto& [name, value] : env_) launch.env->push_back(name + "=" + value);
+    launch.fileSizeLimit = fileSizeLimit;
     before_ = static_cast<std::int32_t>(std::time(nullptr));
-    RunResult r = test::RunProgram(spec);
+    RunResult r = test::RunProgram(launch);
     after_ = static_cast<std::int32_t>(std::time(nullptr));
     return r;
   }

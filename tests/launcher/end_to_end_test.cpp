@@ -109,17 +109,17 @@ class SystemTest : public ::testing::Test {
   // Starts `program` in the work directory with the test's environment and
   // `extraEnv`; its output goes to files read by Wait.
   pid_t Start(const std::string& program, const Strings& args, const Strings& extraEnv = {}) {
-    test::ProgramSpec spec;
-    spec.path = program;
-    spec.args = {program};
-    spec.env = env_;
-    spec.cwd = work_;
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    spec.env->insert(spec.env->end(), extraEnv.begin(), extraEnv.end());
+    test::ProgramSpec launch;
+    launch.path = program;
+    launch.args = {program};
+    launch.env = env_;
+    launch.cwd = work_;
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env->insert(launch.env->end(), extraEnv.begin(), extraEnv.end());
     ++runs_;
-    spec.outPath = OutFile();
-    spec.errPath = ErrFile();
-    return test::StartProgram(spec);
+    launch.outPath = OutFile();
+    launch.errPath = ErrFile();
+    return test::StartProgram(launch);
   }
 
   // Waits for the program of the last Start; one that hangs is killed.

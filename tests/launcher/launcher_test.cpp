@@ -62,12 +62,12 @@ TEST(FitArgumentsTest, CutsBetweenCharactersAtTheLimit) {
 // Starts `program` with `args` and this process's environment; its standard
 // output and error go to `output` when given.
 pid_t Spawn(const std::string& program, const Strings& args, int output = -1) {
-  test::ProgramSpec spec;
-  spec.path = program;
-  spec.args = {program};
-  spec.outFd = output;
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
-  return test::StartProgram(spec);
+  test::ProgramSpec launch;
+  launch.path = program;
+  launch.args = {program};
+  launch.outFd = output;
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
+  return test::StartProgram(launch);
 }
 
 // The exit code, or nothing when the process still runs after `limit`.

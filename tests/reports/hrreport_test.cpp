@@ -34,15 +34,15 @@ class HrreportTest : public ReportTest {
 
   ProgramRun Hrreport(const std::vector<std::string>& args,
                       std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-    ProgramSpec spec;
-    spec.path = HRREPORT_PATH;
-    spec.cwd = dir_.File("cwd");
-    spec.args = {HRREPORT_PATH};
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    spec.env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
+    ProgramSpec launch;
+    launch.path = HRREPORT_PATH;
+    launch.cwd = dir_.File("cwd");
+    launch.args = {HRREPORT_PATH};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
                 "XDG_CONFIG_HOME=" + dir_.File("config"), "PATH=" + dir_.File("bin"), "LC_ALL=C"};
-    spec.fileSizeLimit = fileSizeLimit;
-    return RunProgram(spec);
+    launch.fileSizeLimit = fileSizeLimit;
+    return RunProgram(launch);
   }
 
   void StoreClosedSessions() {

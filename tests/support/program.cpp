@@ -14,12 +14,12 @@ namespace {
 
 // Forks and execs; `child` arranges the streams in the child first.
 template <typename Child>
-pid_t Spawn(const ProgramSpec& spec, Child child) {
-  std::vector<std::string> words = spec.args.empty() ? std::vector{spec.path} : spec.args;
+pid_t Spawn(const ProgramSpec& launch, Child child) {
+  std::vector<std::string> words = launch.args.empty() ? std::vector{launch.path} : launch.args;
   std::vector<char*> argv, envp;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envWords = spec.env.value_or(std::vector<std::string>{});
+  std::vector<std::string> envWords = launch.env.value_or(std::vector<std::string>{});
   for (std::string& word : envWords) envp.push_back(word.data());
   envp.push_back(nullptr);
   const pid_t pid = ::fork();
@@ -27,12 +27,12 @@ pid_t Spawn(const ProgramSpec& spec, Child child) {
   const int in = ::open("/dev/null", O_RDONLY);
   if (in < 0 || ::dup2(in, 0) < 0 || !child()) ::_exit(127);
   ::signal(SIGXFSZ, SIG_DFL);
-  if (spec.fileSizeLimit) {
-    rlimit limit{*spec.fileSizeLimit, *spec.fileSizeLimit};
+  if (launch.fileSizeLimit) {
+    rlimit limit{*launch.fileSizeLimit, *launch.fileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
   }
-  if (!spec.cwd.empty() && ::chdir(spec.cwd.c_str()) != 0) ::_exit(127);
-  ::execve(spec.path.c_str(), argv.data(), spec.env ? envp.data() : environ);
+  if (!launch.cwd.empty() && ::chdir(launch.cwd.c_str()) != 0) ::_exit(127);
+  ::execve(launch.path.c_str(), argv.data(), launch.env ? envp.data() : environ);
   ::_exit(127);
 }
 
@@ -49,18 +49,18 @@ int ExitCodeOf(int status) {
   return -1;
 }
 
-pid_t StartProgram(const ProgramSpec& spec) {
-  return Spawn(spec, [&] {
-    if (!spec.outPath.empty() && !OpenOnto(spec.outPath, 1)) return false;
-    if (!spec.errPath.empty() && !OpenOnto(spec.errPath, 2)) return false;
-    if (spec.outPath.empty() && spec.outFd >= 0) {
-      return ::dup2(spec.outFd, 1) >= 0 && ::dup2(spec.outFd, 2) >= 0;
+pid_t StartProgram(const ProgramSpec& launch) {
+  return Spawn(launch, [&] {
+    if (!launch.outPath.empty() && !OpenOnto(launch.outPath, 1)) return false;
+    if (!launch.errPath.empty() && !OpenOnto(launch.errPath, 2)) return false;
+    if (launch.outPath.empty() && launch.outFd >= 0) {
+      return ::dup2(launch.outFd, 1) >= 0 && ::dup2(launch.outFd, 2) >= 0;
     }
     return true;
   });
 }
 
-ProgramRun RunProgram(const ProgramSpec& spec) {
+ProgramRun RunProgram(const ProgramSpec& launch) {
   ProgramRun run;
   int outPipe[2], errPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0) return run;
@@ -70,7 +70,7 @@ ProgramRun RunProgram(const ProgramSpec& spec) {
     return run;
   }
   const pid_t pid =
-      Spawn(spec, [&] { return ::dup2(outPipe[1], 1) >= 0 && ::dup2(errPipe[1], 2) >= 0; });
+      Spawn(launch, [&] { return ::dup2(outPipe[1], 1) >= 0 && ::dup2(errPipe[1], 2) >= 0; });
   ::close(outPipe[1]);
   ::close(errPipe[1]);
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};

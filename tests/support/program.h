@@ -33,9 +33,9 @@ struct ProgramRun {
 
 // Starts the program with standard input on /dev/null; -1 when it could
 // not be started.
-pid_t StartProgram(const ProgramSpec& spec);
+pid_t StartProgram(const ProgramSpec& launch);
 // Runs the program to its end and gives its exit code and its output.
-ProgramRun RunProgram(const ProgramSpec& spec);
+ProgramRun RunProgram(const ProgramSpec& launch);
 // The exit code of a waitpid status: 128 + the signal when killed.
 int ExitCodeOf(int status);
 
