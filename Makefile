@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
-.PHONY: all bootstrap configure build run test bench install clean
+.PHONY: all bootstrap configure build run test bench fuzz install package clean
 
 all: build
 
@@ -29,10 +29,20 @@ bench: bootstrap
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHR_BUILD_BENCH=ON -DHR_BUILD_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 
+# Builds the fuzz targets with clang and runs each for FUZZ_SECONDS from its
+# seeds in fuzz/corpus/; what a run finds lands in $(BUILD)-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 # Installs the programs, help, icon and desktop entry under PREFIX.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package of the build, in $(BUILD)/packages/.
+package: build
+	cmake --build $(BUILD) --target package
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -16,9 +16,8 @@
 
 #include "database/time_database.h"
 #include "database/time_text.h"
-#include "reports/daily_summary.h"
-#include "reports/detailed_report.h"
-#include "reports/project_summary.h"
+#include "reports/report_request.h"
+#include "tests/reports/reference_walk.h"
 
 namespace {
 
@@ -94,21 +93,31 @@ const History& Years(int years, bool disordered = false) {
   return made.emplace(key, h).first->second;
 }
 
-template <class Writer>
-void RunReport(benchmark::State& state, Writer writer, bool disordered = false) {
+// Each iteration loads the records, as every report does, and writes the
+// report by the writers' walk or the reference walk.
+void RunReport(benchmark::State& state, hr::ReportKind kind, hr::test::ReportWalk walk,
+               bool disordered = false) {
   const History& h = Years(static_cast<int>(state.range(0)), disordered);
   hr::TimeDatabase db;
   db.SetFileName(h.path);
   DiscardBuffer buffer;
   std::ostream out(&buffer);
   hr::ReportRequest request;
+  request.kind = kind;
   request.start = h.start;
   request.end = h.end;
   request.format = hr::ReportFormat::kText;
-  request.database = &db;
-  request.file = &out;
   for (auto _ : state) {
-    if (!writer(request)) state.SkipWithError("database not readable");
+    bool read = false;
+    if (walk == hr::test::ReportWalk::kFast) {
+      read = hr::WriteReportFromDatabase(request, db, out) == hr::ReportResult::kWritten;
+    } else {
+      hr::WriteReportHeading(request, out);
+      read = db.LoadRecords();
+      if (read) hr::test::WriteReferenceBody(request, db.Records(), out);
+      db.FreeRecords();
+    }
+    if (!read) state.SkipWithError("database not readable");
   }
   state.counters["records"] = static_cast<double>(h.records);
   state.counters["bytes"] = static_cast<double>(buffer.written / state.iterations());
@@ -127,54 +136,43 @@ void BM_LoadRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadRecords)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+using hr::ReportKind;
+using hr::test::ReportWalk;
+
 void BM_DetailedReport(benchmark::State& state) {
-  RunReport(state, [](const hr::ReportRequest& r) { return hr::WriteDetailedReport(r); });
+  RunReport(state, ReportKind::kDetailed, ReportWalk::kFast);
 }
 BENCHMARK(BM_DetailedReport)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectSummary_Fast(benchmark::State& state) {
-  RunReport(state, [](const hr::ReportRequest& r) {
-    return hr::WriteProjectSummary(r, hr::ReportWalk::kFast);
-  });
+  RunReport(state, ReportKind::kSummary, ReportWalk::kFast);
 }
 BENCHMARK(BM_ProjectSummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectSummary_Plain(benchmark::State& state) {
-  RunReport(state, [](const hr::ReportRequest& r) {
-    return hr::WriteProjectSummary(r, hr::ReportWalk::kPlain);
-  });
+  RunReport(state, ReportKind::kSummary, ReportWalk::kPlain);
 }
 BENCHMARK(BM_ProjectSummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_DailySummary_Fast(benchmark::State& state) {
-  RunReport(state, [](const hr::ReportRequest& r) {
-    return hr::WriteDailySummary(r, hr::ReportWalk::kFast);
-  });
+  RunReport(state, ReportKind::kDaily, ReportWalk::kFast);
 }
 BENCHMARK(BM_DailySummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_DailySummary_Plain(benchmark::State& state) {
-  RunReport(state, [](const hr::ReportRequest& r) {
-    return hr::WriteDailySummary(r, hr::ReportWalk::kPlain);
-  });
+  RunReport(state, ReportKind::kDaily, ReportWalk::kPlain);
 }
 BENCHMARK(BM_DailySummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // Times out of order take the fast walk's other path; the summary's walk is
 // the same for any order.
 void BM_DailySummary_Fast_Disordered(benchmark::State& state) {
-  RunReport(
-      state,
-      [](const hr::ReportRequest& r) { return hr::WriteDailySummary(r, hr::ReportWalk::kFast); },
-      true);
+  RunReport(state, ReportKind::kDaily, ReportWalk::kFast, true);
 }
 BENCHMARK(BM_DailySummary_Fast_Disordered)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_DailySummary_Plain_Disordered(benchmark::State& state) {
-  RunReport(
-      state,
-      [](const hr::ReportRequest& r) { return hr::WriteDailySummary(r, hr::ReportWalk::kPlain); },
-      true);
+  RunReport(state, ReportKind::kDaily, ReportWalk::kPlain, true);
 }
 BENCHMARK(BM_DailySummary_Plain_Disordered)->Arg(10)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "database/archive_format.h"
+#include "platform/file_util.h"
 
 namespace hr::archive {
 
@@ -15,13 +16,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
 void ArchiveWriter::Word(std::uint16_t v) {
-  Byte(static_cast<std::uint8_t>(v & 0xFF));
-  Byte(static_cast<std::uint8_t>(v >> 8));
+  unsigned char bytes[2];
+  PutLittleEndian16(bytes, v);
+  out_.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 void ArchiveWriter::Dword(std::uint32_t v) {
-  Word(static_cast<std::uint16_t>(v & 0xFFFF));
-  Word(static_cast<std::uint16_t>(v >> 16));
+  unsigned char bytes[4];
+  PutLittleEndian32(bytes, v);
+  out_.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 void ArchiveWriter::Text(std::string_view text) {
@@ -55,12 +58,14 @@ void ArchiveWriter::ResetTable() {
   nextIndex_ = 1;
 }
 
-std::size_t FdSource::Read(std::uint8_t* dst, std::size_t max) {
-  for (;;) {
-    ssize_t n = ::read(fd_, dst, max);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0;
-  }
+FdSource::FdSource(int fd) : fd_(fd), offset_(::lseek(fd, 0, SEEK_CUR)) {
+  if (offset_ < 0) offset_ = 0;
+}
+
+std::ptrdiff_t FdSource::Read(std::uint8_t* dst, std::size_t max) {
+  const ssize_t n = file::ReadSome(fd_, dst, max, static_cast<off_t>(offset_));
+  if (n > 0) offset_ += n;
+  return n;
 }
 
 ArchiveReader::ArchiveReader(ByteSource& source)
@@ -80,8 +85,9 @@ bool ArchiveReader::Fill(std::size_t need) {
   pos_ = base;
   end_ = base + have;
   while (static_cast<std::size_t>(end_ - pos_) < need) {
-    std::size_t n = source_->Read(base + (end_ - base), kBufferSize - (end_ - base));
-    if (n == 0) return false;
+    const std::ptrdiff_t n = source_->Read(base + (end_ - base), kBufferSize - (end_ - base));
+    if (n < 0) failed_ = true;
+    if (n <= 0) return false;
     end_ += n;
   }
   return true;

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace hr::archive {
 
 // A stored class: its exact, case-sensitive name and its schema number.
@@ -45,25 +47,28 @@ class ArchiveWriter {
   std::uint32_t nextIndex_ = 1;
 };
 
-// Supplies bytes to a reader; Read returns 0 at the end or on an error.
+// Supplies bytes to a reader. Read returns the bytes read, 0 at the end and
+// -1 on a read error: a reader must not take a failing disk for the end.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  virtual std::size_t Read(std::uint8_t* dst, std::size_t max) = 0;
+  virtual std::ptrdiff_t Read(std::uint8_t* dst, std::size_t max) = 0;
 };
 
 // Reads from an open file descriptor (not owned) from its current offset.
 class FdSource : public ByteSource {
  public:
-  explicit FdSource(int fd) : fd_(fd) {}
-  std::size_t Read(std::uint8_t* dst, std::size_t max) override;
+  explicit FdSource(int fd);
+  std::ptrdiff_t Read(std::uint8_t* dst, std::size_t max) override;
 
  private:
   int fd_;
+  long long offset_;
 };
 
-// Reads archive bytes. Every read returns false once the bytes run out or a
-// value cannot be read whole; the caller then stops, keeping what it read.
+// Reads archive bytes. Every read returns false once the bytes run out, a
+// value cannot be read whole or the source fails; the caller then stops,
+// keeping what it read, and ReadFailed tells a failed read from the end.
 class ArchiveReader {
  public:
   explicit ArchiveReader(ByteSource& source);
@@ -78,14 +83,13 @@ class ArchiveReader {
   }
   bool Word(std::uint16_t& v) {
     if (!Have(2)) return false;
-    v = static_cast<std::uint16_t>(pos_[0] | (pos_[1] << 8));
+    v = GetLittleEndian16(pos_);
     pos_ += 2;
     return true;
   }
   bool Dword(std::uint32_t& v) {
     if (!Have(4)) return false;
-    v = static_cast<std::uint32_t>(pos_[0]) | (static_cast<std::uint32_t>(pos_[1]) << 8) |
-        (static_cast<std::uint32_t>(pos_[2]) << 16) | (static_cast<std::uint32_t>(pos_[3]) << 24);
+    v = GetLittleEndian32(pos_);
     pos_ += 4;
     return true;
   }
@@ -110,6 +114,9 @@ class ArchiveReader {
   // no table index, so reading may go on.
   bool LastTagWasNull() const { return lastTagNull_; }
 
+  // Whether reading stopped at a read error of the source, not at the end.
+  bool ReadFailed() const { return failed_; }
+
   // Index the next table entry would get.
   std::uint32_t NextIndex() const {
     return nextIndex_ > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(nextIndex_);
@@ -131,6 +138,7 @@ class ArchiveReader {
   std::vector<std::pair<std::uint64_t, const ClassInfo*>> classes_;
   std::uint64_t nextIndex_ = 1;
   bool lastTagNull_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace hr::archive

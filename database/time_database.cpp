@@ -7,19 +7,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 #include "database/archive.h"
 #include "database/archive_format.h"
 #include "database/clock.h"
+#include "database/record_reader.h"
 #include "platform/file_util.h"
 
 namespace hr {
 
 namespace {
 
-constexpr archive::ClassInfo kRecordClass{"TimeDBObject", 0};
-constexpr std::array<archive::ClassInfo, 1> kKnownClasses{kRecordClass};
+constexpr archive::ClassInfo kRecordClass{kRecordClassName, kRecordSchema};
 
 void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
                      bool withComment = true) {
@@ -40,18 +41,19 @@ std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
   return out.Take();
 }
 
-bool ReadRecordBody(archive::ArchiveReader& in, TimeDBObject& record, bool withComment) {
-  std::uint8_t kind;
-  if (!in.Text(record.project) || !in.Int32(record.time) || !in.Byte(kind)) return false;
-  record.kind = kind;
-  if (!withComment) {
-    record.comment.clear();
-    return true;
-  }
-  return in.Text(record.comment);
+bool Flush(int fd) { return ::fdatasync(fd) == 0; }
+
+std::function<void(int)>& AppendWriteHook() {
+  static std::function<void(int)> hook;
+  return hook;
 }
 
-bool Flush(int fd) { return ::fdatasync(fd) == 0; }
+// Flushes, then lets a test stop the process after write `n`.
+bool Written(int fd, int n) {
+  if (!Flush(fd)) return false;
+  if (AppendWriteHook()) AppendWriteHook()(n);
+  return true;
+}
 
 // About the size of a stored record: a class reference, a project name of
 // some eight characters, the time, the kind and an empty comment.
@@ -61,39 +63,52 @@ constexpr long long kTypicalRecordSize = 16;
 // memory for records it does not hold.
 constexpr long long kMaxReservedRecords = 1 << 20;
 
-// Reads the header and the records of a file into `sink`: Expect(file size)
-// once, then for each record Next() gives the object to read into, and
-// Keep() or, for a record cut short, Drop() follows.
+struct AreaEnd {
+  off_t boundary = kHeaderSize;  // where the last whole record ends
+  off_t end = kHeaderSize;       // the end of the file
+};
+
+// Reads the header and the records of an open file into `sink`:
+// Expect(file size) once, then for each record Next() gives the object to
+// read into (nullptr: only walk over it), and Keep() or, when no whole
+// record came, Drop() follows.
 template <typename Sink>
-bool ReadRecords(const std::string& fileName, DatabaseHeader& header, unsigned long long& device,
-                 unsigned long long& inode, long long& size, Sink& sink) {
-  file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
-  if (!fd.Valid()) return false;
-  struct stat st;
-  // A directory opens for reading too, but it is no database to report on.
-  if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  device = st.st_dev;
-  inode = st.st_ino;
-  size = st.st_size;
-  archive::FdSource source(fd.Get());
-  archive::ArchiveReader in(source);
+LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& sink, AreaEnd& area) {
+  LoadOutcome outcome;
+  area = {};
+  if (size < static_cast<off_t>(kHeaderSize)) return outcome;  // no records
   std::uint8_t bytes[kHeaderSize];
-  if (!in.Raw(bytes, kHeaderSize)) return true;  // a short file holds no records
+  if (!file::ReadAll(fd, bytes, kHeaderSize, 0)) return {LoadEnd::kReadError, 0};
   header = DatabaseHeader::FromBytes(bytes);
   sink.Expect(size);
   // A file of version 0x10 is read in its layout: converting it, or when its
   // conversion failed and it stays as it was.
-  const bool withComments = header.version != kVersionWithoutComments;
+  RecordReader reader(fd, header.version != kVersionWithoutComments);
   for (;;) {
-    if (!in.ObjectTag(kKnownClasses, /*newClassStartsTable=*/true)) break;
-    if (!ReadRecordBody(in, sink.Next(), withComments)) {
-      sink.Drop();
-      break;
+    const RecordReader::Step step = reader.Next(sink.Next());
+    if (step == RecordReader::Step::kRecord) {
+      sink.Keep();
+      continue;
     }
-    sink.Keep();
+    sink.Drop();
+    if (step == RecordReader::Step::kReadError) outcome.end = LoadEnd::kReadError;
+    break;
   }
-  return true;
+  outcome.skippedBytes = reader.SkippedBytes();
+  if (outcome.end != LoadEnd::kReadError) {
+    if (outcome.skippedBytes > 0) outcome.end = LoadEnd::kSkipped;
+    area = {reader.Boundary(), reader.End()};
+  }
+  return outcome;
 }
+
+// Walks over the records without building them.
+struct BoundaryOnly {
+  void Expect(long long) {}
+  TimeDBObject* Next() { return nullptr; }
+  void Keep() {}
+  void Drop() {}
+};
 
 }  // namespace
 
@@ -113,44 +128,63 @@ DatabaseHeader DatabaseHeader::FromBytes(const std::uint8_t* bytes) {
   return header;
 }
 
-std::string WindowTitle(bool minimized, bool punchedIn, const std::string& project) {
-  if (!minimized) return "Chronotallyware";
-  return punchedIn ? "HrLog - " + project : "HrLog";
+namespace {
+
+// Hands each record to `onRecord`, keeping none.
+struct OneAtATime {
+  const std::function<void(TimeDBObject&&)>& onRecord;
+  TimeDBObject record;
+  void Expect(long long) {}
+  TimeDBObject* Next() { return &(record = {}); }
+  void Keep() { onRecord(std::move(record)); }
+  void Drop() {}
+};
+
+// Whether `fd` is a file to read records from, with its status.
+bool StatReadable(int fd, struct stat& st) {
+  // A directory opens for reading too, but it is no database to report on.
+  return ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+}  // namespace
 
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord) {
-  unsigned long long device, inode;
-  long long size;
-  return ScanDatabaseFile(fileName, header, onRecord, device, inode, size);
-}
-
-bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord,
-                      unsigned long long& device, unsigned long long& inode, long long& size) {
-  struct OneAtATime {
-    const std::function<void(TimeDBObject&&)>& onRecord;
-    TimeDBObject record;
-    void Expect(long long) {}
-    TimeDBObject& Next() { return record = {}; }
-    void Keep() { onRecord(std::move(record)); }
-    void Drop() {}
-  } sink{onRecord, {}};
-  return ReadRecords(fileName, header, device, inode, size, sink);
-}
-
-bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records) {
-  file::UniqueFd fd = file::OpenLocked(fileName, O_RDWR | O_CREAT, LOCK_EX);
-  if (!fd.Valid()) return false;
+                      const std::function<void(TimeDBObject&&)>& onRecord, LoadOutcome* outcome) {
+  file::UniqueFd fd = file::OpenLocked(fileName, O_RDONLY, LOCK_SH);
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) return false;
-  const std::string batch = EncodeBatch(records);
-  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) && Flush(fd.Get())) {
-    return true;
+  if (!fd.Valid() || !StatReadable(fd.Get(), st)) return false;
+  OneAtATime sink{onRecord, {}};
+  AreaEnd area;
+  const LoadOutcome got = ReadRecordsFrom(fd.Get(), st.st_size, header, sink, area);
+  if (outcome) *outcome = got;
+  return true;
+}
+
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
+  return EncodeBatch(records);
+}
+
+void SetAppendWriteHookForTesting(std::function<void(int write)> hook) {
+  AppendWriteHook() = std::move(hook);
+}
+
+template <typename Opener>
+int TimeDatabase::Access(UniqueFd& fresh, Opener open) const {
+  if (held_.Valid()) return held_.Get();
+  fresh = open();
+  return fresh.Get();
+}
+
+bool TimeDatabase::HoldLock(bool mayCreate) {
+  held_ = file::OpenOrCreateLocked(fileName_, mayCreate);
+  heldForWriting_ = held_.Valid();
+  if (!held_.Valid() && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // A file that may only be read still shows its state.
+    held_ = file::OpenLocked(fileName_, O_RDONLY, LOCK_SH);
   }
-  // Take back what was written, so no half batch stays behind.
-  if (::ftruncate(fd.Get(), st.st_size) == 0) Flush(fd.Get());
-  return false;
+  struct stat st;
+  if (held_.Valid() && !StatReadable(held_.Get(), st)) held_.Reset();
+  return held_.Valid();
 }
 
 bool TimeDatabase::ReadHeader() {
@@ -158,21 +192,54 @@ bool TimeDatabase::ReadHeader() {
   if (::stat(fileName_.c_str(), &st) != 0 || st.st_size < static_cast<off_t>(kHeaderSize)) {
     return false;
   }
-  file::UniqueFd fd = file::OpenLocked(fileName_, O_RDONLY, LOCK_SH);
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
   std::uint8_t bytes[kHeaderSize];
-  if (!fd.Valid() || !file::ReadAll(fd.Get(), bytes, kHeaderSize, 0)) return false;
+  if (fd < 0 || !file::ReadAll(fd, bytes, kHeaderSize, 0)) return false;
   header_ = DatabaseHeader::FromBytes(bytes);
   return true;
 }
 
 bool TimeDatabase::WriteHeader(bool createNew) {
-  const bool create = createNew || !file::Exists(fileName_);
-  file::UniqueFd fd = file::OpenLocked(fileName_, O_WRONLY | (create ? O_CREAT : 0), LOCK_EX);
-  if (!fd.Valid()) return false;
-  // Emptied only once the lock is held, so no reader sees a half-made file.
-  if (create && ::ftruncate(fd.Get(), 0) != 0) return false;
-  auto bytes = header_.Bytes();
-  return file::WriteAll(fd.Get(), bytes.data(), bytes.size(), 0) && Flush(fd.Get());
+  if (held_.Valid() && !heldForWriting_) return false;
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] {
+    return createNew ? file::OpenLocked(fileName_, O_RDWR | O_CREAT, LOCK_EX)
+                     : file::OpenOrCreateLocked(fileName_, /*mayCreate=*/true);
+  });
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  std::uint8_t bytes[kHeaderSize];
+  if (createNew) {
+    // Emptied only once the lock is held, so no reader sees a half-made file.
+    if (::ftruncate(fd, 0) != 0) return false;
+  } else if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+    // Another program made it meanwhile: its header stands.
+    if (!file::ReadAll(fd, bytes, kHeaderSize, 0)) return false;
+    header_ = DatabaseHeader::FromBytes(bytes);
+    return true;
+  }
+  auto header = header_.Bytes();
+  return file::WriteAll(fd, header.data(), header.size(), 0) && Flush(fd);
+}
+
+template <typename Sink>
+bool TimeDatabase::ReadFile(Sink& sink, FileAt& from) {
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  struct stat st;
+  if (fd < 0 || !StatReadable(fd, st)) {
+    lastLoad_ = {LoadEnd::kReadError, 0};
+    return false;
+  }
+  from = {file::IdentityOf(st), static_cast<long long>(st.st_size)};
+  DatabaseHeader header = header_;
+  AreaEnd area;
+  lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
+  header_ = header;
+  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  return true;
 }
 
 bool TimeDatabase::LoadRecords() {
@@ -184,21 +251,23 @@ bool TimeDatabase::LoadRecords() {
       records.reserve(static_cast<std::size_t>(
           std::clamp(fileSize / kTypicalRecordSize, 0LL, kMaxReservedRecords)));
     }
-    TimeDBObject& Next() { return records.emplace_back(); }
+    TimeDBObject* Next() { return &records.emplace_back(); }
     void Keep() {}
     void Drop() { records.pop_back(); }
   } sink;
-  DatabaseHeader header = header_;
-  FileIdentity from;
-  if (!ReadRecords(fileName_, header, from.device, from.inode, from.size, sink)) {
-    return false;
-  }
+  FileAt from;
+  if (!ReadFile(sink, from)) return false;
   loadedFrom_ = from;
-  header_ = header;
   records_ = std::move(sink.records);
   cursor_ = 0;
   recordsLoaded_ = true;
   return true;
+}
+
+bool TimeDatabase::ScanRecords(const std::function<void(TimeDBObject&&)>& onRecord) {
+  OneAtATime sink{onRecord, {}};
+  FileAt from;
+  return ReadFile(sink, from);
 }
 
 const TimeDBObject* TimeDatabase::NextRecord() {
@@ -232,17 +301,38 @@ void TimeDatabase::FreeRecords() {
   loadedFrom_ = {};
 }
 
-bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
-  const bool exists = file::Exists(fileName_);
-  if (!exists && !mayCreate) return false;
-  file::UniqueFd fd = file::OpenLocked(fileName_, O_RDWR | (exists ? 0 : O_CREAT), LOCK_EX);
-  if (!fd.Valid()) return false;
+bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0) return false;
-  const off_t oldSize = st.st_size;
+  if (::fstat(fd, &st) != 0) return false;
+  size = st.st_size;
+  const FileAt now{file::IdentityOf(st), static_cast<long long>(size)};
+  // The main program skips the scan while the file ends where it last saw a
+  // boundary (mostly its own last punch).
+  if (size <= static_cast<off_t>(kHeaderSize) || now == knownBoundary_) return true;
+  DatabaseHeader header;
+  BoundaryOnly sink;
+  AreaEnd area;
+  if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
+  if (area.boundary < size) {
+    const std::string tail = file::SaveBeside(file::ResolvedPath(fileName_), ".unreadable-", fd,
+                                              area.boundary, size - area.boundary);
+    if (tail.empty() || ::ftruncate(fd, area.boundary) != 0 || !Flush(fd)) return false;
+    lastTailPath_ = tail;
+    size = area.boundary;
+  }
+  return true;
+}
+
+bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
+  lastTailPath_.clear();
+  if (held_.Valid() && !heldForWriting_) return false;
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
+  off_t oldSize = 0;
+  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize)) return false;
   std::uint8_t oldHeader[kHeaderSize] = {};
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
-  if (!file::ReadAll(fd.Get(), oldHeader, oldHeaderSize, 0)) return false;
+  if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
 
   archive::ArchiveWriter out;
   out.ObjectTag(kRecordClass);
@@ -252,54 +342,83 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   const std::string& batch = out.Bytes();
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
-  if (file::WriteAll(fd.Get(), header.data(), header.size(), 0) &&
-      file::WriteAll(fd.Get(), batch.data(), batch.size(), end) && Flush(fd.Get())) {
+  if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&
+      file::WriteAll(fd, header.data(), header.size(), 0) && Written(fd, 2)) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+      knownBoundary_ = {file::IdentityOf(st),
+                        static_cast<long long>(end) + static_cast<long long>(batch.size())};
+    }
     return true;
   }
   // A half record at the end would hide every later punch from every
   // reader, so the file gets back its former length and header.
-  if (::ftruncate(fd.Get(), oldSize) == 0) {
-    file::WriteAll(fd.Get(), oldHeader, oldHeaderSize, 0);
-    Flush(fd.Get());
+  if (::ftruncate(fd, oldSize) == 0) {
+    file::WriteAll(fd, oldHeader, oldHeaderSize, 0);
+    Flush(fd);
   }
   return false;
 }
 
 bool TimeDatabase::RewriteFile() {
+  lastBackupPath_.clear();
+  // Records after an unreadable place were never read: a rewrite would
+  // drop them.
+  if (recordsLoaded_ && lastLoad_.end == LoadEnd::kReadError) return false;
   std::string contents;
   auto header = header_.Bytes();
   contents.assign(header.begin(), header.end());
   contents += EncodeBatch(records_);
   // Hold the old file's lock until the new one is in place, so no punch is
   // appended to a file that is about to be replaced.
-  file::UniqueFd lock = file::OpenLocked(fileName_, O_RDONLY, LOCK_EX);
+  UniqueFd fresh;
+  const int lock = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_EX); });
+  // An existing file that cannot even be opened is not replaced blind.
+  if (lock < 0 && errno != ENOENT) return false;
   if (recordsLoaded_ && loadedFrom_.size >= 0) {
     struct stat st;
-    FileIdentity now;
-    if (lock.Valid() && ::fstat(lock.Get(), &st) == 0) {
-      now = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-             static_cast<long long>(st.st_size)};
+    FileAt now;
+    if (lock >= 0 && ::fstat(lock, &st) == 0) {
+      now = {file::IdentityOf(st), static_cast<long long>(st.st_size)};
     }
     if (!(now == loadedFrom_)) return false;  // written since we read it
   }
-  if (!file::ReplaceFile(fileName_, contents)) return false;
+  std::string backup;
+  if (recordsLoaded_ && lastLoad_.end == LoadEnd::kSkipped) {
+    // The skipped bytes may hold what a later repair can still read.
+    backup = file::KeepBeside(file::ResolvedPath(fileName_), ".backup-");
+    if (backup.empty()) return false;
+  }
+  if (!file::ReplaceFile(fileName_, contents)) {
+    if (!backup.empty()) ::unlink(backup.c_str());
+    return false;
+  }
+  lastBackupPath_ = backup;
+  struct stat st;
+  const bool present = ::stat(fileName_.c_str(), &st) == 0;
+  if (present) {
+    knownBoundary_ = {file::IdentityOf(st), static_cast<long long>(contents.size())};
+  }
   if (recordsLoaded_) {
     // The loaded records now match the new file: a further rewrite must
     // still refuse when someone punched since.
-    struct stat st;
-    if (::stat(fileName_.c_str(), &st) == 0) {
-      loadedFrom_ = {static_cast<unsigned long long>(st.st_dev),
-                     static_cast<unsigned long long>(st.st_ino),
-                     static_cast<long long>(contents.size())};
-    } else {
-      loadedFrom_ = {0, 0, 0};  // gone already: no file matches
-    }
+    loadedFrom_ = present ? knownBoundary_ : FileAt{{}, 0};  // gone already: no file matches
+    lastLoad_ = {};
+  }
+  if (held_.Valid()) {
+    // Go on holding the file the name now stands for.
+    held_ = heldForWriting_ ? file::OpenOrCreateLocked(fileName_, false)
+                            : file::OpenLocked(fileName_, O_RDONLY, LOCK_SH);
   }
   return true;
 }
 
 void TimeDatabase::ConvertOldFormat() {
   if (!LoadRecords()) return;
+  if (lastLoad_.end == LoadEnd::kReadError) {
+    FreeRecords();
+    return;
+  }
   const std::uint8_t oldVersion = header_.version;
   header_.version = kCurrentVersion;
   // Unconverted, the file keeps its version, and punches keep its layout:
@@ -321,6 +440,16 @@ void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) 
   }
   if (!createNew && header_.version < kCurrentVersion) ConvertOldFormat();
   punchedIn_ = header_.punchedInByte == 1;
+  if (!punchedIn_ && !createNew) {
+    // The header byte is a hint; the last record decides. A writer killed
+    // between the record and the header leaves the byte saying "out".
+    bool lastIsIn = false;
+    ScanRecords([&](TimeDBObject&& record) { lastIsIn = record.IsPunchIn(); });
+    if (lastIsIn) {
+      header_.punchedInByte = 1;
+      punchedIn_ = true;
+    }
+  }
   if (punchedIn_) RestoreStateAtOpen(warn);
   if (view_) {
     view_->SetStatusLine(punchedIn_ ? currentProject_ + " active" : "no project selected");
@@ -351,7 +480,7 @@ void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
   punchedIn_ = true;
   if (view_) {
     view_->RefreshTitle();
-    if (wasPunchedOut) view_->ShowStateIcon(kTimeIcon);
+    if (wasPunchedOut) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
   }
 }
 
@@ -375,7 +504,7 @@ void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) 
   punchedIn_ = false;
   if (view_) {
     view_->RefreshTitle();
-    if (changeIcon) view_->ShowStateIcon(kOutIcon);
+    if (changeIcon) view_->ShowStateIcon(PunchView::StateIcon::kPunchedOut);
   }
 }
 
@@ -396,7 +525,7 @@ bool TimeDatabase::RestoreStateAtOpen(bool warn) {
     return false;
   }
   if (!warn || !view_) {
-    if (view_) view_->ShowStateIcon(kTimeIcon);
+    if (view_) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
     FreeRecords();
     return true;
   }
@@ -404,9 +533,10 @@ bool TimeDatabase::RestoreStateAtOpen(bool warn) {
   const std::int32_t punchInTime = last->time;
   FreeRecords();
   PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
-  if (answer.choice == PunchView::kChooseRemain || answer.choice == PunchView::kChooseCancel) {
-    view_->ShowStateIcon(kTimeIcon);
-  } else if (answer.choice == PunchView::kChoosePunchOutNow) {
+  using Choice = PunchView::ActiveChoice;
+  if (answer.choice == Choice::kRemain || answer.choice == Choice::kCancel) {
+    view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
+  } else if (answer.choice == Choice::kPunchOutNow) {
     PunchOut(/*changeIcon=*/true);
   } else {
     PunchOutEarlier(answer.punchOutTime, /*changeIcon=*/true);

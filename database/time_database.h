@@ -1,9 +1,10 @@
 // The open time database: the file operations on a database file and the
 // punch operations with the punch state they keep.
 //
-// The file is never held open between operations. Writers hold an exclusive
-// advisory lock (flock) and readers a shared one, so the main program and
-// command-line punches never interleave their bytes.
+// The file is never held open between operations, unless a caller holds
+// the lock over several (HoldLock). Writers hold an exclusive advisory lock
+// (flock) and readers a shared one, so the main program and command-line
+// punches never interleave their bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,39 +13,42 @@
 #include <vector>
 
 #include "database/time_db_object.h"
+#include "platform/file_identity.h"
+#include "platform/unique_fd.h"
 
 namespace hr {
 
-inline constexpr const char* kTimeIcon = "TIMEICON";
-inline constexpr const char* kOutIcon = "OUTICON";
+// How the last load of the records ended: the whole file read, damaged
+// places skipped (their bytes counted), or a read error of the disk that
+// left the rest of the file unread.
+enum class LoadEnd { kWhole, kSkipped, kReadError };
+struct LoadOutcome {
+  LoadEnd end = LoadEnd::kWhole;
+  std::uint64_t skippedBytes = 0;
+};
 
 // What the punch operations show: the main window implements it.
 class PunchView {
  public:
-  // The choice made in the active-project warning: one of the results below,
-  // and the validated punch-out time for kChoosePunchOutEarlier.
-  static constexpr int kChooseRemain = 804;
-  static constexpr int kChoosePunchOutNow = 805;
-  static constexpr int kChoosePunchOutEarlier = 806;
-  static constexpr int kChooseCancel = 2;
+  // The choice made in the active-project warning, and the validated
+  // punch-out time for kPunchOutEarlier. kCancel: closed without OK.
+  enum class ActiveChoice { kRemain, kPunchOutNow, kPunchOutEarlier, kCancel };
   struct ActiveAnswer {
-    int choice = kChooseRemain;
+    ActiveChoice choice = ActiveChoice::kRemain;
     std::int32_t punchOutTime = 0;
   };
+  // Which of the two state icons the window shows; the view names them.
+  enum class StateIcon { kPunchedIn, kPunchedOut };
 
   virtual ~PunchView() = default;
   virtual void SetStatusLine(const std::string& text) = 0;
   virtual void RefreshTitle() = 0;
-  virtual void ShowStateIcon(const char* iconName) = 0;
+  virtual void ShowStateIcon(StateIcon icon) = 0;
   // A message box with the caption "File error", the exclamation icon and OK.
   virtual void ShowFileError(const std::string& text) = 0;
   virtual ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                                 std::int32_t punchInTime) = 0;
 };
-
-// The window title for a punch state: "Chronotallyware" while restored,
-// "HrLog" or "HrLog - <project>" while minimized.
-std::string WindowTitle(bool minimized, bool punchedIn, const std::string& project);
 
 class TimeDatabase {
  public:
@@ -60,14 +64,22 @@ class TimeDatabase {
   // Reads the 8 header bytes; false when the file is missing, shorter than
   // 8 bytes or unreadable.
   bool ReadHeader();
-  // Writes the header copy at offset 0; with createNew, or when the file is
-  // missing, the file is created (an existing one emptied). False when the
-  // file could not be written; callers of the design report nothing.
+  // With createNew, creates the file or empties an existing one and writes
+  // the header copy. Without, creates a missing file (never emptying one
+  // that another program made meanwhile) or writes the header copy over the
+  // start of a file shorter than a header; a file that holds a header keeps
+  // it, and it is read into the copy. An existing file that cannot be
+  // opened is left as it is. False when nothing could be written or read.
   bool WriteHeader(bool createNew);
   // Builds the record list from the file; false only when the file cannot
-  // be opened. A damaged record area ends quietly at the last whole record.
-  // A file of version 0x10 is read in its layout without comments.
+  // be opened. Every whole record is read: a damaged place is skipped up to
+  // the next batch, and LastLoad tells how the reading ended. A file of
+  // version 0x10 is read in its layout without comments.
   bool LoadRecords();
+  // Reads the header copy and every whole record without keeping them, for
+  // readers whose memory must not grow with the file; sets LastLoad.
+  bool ScanRecords(const std::function<void(TimeDBObject&&)>& onRecord);
+  const LoadOutcome& LastLoad() const { return lastLoad_; }
   // The record at the cursor, moving on; nullptr after the last.
   const TimeDBObject* NextRecord();
   const TimeDBObject* LastRecord() const;
@@ -79,18 +91,39 @@ class TimeDatabase {
   std::vector<TimeDBObject>& Records() { return records_; }
   const std::vector<TimeDBObject>& Records() const { return records_; }
 
-  // Header copy at offset 0 and a one-record batch at the end of the file,
-  // in the layout of the header copy's version. A punch that returns true is on the disk; on false
-  // the file is as it was before the call.
+  // A one-record batch at the end of the file, in the layout of the header
+  // copy's version, then the header copy at offset 0, each flushed: a writer
+  // killed between the two leaves the record, and readers follow it. A
+  // record area that does not end at a record boundary (a cut record) has
+  // its unreadable tail moved to a new file beside the database first, so
+  // the punch is not hidden behind it. A punch that returns true is on the
+  // disk; on false the file is as it was before the call.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
+  // Where the last append moved an unreadable tail; empty when none.
+  const std::string& LastTailPath() const { return lastTailPath_; }
   // Header copy plus every loaded record, replacing the file whole; on
   // false the old file is untouched. After LoadRecords it also fails when
-  // another program changed the file since, so its punch is not lost.
+  // another program changed the file since, so its punch is not lost, and
+  // when the load ended at a read error. When the load skipped damaged
+  // bytes, the original file is first kept beside the database under a new
+  // name (LastBackupPath), so no byte is lost.
   bool RewriteFile();
+  // The copy the last RewriteFile kept of the original; empty when none.
+  const std::string& LastBackupPath() const { return lastBackupPath_; }
   // Rewrites a file of an older format in the present one; leaves it
-  // untouched when its records cannot be loaded. When the rewrite fails the
-  // header copy keeps the old version, and punches keep the old layout.
+  // untouched when its records cannot be loaded or reading failed. When the
+  // rewrite fails the header copy keeps the old version, and punches keep
+  // the old layout. Keeps a copy as RewriteFile does.
   void ConvertOldFormat();
+
+  // Keeps the file open under a flock until ReleaseLock, so that reading the
+  // state and the punches that follow are one step to every other program:
+  // exclusive when the file may be written (a missing one is created when
+  // mayCreate, never emptying one made meanwhile), else shared. The file
+  // operations then use this descriptor. False when the file cannot be
+  // opened at all.
+  bool HoldLock(bool mayCreate);
+  void ReleaseLock() { held_.Reset(); }
 
   // --- Punch operations and state -----------------------------------------
 
@@ -122,27 +155,44 @@ class TimeDatabase {
   std::vector<TimeDBObject> records_;
   std::size_t cursor_ = 0;
   bool recordsLoaded_ = false;
-  // Which file, at which length, the loaded records came from.
-  struct FileIdentity {
-    unsigned long long device = 0, inode = 0;
+  // A file at a length: which file the loaded records came from, and where
+  // a record area last ended at a boundary.
+  struct FileAt {
+    file::FileIdentity identity;
     long long size = -1;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const FileAt&) const = default;
   };
-  FileIdentity loadedFrom_;
+  FileAt loadedFrom_;
+  FileAt knownBoundary_;
+  LoadOutcome lastLoad_;
+  std::string lastBackupPath_;
+  std::string lastTailPath_;
+  UniqueFd held_;
+  bool heldForWriting_ = false;
+
+  template <typename Sink>
+  bool ReadFile(Sink& sink, FileAt& from);
+  // The held descriptor, or `fresh` opened with `open` when none is held.
+  template <typename Opener>
+  int Access(UniqueFd& fresh, Opener open) const;
+  bool MakeRoomAtBoundary(int fd, off_t& size);
 };
 
 // Reads a database file's header and records one at a time, handing each
 // whole record to `onRecord`, without keeping them; for readers whose memory
-// must not grow with the file. False only when the file cannot be opened.
-bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
-                      const std::function<void(TimeDBObject&&)>& onRecord);
-// The same, telling which file it read: device, inode and size.
+// must not grow with the file. False only when the file cannot be opened;
+// `outcome` tells how the reading ended.
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
-                      unsigned long long& device, unsigned long long& inode, long long& size);
+                      LoadOutcome* outcome = nullptr);
 
-// Appends records to a file as one batch per call (the deleted-data file),
-// creating it when missing. False, with the file as before, on failure.
-bool AppendBatch(const std::string& fileName, const std::vector<TimeDBObject>& records);
+// The records in the stored encoding without header, as a rewrite writes
+// them: one batch, and a further one whenever a batch's index range is full.
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
+
+// Test seam: called after each flushed write of AppendRecord, with 1 after
+// the record and 2 after the header; a test ends its process there to see
+// what a kill at that point leaves.
+void SetAppendWriteHookForTesting(std::function<void(int write)> hook);
 
 }  // namespace hr

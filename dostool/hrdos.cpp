@@ -1,8 +1,10 @@
 #include "dostool/hrdos.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
+#include "database/archive_format.h"
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "platform/channel.h"
@@ -27,15 +29,25 @@ bool StartsWithUpperCase(std::string_view text, std::string_view word) {
   return true;
 }
 
+std::function<void(const char*)>& StepHook() {
+  static std::function<void(const char*)> hook;
+  return hook;
+}
+
+void Step(const char* name) {
+  if (StepHook()) StepHook()(name);
+}
+
 // The tool's punch state over one database file. While the file is read
-// only the last record is kept, so a long history costs no memory.
+// only the last record is kept, so a long history costs no memory. The file
+// stays locked from reading the state to the last write of the command, so
+// two runs started together act one after the other.
 class DosDatabase {
  public:
   explicit DosDatabase(std::string fileName) { file_.SetFileName(std::move(fileName)); }
 
-  // False when the file has an older format: only the main program
-  // converts it.
-  bool Open();
+  enum class Opened { kOpen, kOlderFormat, kUnreadable };
+  Opened Open();
   void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
   // False when a punch out was due and is not stored.
   bool PunchOut(std::ostream& err);
@@ -47,37 +59,43 @@ class DosDatabase {
   bool punchedIn_ = false;
 };
 
-bool DosDatabase::Open() {
+DosDatabase::Opened DosDatabase::Open() {
   file_.Header() = DatabaseHeader::Fresh();
   currentProject_.clear();
+  // A missing file named in the settings is created; an existing one that
+  // cannot be opened is left as it is.
+  if (!file_.HoldLock(/*mayCreate=*/true)) return Opened::kUnreadable;
   // A missing or cut file gets the fresh header, as the main program does.
   if (!file_.ReadHeader()) file_.WriteHeader(/*createNew=*/false);
-  if (file_.Header().version < kCurrentVersion) return false;
+  if (file_.Header().version < kCurrentVersion) return Opened::kOlderFormat;
   punchedIn_ = file_.Header().punchedInByte == 1;
-  if (!punchedIn_) return true;
   TimeDBObject last;
   bool any = false;
-  ScanDatabaseFile(file_.FileName(), file_.Header(), [&](TimeDBObject&& record) {
-    last = std::move(record);
-    any = true;
-  });
-  if (!any) return true;  // punched in without a project, as the header says
-  if (last.IsPunchIn()) {
-    currentProject_ = last.project;
-  } else {
-    punchedIn_ = false;
-    file_.Header().punchedInByte = 0;
+  if (!file_.ScanRecords([&](TimeDBObject&& record) {
+        last = std::move(record);
+        any = true;
+      })) {
+    return Opened::kUnreadable;
   }
-  return true;
+  // The last record decides, the header byte is a hint: a run killed between
+  // writing the record and the header leaves it stale either way.
+  if (any) punchedIn_ = last.IsPunchIn();
+  file_.Header().punchedInByte = punchedIn_ ? 1 : 0;
+  if (any && punchedIn_) currentProject_ = last.project;
+  return Opened::kOpen;
 }
 
 void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::ostream& err) {
-  if (punchedIn_) PunchOut(err);
+  if (punchedIn_) {
+    PunchOut(err);
+    Step("punched out");
+  }
   file_.Header().punchedInByte = 1;
-  currentProject_ = project;
+  // A name longer than a record holds is stored cut; show what was stored.
+  currentProject_ = project.substr(0, archive::kMaxTextLength);
   // AppendRecord leaves the file as it was when it fails, also part way.
-  if (file_.AppendRecord({project, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
-    out << project << " active.\n";
+  if (file_.AppendRecord({currentProject_, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
+    out << currentProject_ << " active.\n";
   } else {
     err << "Error opening database file\n";
   }
@@ -144,7 +162,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   // The windir test excludes nothing here. A punch behind the running main
   // program's back would leave its punch state and the file disagreeing.
-  if (platform::MainWindowExists()) {
+  // Started from cron or ssh, this run may lack the desktop's
+  // XDG_RUNTIME_DIR: every place the main program may listen is tried.
+  if (platform::MainWindowListensAnywhere()) {
     err << "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
            "       runs.\n";
     return kErrorExit;
@@ -165,12 +185,21 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   out << "Using Database: " << databaseName << "\n";
 
   DosDatabase db(databaseName);
-  if (!db.Open()) {
-    err << "Error: Database was created with a previous version of Chronotallyware.\n"
-           "       You must run HRLOG.EXE from Windows to convert this database\n"
-           "       into the latest format before using HRDOS.EXE.\n";
-    return kErrorExit;
+  switch (db.Open()) {
+    case DosDatabase::Opened::kOpen:
+      break;
+    case DosDatabase::Opened::kOlderFormat:
+      err << "Error: Database was created with a previous version of Chronotallyware.\n"
+             "       You must run HRLOG.EXE from Windows to convert this database\n"
+             "       into the latest format before using HRDOS.EXE.\n";
+      return kErrorExit;
+    case DosDatabase::Opened::kUnreadable:
+      // Not a missing file to create anew: its state is unknown, so no
+      // command can be carried out, and the file stays as it is.
+      err << "Error opening database file\n";
+      return 0;
   }
+  Step("state read");
 
   const std::string& current = db.CurrentProject();
   switch (RecogniseCommand(line.command)) {
@@ -192,6 +221,10 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
   }
   return 0;
+}
+
+void SetStepHookForTesting(std::function<void(const char* step)> hook) {
+  StepHook() = std::move(hook);
 }
 
 }  // namespace hr::dostool

@@ -2,6 +2,7 @@
 // named on the command line or in HRLOG.INI.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,5 +33,10 @@ std::string UsageText(const std::string& programName);
 // environment gives windir, PATH and the settings directory. Returns the
 // exit code, 0 or 255.
 int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Test seam: called while the database is locked, with "state read" once
+// the punch state is read and with "punched out" between the punch out and
+// the punch in of a switch; tests pause there to interleave runs.
+void SetStepHookForTesting(std::function<void(const char* step)> hook);
 
 }  // namespace hr::dostool

@@ -1,20 +1,16 @@
 #include "launcher/launcher.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "platform/channel.h"
-
-extern char** environ;
+#include "platform/command_line.h"
+#include "platform/process.h"
 
 namespace hr::launcher {
 
@@ -77,104 +73,122 @@ std::string FindMainProgram(const std::string& programDir) {
 
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error) {
-  std::vector<std::string> words{"hrmain", "+wv"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawnattr_init(&attr);
-  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // A descriptor the caller left open, a pipe of a script say, would be kept
-  // open for as long as the main program runs.
-  ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  sigset_t none;
-  sigemptyset(&none);
-  ::posix_spawnattr_setsigmask(&attr, &none);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-
-  pid_t child = -1;
+  platform::ProcessRequest request;
+  request.program = path;
+  request.name = "hrmain";
+  request.arguments.push_back("+wv");
+  request.arguments.insert(request.arguments.end(), args.begin(), args.end());
   // The environment goes on unchanged; CHRONOTALLYWARE_SHOW_MINIMIZED among
   // it is how a launcher started minimized starts the main program minimized.
-  const int rc = ::posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
-  *pid = child;
-  ::posix_spawnattr_destroy(&attr);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    *error = std::strerror(rc);
-    return false;
-  }
-  return true;
+  return platform::StartProcess(request, pid, error);
 }
 
 namespace {
 
-// Hands the command to a running main window. True when that settled it:
-// delivered, or perhaps acted on already, so starting the main program could
-// repeat it.
-bool Forward(const std::string& commandLine, std::ostream& err) {
+constexpr int kNotCarriedOut = 1;
+
+enum class Forwarded { kDelivered, kNoWindow, kFailed };
+
+// Hands the command to a running main window. The connect is the look-up: a
+// window that closed between a separate look-up and the send would lose the
+// command, here it is started instead.
+Forwarded Forward(const std::string& commandLine, std::ostream& err) {
   switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr)) {
     case platform::SendResult::kDelivered:
-      return true;
+      return Forwarded::kDelivered;
     case platform::SendResult::kFailed:
+      // It may or may not have acted on it: starting another could repeat it.
       err << "hrlog: the command could not be handed to the running Chronotallyware\n";
-      return true;
+      return Forwarded::kFailed;
     case platform::SendResult::kNoWindow:
       break;
   }
-  return false;
+  return Forwarded::kNoWindow;
 }
 
+enum class Started { kListening, kEnded, kTimedOut };
+
 // Until the started main program listens, or ends, or the wait is over.
-void WaitUntilListening(pid_t pid) {
+Started WaitUntilListening(pid_t pid, int* exitCode) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMilliseconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (platform::MainWindowExists()) return;
-    if (::waitpid(pid, nullptr, WNOHANG) != 0) return;
+    if (platform::MainWindowExists()) return Started::kListening;
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return Started::kEnded;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return Started::kTimedOut;
 }
+
+int Outcome(Forwarded forwarded) { return forwarded == Forwarded::kDelivered ? 0 : kNotCarriedOut; }
 
 }  // namespace
 
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
   bool cut = false;
   const std::vector<std::string> fitted = FitArguments(args, &cut);
-  const std::string commandLine = JoinArguments(fitted);
+  const std::string commandLine = platform::JoinCommandLine(fitted);
   if (cut) {
     err << "hrlog: command line cut to " << kMaxCommandLineCharacters << " characters: \""
         << commandLine << "\"\n";
   }
 
-  // The connect is the look-up: a window that closed between a separate
-  // look-up and the send would lose the command, here it is started instead.
-  if (Forward(commandLine, err)) return 0;
+  if (Forwarded f = Forward(commandLine, err); f != Forwarded::kNoWindow) return Outcome(f);
+
+  // No main program could listen in a directory it must refuse.
+  std::string problem;
+  if (!platform::UsableRuntimeDirectory(&problem)) {
+    err << "hrlog: " << problem << "; Chronotallyware cannot be started\n";
+    return kNotCarriedOut;
+  }
 
   // Launchers that find no window start the main program one at a time; a
   // later one finds the window the earlier one started.
   platform::StartLock startLock;
   startLock.Acquire(kStartWaitMilliseconds);
-  if (Forward(commandLine, err)) return 0;
+  if (Forwarded f = Forward(commandLine, err); f != Forwarded::kNoWindow) return Outcome(f);
 
   const std::string mainProgram = FindMainProgram(ProgramDirectory());
   if (mainProgram.empty()) {
     err << "hrlog: hrmain not found beside hrlog or in ../libexec/chronotallyware/\n";
-    return 0;
+    return kNotCarriedOut;
   }
   std::string error;
   int pid = -1;
   if (!StartMainProgram(mainProgram, fitted, &pid, &error)) {
     err << "hrlog: cannot start " << mainProgram << ": " << error << "\n";
-    return 0;
+    return kNotCarriedOut;
   }
-  WaitUntilListening(pid);
-  return 0;
+  // The command goes with the start: the main program carries it out once
+  // it listens.
+  int exitCode = 0;
+  switch (WaitUntilListening(pid, &exitCode)) {
+    case Started::kListening:
+      return 0;
+    case Started::kTimedOut:
+      err << "hrlog: Chronotallyware did not start within " << kStartWaitMilliseconds / 1000
+          << " seconds; the command may not be carried out\n";
+      return kNotCarriedOut;
+    case Started::kEnded:
+      break;
+  }
+  // Ended quietly: another main program came first, which takes it instead.
+  if (exitCode == 0) {
+    if (Forwarded f = Forward(commandLine, err); f != Forwarded::kNoWindow) return Outcome(f);
+    err << "hrlog: Chronotallyware ended before it took the command\n";
+  } else if (exitCode == 1) {
+    // Its only failure before it listens; its own words went to /dev/null.
+    err << "hrlog: Chronotallyware could not listen on " << platform::ChannelSocketPath()
+        << "; the command was not carried out\n";
+  } else {
+    err << "hrlog: Chronotallyware ended with status " << exitCode
+        << " before it took the command\n";
+  }
+  return kNotCarriedOut;
 }
 
 }  // namespace hr::launcher

@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/command_line.h"
-
 namespace hr::launcher {
 
 // The start command is built in 130 bytes: "$HRMAIN.EXE +wv " (16), the command
 // line and the terminator. The command line keeps what is left, counted in
 // characters here since a UTF-8 project name should not lose room per byte.
 inline constexpr std::size_t kMaxCommandLineCharacters = 130 - 16 - 1;
-
-// A program's command line: its arguments joined with single blanks.
-inline std::string JoinArguments(const std::vector<std::string>& args) {
-  return platform::JoinCommandLine(args);
-}
 
 // The arguments cut so that their command line holds at most
 // kMaxCommandLineCharacters characters; the cut falls between characters,
@@ -35,11 +28,10 @@ std::string ProgramDirectory();
 // `programDir`/../libexec/chronotallyware/hrmain, else empty.
 std::string FindMainProgram(const std::string& programDir);
 
-// Starts the main program with the arguments "+wv" and `args`, this
-// program's environment and current directory, in a session of its own with
-// its standard streams on /dev/null and no other descriptor of ours: it must
-// neither keep the caller's output open nor end with the caller's terminal.
-// Does not wait for it; its process id goes to `pid`.
+// Starts the main program with the arguments "+wv" and `args` as
+// platform::StartProcess starts a program: it must neither keep the caller's
+// output open nor end with the caller's terminal. Does not wait for it; its
+// process id goes to `pid`, and the caller collects it.
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
                       std::string* error);
 
@@ -48,7 +40,11 @@ bool StartMainProgram(const std::string& path, const std::vector<std::string>& a
 inline constexpr int kStartWaitMilliseconds = 10000;
 
 // The whole launcher; `err` receives a line when something did not work.
-// Always 0.
+// 0 when the running main window took the command, or a main program it
+// started listens (and carries the command out); 1 whenever the command was
+// not carried out: no main program found or startable, one that could not
+// listen, a runtime directory that may not be used, a connection that broke
+// before the answer.
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err);
 
 }  // namespace hr::launcher

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/unique_fd.h"
 
@@ -24,18 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kSocketName[] = "HRLOGCLASS";
 constexpr std::size_t kHeadSize = 8;
-
-void PutLittleEndian32(unsigned char* out, std::uint32_t value) {
-  out[0] = static_cast<unsigned char>(value);
-  out[1] = static_cast<unsigned char>(value >> 8);
-  out[2] = static_cast<unsigned char>(value >> 16);
-  out[3] = static_cast<unsigned char>(value >> 24);
-}
-
-std::uint32_t GetLittleEndian32(const unsigned char* in) {
-  return static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-         static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-}
 
 bool MakeAddress(const std::string& path, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof *addr);
@@ -57,19 +46,28 @@ bool PeerIsSameUser(int fd) {
 // Others must not be able to place or replace a socket where the launcher
 // looks, so the directory must be ours alone; a symbolic link could point
 // anywhere and is refused rather than followed.
-bool PrepareRuntimeDirectory(const std::string& dir) {
+bool PrepareRuntimeDirectory(const std::string& dir, std::string* problem = nullptr) {
+  auto fail = [&](const std::string& why) {
+    if (problem) *problem = "the runtime directory " + dir + " " + why;
+    return false;
+  };
   if (::mkdir(dir.c_str(), 0700) != 0) {
     if (errno == ENOENT) {
       const std::string parent = dir.substr(0, dir.rfind('/'));
-      if (!MakeDirectories(parent, 0700)) return false;
-      if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (!MakeDirectories(parent, 0700) || (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)) {
+        return fail(std::string("cannot be made: ") + std::strerror(errno));
+      }
     } else if (errno != EEXIST) {
-      return false;
+      return fail(std::string("cannot be made: ") + std::strerror(errno));
     }
   }
   struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0) return false;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  if (::lstat(dir.c_str(), &st) != 0)
+    return fail(std::string("is unusable: ") + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return fail("is not a directory");
+  if (st.st_uid != ::geteuid()) return fail("belongs to another user");
+  if ((st.st_mode & 077) != 0) return fail("may be used by other users (it must have mode 0700)");
+  return true;
 }
 
 enum class LockResult { kTaken, kBusy, kFailed };
@@ -88,8 +86,7 @@ LockResult TakeLock(const std::string& path, UniqueFd* lock) {
     }
     struct stat held, named;
     if (::fstat(fd.Get(), &held) != 0) return LockResult::kFailed;
-    if (::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
+    if (::lstat(path.c_str(), &named) == 0 && file::SameFile(held, named)) {
       lock->Reset(fd.Release());
       return LockResult::kTaken;
     }
@@ -102,7 +99,7 @@ LockResult TakeLock(const std::string& path, UniqueFd* lock) {
 void ReleaseLock(int fd, const std::string& path) {
   struct stat held, named;
   if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-      held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      file::SameFile(held, named)) {
     ::unlink(path.c_str());
   }
   ::close(fd);
@@ -132,29 +129,6 @@ SocketFile ProbeSocketFile(const std::string& path, const sockaddr_un& addr) {
     default:
       return SocketFile::kFailed;
   }
-}
-
-// Reads exactly `size` bytes unless the peer ends, fails or the deadline
-// passes first.
-bool ReadBefore(int fd, unsigned char* data, std::size_t size, Clock::time_point deadline) {
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::recv(fd, data + done, size - done, 0);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd pfd{fd, POLLIN, 0};
-    int ready = ::poll(&pfd, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready == 0) return false;
-  }
-  return true;
 }
 
 // Blocking reads without a bound: the main window may keep a message for as
@@ -191,11 +165,11 @@ bool SendAll(int fd, const unsigned char* data, std::size_t size) {
 
 // A connection to the main window of this user, or an invalid descriptor with
 // the reason in `failure`.
-UniqueFd ConnectToMainWindow(SendResult* failure) {
+UniqueFd ConnectToMainWindow(const std::string& socketPath, SendResult* failure) {
   sockaddr_un addr;
   // No listener can have bound a name that does not fit an address.
   *failure = SendResult::kNoWindow;
-  if (!MakeAddress(ChannelSocketPath(), &addr)) return UniqueFd();
+  if (!MakeAddress(socketPath, &addr)) return UniqueFd();
   *failure = SendResult::kFailed;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!fd.Valid()) return UniqueFd();
@@ -274,40 +248,86 @@ ChannelServer::ListenResult ChannelServer::Listen() {
   lockFd_ = lock.Release();
   socketPath_ = socketPath;
   lockPath_ = lockPath;
-  socketDev_ = st.st_dev;
-  socketIno_ = st.st_ino;
+  socket_ = file::IdentityOf(st);
   return ListenResult::kListening;
 }
 
-bool ChannelServer::Receive(Message& message) {
-  if (listenFd_ < 0) return false;
-  UniqueFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!conn.Valid()) return false;
-  if (!PeerIsSameUser(conn.Get())) return false;
+IncomingMessage::State IncomingMessage::ReadAvailable(int fd) {
+  if (complete_) return State::kComplete;
+  for (;;) {
+    unsigned char* into;
+    std::size_t want;
+    if (headDone_ < kHeadSize) {
+      into = head_ + headDone_;
+      want = kHeadSize - headDone_;
+    } else {
+      into = reinterpret_cast<unsigned char*>(block_.data()) + blockDone_;
+      want = block_.size() - blockDone_;
+    }
+    const ssize_t n = ::recv(fd, into, want, 0);
+    if (n == 0) return State::kBroken;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? State::kPartial : State::kBroken;
+    }
+    if (headDone_ < kHeadSize) {
+      headDone_ += static_cast<std::size_t>(n);
+      if (headDone_ < kHeadSize) continue;
+      const std::uint32_t length = GetLittleEndian32(head_ + 4);
+      if (length == 0 || length > kMaxBlockSize) return State::kBroken;
+      block_.assign(length, '\0');
+      continue;
+    }
+    blockDone_ += static_cast<std::size_t>(n);
+    if (blockDone_ < block_.size()) continue;
+    if (block_.back() != '\0') return State::kBroken;
+    block_.pop_back();
+    if (block_.find('\0') != std::string::npos) return State::kBroken;
+    complete_ = true;
+    return State::kComplete;
+  }
+}
 
+std::uint32_t IncomingMessage::Number() const { return GetLittleEndian32(head_); }
+
+int ChannelServer::Accept() {
+  if (listenFd_ < 0) return -1;
+  for (;;) {
+    UniqueFd conn(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!conn.Valid()) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return -1;
+    }
+    if (PeerIsSameUser(conn.Get())) return conn.Release();
+  }
+}
+
+bool ChannelServer::Receive(Message& message) {
+  UniqueFd conn(Accept());
+  if (!conn.Valid()) return false;
   // One deadline for the whole message, so a peer sending a byte at a time
   // cannot stretch the wait.
   const Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(kReceiveWaitMilliseconds);
-  unsigned char head[kHeadSize];
-  // A probe closes without a byte; it ends here like every short message.
-  if (!ReadBefore(conn.Get(), head, kHeadSize, deadline)) return false;
-  const std::uint32_t number = GetLittleEndian32(head);
-  const std::uint32_t length = GetLittleEndian32(head + 4);
-  if (length == 0 || length > kMaxBlockSize) return false;
-
-  std::string block(length, '\0');
-  if (!ReadBefore(conn.Get(), reinterpret_cast<unsigned char*>(block.data()), length, deadline)) {
-    return false;
+  IncomingMessage incoming;
+  for (;;) {
+    switch (incoming.ReadAvailable(conn.Get())) {
+      case IncomingMessage::State::kComplete:
+        message.number = incoming.Number();
+        message.block = incoming.TakeBlock();
+        message.connection = conn.Release();
+        return true;
+      case IncomingMessage::State::kBroken:
+        return false;
+      case IncomingMessage::State::kPartial:
+        break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{conn.Get(), POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready == 0 || (ready < 0 && errno != EINTR)) return false;
   }
-  if (block.back() != '\0') return false;
-  block.pop_back();
-  if (block.find('\0') != std::string::npos) return false;
-
-  message.number = number;
-  message.block = std::move(block);
-  message.connection = conn.Release();
-  return true;
 }
 
 void ChannelServer::Reply(Message& message, std::uint32_t result) {
@@ -325,8 +345,7 @@ void ChannelServer::Close() {
     listenFd_ = -1;
     // Only our own socket goes; one that replaced it belongs to someone else.
     struct stat st;
-    if (::lstat(socketPath_.c_str(), &st) == 0 && st.st_dev == socketDev_ &&
-        st.st_ino == socketIno_) {
+    if (::lstat(socketPath_.c_str(), &st) == 0 && file::IdentityOf(st) == socket_) {
       ::unlink(socketPath_.c_str());
     }
   }
@@ -363,13 +382,25 @@ void StartLock::Release() {
 
 bool MainWindowExists() {
   SendResult failure;
-  return ConnectToMainWindow(&failure).Valid();
+  return ConnectToMainWindow(ChannelSocketPath(), &failure).Valid();
+}
+
+bool MainWindowListensAnywhere() {
+  for (const std::string& dir : CandidateRuntimeDirectories()) {
+    SendResult failure;
+    if (ConnectToMainWindow(dir + "/" + kSocketName, &failure).Valid()) return true;
+  }
+  return false;
+}
+
+bool UsableRuntimeDirectory(std::string* problem) {
+  return PrepareRuntimeDirectory(RuntimeDirectory(), problem);
 }
 
 SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result) {
   if (block.size() >= kMaxBlockSize) return SendResult::kFailed;
   SendResult failure;
-  UniqueFd fd = ConnectToMainWindow(&failure);
+  UniqueFd fd = ConnectToMainWindow(ChannelSocketPath(), &failure);
   if (!fd.Valid()) return failure;
 
   const std::uint32_t length = static_cast<std::uint32_t>(block.size() + 1);

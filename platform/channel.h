@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace hr::platform {
 
 // WM_PUNCHCOMMAND: the launcher's command line and its terminating zero.
@@ -26,14 +28,38 @@ inline constexpr std::uint32_t kPunchCommandMessage = 0x464;
 
 // The largest block, terminating zero included, a receiver accepts.
 inline constexpr std::uint32_t kMaxBlockSize = 64 * 1024;
-// How long Receive waits for a connected peer's whole message. A peer that
-// stays silent must not hold up the main program's one thread for longer.
+// How long a connected peer has for its whole message, from the connect on;
+// then the connection is dropped. Receive waits that long; the main
+// program's listener waits for no peer at all.
 inline constexpr int kReceiveWaitMilliseconds = 2000;
 
 // RuntimeDirectory()/HRLOGCLASS.
 std::string ChannelSocketPath();
 // ChannelSocketPath() + ".lock": held by the program that listens.
 std::string ChannelLockPath();
+
+// One message gathered from a non-blocking connection as its bytes arrive,
+// so that a slow or silent peer holds up nothing but itself.
+class IncomingMessage {
+ public:
+  enum class State { kPartial, kComplete, kBroken };
+
+  // Reads what the connection holds now, without waiting. kComplete once the
+  // whole message is in; kBroken when the peer ended, failed or sent what is
+  // not a message (too long, no terminating zero, a zero inside). A peer
+  // that only probed (connected and closed) is kBroken too.
+  State ReadAvailable(int fd);
+  std::uint32_t Number() const;
+  // The block's text, without its terminating zero; valid once complete.
+  std::string TakeBlock() { return std::move(block_); }
+
+ private:
+  unsigned char head_[8] = {};
+  std::size_t headDone_ = 0;
+  std::string block_;
+  std::size_t blockDone_ = 0;
+  bool complete_ = false;
+};
 
 class ChannelServer {
  public:
@@ -62,6 +88,10 @@ class ChannelServer {
   // The listening socket (non-blocking, close-on-exec), for the event loop to
   // watch for readability.
   int Fd() const { return listenFd_; }
+  // Accepts one pending connection of this user, non-blocking and
+  // close-on-exec; -1 when none is pending. A peer of another user is
+  // dropped and the next one tried.
+  int Accept();
   // Accepts one pending connection and reads its message, waiting at most
   // kReceiveWaitMilliseconds for it. False when there was none, the peer is
   // another user, the peer only probed (connected and closed), or the message
@@ -71,7 +101,7 @@ class ChannelServer {
   bool Receive(Message& message);
   // Sends the result and closes the message's connection. A peer that has
   // gone away meanwhile is no error (and raises no SIGPIPE).
-  void Reply(Message& message, std::uint32_t result);
+  static void Reply(Message& message, std::uint32_t result);
   // Stops listening, removes the socket file (when it is still the one bound
   // here) and the lock file, and releases the lock.
   void Close();
@@ -81,13 +111,20 @@ class ChannelServer {
   int lockFd_ = -1;
   std::string socketPath_;
   std::string lockPath_;
-  unsigned long long socketDev_ = 0;
-  unsigned long long socketIno_ = 0;
+  file::FileIdentity socket_;
 };
 
 // True when a main window of this user listens on the channel. Connects and
 // closes again without sending anything.
 bool MainWindowExists();
+// The same in every place a main program of this user may listen
+// (CandidateRuntimeDirectories), for programs started without the desktop's
+// environment, from cron or ssh, that must still see a running one.
+bool MainWindowListensAnywhere();
+
+// Makes the runtime directory when it is missing and checks it as Listen
+// does. On false `problem` says for the user what is wrong with it.
+bool UsableRuntimeDirectory(std::string* problem);
 
 // Held by a launcher from finding no main window until the main program it
 // started listens. A second launcher waits for it and then hands its command

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -26,11 +27,46 @@ std::string SettingsDirectory() {
 
 std::string SettingsFilePath() { return SettingsDirectory() + "/HRLOG.INI"; }
 
+namespace {
+
+constexpr char kRuntimeName[] = "/chronotallyware";
+
+// The per-user folder the login manager makes, as /run/user/<uid>.
+std::string UserRunDirectory() { return "/run/user/" + std::to_string(::geteuid()); }
+
+// A real folder of this user; a link to one could be replaced by anyone
+// who can write where the link lies.
+bool IsOwnDirectory(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+std::string HomeRuntimeDirectory(const std::string& home) {
+  return (home == "/" ? std::string() : home) + "/.cache/chronotallyware/runtime";
+}
+
+}  // namespace
+
+std::string ChooseRuntimeDirectory(const char* xdgRuntimeDir, const std::string& userRunDir,
+                                   const std::string& home) {
+  if (xdgRuntimeDir && *xdgRuntimeDir) return std::string(xdgRuntimeDir) + kRuntimeName;
+  if (IsOwnDirectory(userRunDir)) return userRunDir + kRuntimeName;
+  return HomeRuntimeDirectory(home);
+}
+
 std::string RuntimeDirectory() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    return std::string(runtime) + "/chronotallyware";
-  }
-  return "/tmp/chronotallyware-" + std::to_string(::getuid());
+  return ChooseRuntimeDirectory(std::getenv("XDG_RUNTIME_DIR"), UserRunDirectory(),
+                                HomeDirectory());
+}
+
+std::vector<std::string> CandidateRuntimeDirectories() {
+  std::vector<std::string> places{RuntimeDirectory()};
+  auto add = [&places](const std::string& place) {
+    if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
+  };
+  if (IsOwnDirectory(UserRunDirectory())) add(UserRunDirectory() + kRuntimeName);
+  add(HomeRuntimeDirectory(HomeDirectory()));
+  return places;
 }
 
 bool MakeDirectories(const std::string& path, unsigned mode) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hr::platform {
 
@@ -10,9 +11,21 @@ namespace hr::platform {
 std::string SettingsDirectory();
 // The settings file HRLOG.INI in the settings directory.
 std::string SettingsFilePath();
-// $XDG_RUNTIME_DIR/chronotallyware, or /tmp/chronotallyware-<uid>: the
-// directory of the main window's socket.
+// The directory of the main window's socket: $XDG_RUNTIME_DIR/chronotallyware;
+// without the variable /run/user/<uid>/chronotallyware when /run/user/<uid>
+// is this user's, else ~/.cache/chronotallyware/runtime. Never a place
+// another user could create first, as anyone may in /tmp.
 std::string RuntimeDirectory();
+
+// The choice RuntimeDirectory makes, given the variable's value (null when
+// unset), the user's own /run/user folder and the home directory.
+std::string ChooseRuntimeDirectory(const char* xdgRuntimeDir, const std::string& userRunDir,
+                                   const std::string& home);
+
+// Every place a main program of this user may listen, whatever its
+// environment: RuntimeDirectory() first, then the others of the three, each
+// once.
+std::vector<std::string> CandidateRuntimeDirectories();
 
 // Creates `path` and missing parents with the given mode.
 bool MakeDirectories(const std::string& path, unsigned mode = 0700);

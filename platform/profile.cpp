@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -44,14 +43,25 @@ std::optional<std::pair<std::string_view, std::string_view>> EntryOf(std::string
   return std::pair{key, Trim(line.substr(eq + 1))};
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
+// The file's lines; a missing file has none. False when the file is there
+// but cannot be read: it must then not be taken for an empty one.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string contents;
+  switch (file::ReadWholeFile(path, contents)) {
+    case file::ReadResult::kMissing:
+      return true;
+    case file::ReadResult::kFailed:
+      return false;
+    case file::ReadResult::kRead:
+      break;
+  }
+  std::istringstream in(std::move(contents));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
   }
-  return lines;
+  return true;
 }
 
 }  // namespace
@@ -59,7 +69,10 @@ std::vector<std::string> ReadLines(const std::string& path) {
 std::optional<std::string> PrivateProfile::Find(std::string_view section,
                                                 std::string_view key) const {
   bool inSection = false;
-  for (const std::string& line : ReadLines(path_)) {
+  std::vector<std::string> lines;
+  // An unreadable file reads as one without the key: the defaults hold.
+  ReadLines(path_, lines);
+  for (const std::string& line : lines) {
     if (auto name = SectionOf(line)) {
       inSection = SameName(*name, section);
     } else if (inSection) {
@@ -109,7 +122,10 @@ bool PrivateProfile::WriteText(std::string_view sectionIn, std::string_view keyI
                                std::string_view valueIn) const {
   const std::string section = OneLine(sectionIn);
   const std::string key = OneLine(keyIn);
-  std::vector<std::string> lines = ReadLines(path_);
+  std::vector<std::string> lines;
+  // Written back from what could not be read, the file would lose its
+  // other lines.
+  if (!ReadLines(path_, lines)) return false;
   const std::string entry = key + "=" + OneLine(valueIn);
   bool inSection = false;
   bool sectionFound = false;

@@ -20,14 +20,17 @@ class PrivateProfile {
   explicit PrivateProfile(std::string path) : path_(std::move(path)) {}
   const std::string& Path() const { return path_; }
 
-  // The stored value (cut), or none when the file, section or key is missing.
+  // The stored value (cut), or none when the file, section or key is missing
+  // or the file cannot be read.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   std::string ReadText(std::string_view section, std::string_view key,
                        std::string_view defaultValue) const;
   // Signed decimal; text without digits reads as 0. Saturates to 16 bits.
   int ReadInt(std::string_view section, std::string_view key, int defaultValue) const;
 
-  // The file is replaced whole, so an interrupted write never loses it.
+  // The file is replaced whole, so an interrupted write never loses it. A
+  // file that is there but cannot be read (no read permission, an I/O
+  // error, a FIFO or device in its place) is left as it is: false.
   bool WriteText(std::string_view section, std::string_view key, std::string_view value) const;
   bool WriteInt(std::string_view section, std::string_view key, int value) const;
 

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
+#include "platform/file_util.h"
 #include "platform/paths.h"
 #include "platform/settings_scan.h"
 
@@ -125,11 +126,13 @@ bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
         "       database file with the -db option.\n";
     return false;
   }
-  std::ifstream in(found.iniPath, std::ios::binary);
-  if (!in) {
+  // A FIFO or device of that name is refused here rather than waited on.
+  std::string contents;
+  if (file::ReadWholeFile(found.iniPath, contents) != file::ReadResult::kRead) {
     errorText = "Error: Cannot open " + found.iniPath + "\n";
     return false;
   }
+  std::istringstream in(std::move(contents));
   if (!ScanForDatabaseName(in, found.databaseName)) {
     errorText =
         "Error: No database file specified"

@@ -1,11 +1,6 @@
 // The project-list file (.HRP): the projects of the project box and the
-// application rules, saved whole after every change.
-//
-// Layout: the 32-character signature, then a ListofProj object and an
-// AppList object written through one object table. With N projects the
-// table reads: 1 ListofProj class, 2 the list, 3 Project class, 4 .. 3+N
-// the projects, then the AppList class and object, then the AppObject class
-// and the rules. So the class references inside the rules shift with N.
+// application rules, saved whole after every change, in the form of
+// project_list_format.h.
 //
 // A file without the signature is a list of the earlier plain-text form
 // (one name per line) and is rewritten in the present form once read. A
@@ -19,21 +14,19 @@
 #include <string_view>
 
 #include "apppunch/app_list.h"
-#include "platform/file_util.h"
+#include "platform/message_icon.h"
 #include "platform/settings_file.h"
 #include "projects/project_box.h"
+#include "projects/project_list_format.h"
 
 namespace hr {
 
-inline constexpr std::string_view kProjectListSignature = "Chronotallyware 1.2 Project List";
 inline constexpr const char* kProjectListSection = "Project List";
 inline constexpr const char* kProjectListKey = "Filename";
 inline constexpr const char* kDefaultProjectList = "DEFAULT.HRP";
 inline constexpr const char* kFileErrorCaption = "File error";
 inline constexpr const char* kCannotLoadProjectFile = "Cannot load project file.";
 inline constexpr const char* kCannotSaveProjectFile = "Cannot save project file.";
-
-enum class MessageIcon { Information, Exclamation, Question, Stop };
 
 // What the project list needs of the main window besides its project box.
 class ProjectListView {
@@ -43,7 +36,7 @@ class ProjectListView {
   virtual bool PromptForCommentChecked() const = 0;
   // A modal message box owned by the main window, with an OK button.
   virtual void ShowMessage(const std::string& caption, const std::string& text,
-                           MessageIcon icon) = 0;
+                           platform::MessageIcon icon) = 0;
 };
 
 // The view, the box and the settings must outlive the object; destruction
@@ -92,22 +85,20 @@ class ProjectListFile {
   // Empties the project box (destroying its projects) and the rules.
   void ClearList();
   // Replaces the box and the rules with the contents of `fileName`. A
-  // missing file gives an empty list and true. On false "Cannot load project
-  // file." has been shown and the box and the rules are empty.
+  // missing file gives an empty list and true. A plain-text list is taken in
+  // and saved in the present form. On false "Cannot load project file." has
+  // been shown and the box and the rules are empty; a file holding bytes no
+  // list holds is neither taken in nor written.
   bool LoadList(const std::string& fileName);
-  // Reads `fileName` as a plain-text list into the box and saves it in the
-  // present form. A file holding bytes no text list holds is neither read
-  // nor written: false, with the message, box and rules empty.
-  bool ImportTextList(const std::string& fileName);
 
  private:
   void StoreFileName(const std::string& fileName);
   void LoadFailed(const std::string& fileName);
   void LoadSucceeded(const std::string& fileName);
-  // Empties the list and opens `fileName` for reading: a missing file is an
-  // empty list, one that cannot be opened has failed (with its message).
-  enum class Opened { kMissing, kOpen, kFailed };
-  Opened OpenForLoading(const std::string& fileName, file::UniqueFd& fd);
+  // Empties the list and reads `fileName` whole: a missing file is an empty
+  // list, one that cannot be opened or read has failed (with its message).
+  enum class Read { kMissing, kRead, kFailed };
+  Read ReadForLoading(const std::string& fileName, std::string& bytes);
 
   ProjectListView& view_;
   ProjectBox& box_;

@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "database/clock.h"
-#include "database/time_database.h"
 #include "database/time_text.h"
 
 namespace hr {
@@ -137,7 +136,9 @@ class DayIndex {
   std::vector<std::uint32_t> dayRecords_;
 };
 
-void WriteHeading(const ReportRequest& request, std::ostream& out) {
+}  // namespace
+
+void WriteDailySummaryHeading(const ReportRequest& request, std::ostream& out) {
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Daily Project Summary Report,,");
@@ -155,8 +156,8 @@ void WriteHeading(const ReportRequest& request, std::ostream& out) {
   WriteLine(out, std::string(69, '-'));
 }
 
-void WriteDay(const ReportRequest& request, std::int64_t dayCursor, const DayProjectTable& table,
-              std::ostream& out) {
+void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
+                   const DayProjectTable& table, std::ostream& out) {
   const bool text = request.format == ReportFormat::kText;
   const ReportFormat form = request.format;
   std::int32_t dayTotal = 0;
@@ -193,8 +194,6 @@ void WriteDay(const ReportRequest& request, std::int64_t dayCursor, const DayPro
   }
   WriteLine(out, "");
 }
-
-}  // namespace
 
 int DayProjectTable::Bucket(std::string_view name) {
   std::uint16_t hash = 0;
@@ -260,51 +259,37 @@ void SpanOfDays(std::int32_t earliest, std::int32_t latest, std::int32_t start, 
   to = end > last ? last : end;
 }
 
-void BuildDayTable(const std::vector<TimeDBObject>& records, std::int64_t dayCursor,
-                   std::string& carryOverProject, DayProjectTable& table) {
-  const DayBounds day = BoundsOfDay(dayCursor);
-  DayWalk walk(day, carryOverProject, table);
+bool RecordDateRange(const std::vector<TimeDBObject>& records, std::int32_t& earliest,
+                     std::int32_t& latest) {
+  if (records.empty()) return false;
+  earliest = latest = records.front().time;
   for (const TimeDBObject& record : records) {
-    if (record.time > day.dayEnd) break;
-    if (record.time < day.dayStart) continue;
-    walk.Take(record);
-  }
-  walk.Finish(carryOverProject);
-}
-
-bool WriteDailySummary(const ReportRequest& request, ReportWalk walk) {
-  std::ostream& out = *request.file;
-  TimeDatabase& db = *request.database;
-  WriteHeading(request, out);
-  if (!db.LoadRecords()) return false;
-
-  std::string carryOverProject;
-  std::int32_t earliest = 0, latest = 0;
-  if (db.DateRange(earliest, latest)) {
-    const std::vector<TimeDBObject>& records = db.Records();
-    std::int64_t cursor = 0, to = 0;
-    SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
-    DayProjectTable table;
-    if (walk == ReportWalk::kFast) {
-      DayIndex index(records);
-      while (cursor < to) {
-        const DayBounds day = BoundsOfDay(cursor);
-        DayWalk dayWalk(day, carryOverProject, table);
-        index.ForEachOfDay(day, [&](const TimeDBObject& record) { dayWalk.Take(record); });
-        dayWalk.Finish(carryOverProject);
-        if (!table.Empty()) WriteDay(request, cursor, table, out);
-        if (!NextDayCursor(cursor, cursor)) break;
-      }
-    } else {
-      while (cursor < to) {
-        BuildDayTable(records, cursor, carryOverProject, table);
-        if (!table.Empty()) WriteDay(request, cursor, table, out);
-        if (!NextDayCursor(cursor, cursor)) break;
-      }
+    if (record.time < earliest) {
+      earliest = record.time;
+    } else if (record.time > latest) {
+      latest = record.time;
     }
   }
-  db.FreeRecords();
   return true;
+}
+
+void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                           std::ostream& out) {
+  std::int32_t earliest = 0, latest = 0;
+  if (!RecordDateRange(records, earliest, latest)) return;
+  std::string carryOverProject;
+  std::int64_t cursor = 0, to = 0;
+  SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
+  DayProjectTable table;
+  DayIndex index(records);
+  while (cursor < to) {
+    const DayBounds day = BoundsOfDay(cursor);
+    DayWalk dayWalk(day, carryOverProject, table);
+    index.ForEachOfDay(day, [&](const TimeDBObject& record) { dayWalk.Take(record); });
+    dayWalk.Finish(carryOverProject);
+    if (!table.Empty()) WriteDayBlock(request, cursor, table, out);
+    if (!NextDayCursor(cursor, cursor)) break;
+  }
 }
 
 }  // namespace hr

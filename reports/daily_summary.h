@@ -62,17 +62,29 @@ bool NextDayCursor(std::int64_t dayCursor, std::int64_t& next);
 void SpanOfDays(std::int32_t earliest, std::int32_t latest, std::int32_t start, std::int32_t end,
                 std::int64_t& from, std::int64_t& to);
 
-// Fills `table` with the day of `dayCursor` by a walk over the records from
-// the first that stops at the first record after the day. A session open at
-// the end of the previous day (carryOverProject, empty for none) counts from
-// 00:00:00; one open at the end of the walk counts up to now, or 23:59:59
-// when the day is over, and is carried over to the next day.
-void BuildDayTable(const std::vector<TimeDBObject>& records, std::int64_t dayCursor,
-                   std::string& carryOverProject, DayProjectTable& table);
+// The earliest and latest record time; false when there are no records.
+bool RecordDateRange(const std::vector<TimeDBObject>& records, std::int32_t& earliest,
+                     std::int32_t& latest);
 
-// Writes the heading lines, loads the records, then one block per day with
-// entries. False, with only the heading lines written, when the database
-// cannot be read.
-bool WriteDailySummary(const ReportRequest& request, ReportWalk walk = ReportWalk::kFast);
+void WriteDailySummaryHeading(const ReportRequest& request, std::ostream& out);
+
+// One day's block: a line per table entry in table order, the first with
+// the date, then the day's total.
+void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
+                   const DayProjectTable& table, std::ostream& out);
+
+// The lines after the heading: one block per day of the span with entries.
+// Each day takes, in stored order, the records of the day before the first
+// record after it; a session open at the end of the previous day counts
+// from 00:00:00, one open at the end of the day up to now, or 23:59:59 when
+// the day is over, and is carried over to the next day.
+void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                           std::ostream& out);
+
+inline void WriteDailySummary(const ReportRequest& request,
+                              const std::vector<TimeDBObject>& records, std::ostream& out) {
+  WriteDailySummaryHeading(request, out);
+  WriteDailySummaryBody(request, records, out);
+}
 
 }  // namespace hr

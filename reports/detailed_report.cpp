@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "database/time_database.h"
 #include "database/time_text.h"
 
 namespace hr {
 
-namespace {
-
-void WriteHeading(const ReportRequest& request, std::ostream& out) {
+void WriteDetailedHeading(const ReportRequest& request, std::ostream& out) {
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Project Name,In/Out,Date,Time,Total Time,Comment");
     return;
@@ -20,6 +17,8 @@ void WriteHeading(const ReportRequest& request, std::ostream& out) {
   WriteLine(out, "Project Name                   In/Out   Date     Time     Total Time  Comment");
   WriteLine(out, std::string(77, '-'));
 }
+
+namespace {
 
 struct Session {
   bool lastWasIn = false;
@@ -65,16 +64,12 @@ void WriteCsvRecord(const ReportRequest& request, const TimeDBObject& record,
 
 }  // namespace
 
-bool WriteDetailedReport(const ReportRequest& request) {
-  std::ostream& out = *request.file;
-  TimeDatabase& db = *request.database;
-  WriteHeading(request, out);
-  if (!db.LoadRecords()) return false;
-
+void WriteDetailedRecords(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                          std::ostream& out) {
   const bool text = request.format == ReportFormat::kText;
   Session session;
   std::string line;
-  for (const TimeDBObject& record : db.Records()) {
+  for (const TimeDBObject& record : records) {
     if (!request.InRange(record.time)) continue;
     if (text) {
       WriteTextRecord(request, record, session, line);
@@ -104,8 +99,6 @@ bool WriteDetailedReport(const ReportRequest& request) {
     }
     WriteLine(out, line);
   }
-  db.FreeRecords();
-  return true;
 }
 
 }  // namespace hr

@@ -2,13 +2,25 @@
 // duration and comment of each session it closes.
 #pragma once
 
+#include <ostream>
+#include <vector>
+
+#include "database/time_db_object.h"
 #include "reports/report_common.h"
 
 namespace hr {
 
-// Writes the heading lines, then loads the records and lists them. False,
-// with only the heading lines written, when the database cannot be read.
-// The report is one pass over the records, so it needs no other walk.
-bool WriteDetailedReport(const ReportRequest& request);
+// The heading lines of the text or CSV form.
+void WriteDetailedHeading(const ReportRequest& request, std::ostream& out);
+
+// The lines after the heading: one per record in the range, in one pass.
+void WriteDetailedRecords(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                          std::ostream& out);
+
+inline void WriteDetailedReport(const ReportRequest& request,
+                                const std::vector<TimeDBObject>& records, std::ostream& out) {
+  WriteDetailedHeading(request, out);
+  WriteDetailedRecords(request, records, out);
+}
 
 }  // namespace hr

@@ -1,224 +1,308 @@
-// hrreport: the three reports from the command line, for scripts and cron.
-// It writes exactly the bytes the Create Report dialog writes to its file,
-// to standard output or to --output, and shows the dialog's messages on
-// standard error.
-#include <sys/stat.h>
+#include "reports/hrreport.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <fcntl.h>
+#include <getopt.h>
+
 #include <fstream>
-#include <iostream>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "database/clock.h"
+#include "database/archive.h"
 #include "database/time_database.h"
-#include "database/time_text.h"
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
-#include "reports/daily_summary.h"
-#include "reports/detailed_report.h"
-#include "reports/project_summary.h"
+#include "platform/unique_fd.h"
+#include "projects/project.h"
+#include "projects/project_list_file.h"
+#include "reports/report_output.h"
+#include "reports/report_request.h"
+
+namespace hr {
 
 namespace {
 
 constexpr int kFailure = 255;
 
 constexpr const char* kUsage =
-    "Usage: hrreport [--db FILE] [--type summary|daily|detailed] [--format text|csv]\n"
-    "                [--from MM/DD/YY] [--to MM/DD/YY] [--clock 12|24] [--output FILE]\n"
+    "Usage: hrreport [OPTION]...\n"
+    "Writes a report of the punch history to standard output or a file.\n"
     "\n"
-    "  --db FILE      the database; default: the one named in HRLOG.INI\n"
-    "  --type TYPE    summary (time per project), daily (per day and project)\n"
-    "                 or detailed (every punch); default: summary\n"
-    "  --format FORM  text or csv; default: text\n"
-    "  --from DATE    the starting date; default: January 1 of this year\n"
-    "  --to DATE      the ending date; default: today\n"
-    "  --clock 12|24  times of day in the detailed report; default: the locale's\n"
-    "  --output FILE  the report file; default: standard output\n";
+    "      --db=FILE        the database; default: the one named in HRLOG.INI\n"
+    "      --type=TYPE      summary (time per project), daily (per day and\n"
+    "                       project) or detailed (every punch); default: summary\n"
+    "      --format=FORM    text, csv, or json (detailed only); default: text\n"
+    "      --from=DATE      the starting date; default: January 1 of this year\n"
+    "      --to=DATE        the ending date; default: today\n"
+    "      --clock=12|24    times of day in the detailed report; default: the\n"
+    "                       locale's\n"
+    "      --output=FILE    the report file; default: standard output\n"
+    "      --list-projects  prints the names in the current project list, one a\n"
+    "                       line (for shell completion), and ends\n"
+    "  -h, --help           shows this help and ends\n"
+    "      --version        shows the version and ends\n"
+    "\n"
+    "DATE is MM/DD/YY or YYYY-MM-DD; both days count whole. Options may be\n"
+    "abbreviated while they stay unambiguous; -- ends the options.\n"
+    "Exit status: 0 when the report was written, 255 otherwise.\n";
 
-enum class Kind { kSummary, kDaily, kDetailed };
+// Values of the options without a short form lie above every character.
+enum OptionId { kDb = 256, kType, kFormat, kFrom, kTo, kClock, kOutput, kVersion, kListProjects };
+
+constexpr struct option kLongOptions[] = {
+    {"db", required_argument, nullptr, kDb},
+    {"type", required_argument, nullptr, kType},
+    {"format", required_argument, nullptr, kFormat},
+    {"from", required_argument, nullptr, kFrom},
+    {"to", required_argument, nullptr, kTo},
+    {"clock", required_argument, nullptr, kClock},
+    {"output", required_argument, nullptr, kOutput},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"list-projects", no_argument, nullptr, kListProjects},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ':' makes a missing argument ':' rather than '?'.
+constexpr const char* kShortOptions = ":h";
 
 struct Options {
   std::optional<std::string> db;
-  Kind kind = Kind::kSummary;
-  hr::ReportFormat format = hr::ReportFormat::kText;
+  ReportKind kind = ReportKind::kSummary;
+  ReportFormat format = ReportFormat::kText;
   std::optional<std::string> from;
   std::optional<std::string> to;
   std::optional<bool> use24Hour;
   std::optional<std::string> output;
   bool help = false;
+  bool version = false;
+  bool listProjects = false;
 };
 
-// False on anything the usage does not allow.
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--help") {
-      options.help = true;
-      continue;
-    }
-    if (!arg.starts_with("--")) return false;
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    }
-    if (!value) return false;
-    if (name == "--db") {
-      options.db = std::string(*value);
-    } else if (name == "--type") {
-      if (*value == "summary") {
-        options.kind = Kind::kSummary;
-      } else if (*value == "daily") {
-        options.kind = Kind::kDaily;
-      } else if (*value == "detailed") {
-        options.kind = Kind::kDetailed;
-      } else {
-        return false;
-      }
-    } else if (name == "--format") {
-      if (*value == "text") {
-        options.format = hr::ReportFormat::kText;
-      } else if (*value == "csv") {
-        options.format = hr::ReportFormat::kCsv;
-      } else {
-        return false;
-      }
-    } else if (name == "--from") {
-      options.from = std::string(*value);
-    } else if (name == "--to") {
-      options.to = std::string(*value);
-    } else if (name == "--clock") {
-      if (*value == "12") {
-        options.use24Hour = false;
-      } else if (*value == "24") {
-        options.use24Hour = true;
-      } else {
-        return false;
-      }
-    } else if (name == "--output") {
-      options.output = std::string(*value);
-    } else {
-      return false;
-    }
+// getopt_long with its own messages turned off: they would go to stderr
+// rather than `err`. The texts are those GNU tools print.
+class OptionParser {
+ public:
+  OptionParser(const std::vector<std::string>& args, std::ostream& err) : err_(err) {
+    for (const std::string& arg : args) copies_.push_back(arg);
+    for (std::string& copy : copies_) argv_.push_back(copy.data());
+    argv_.push_back(nullptr);
   }
-  return true;
-}
 
-// A typed date at the given time of day; none when it does not parse or no
-// punch time can hold it.
-std::optional<std::int32_t> DateAt(const std::string& text, int hour, int minute, int second) {
-  int month = 0, day = 0, year = 0;
-  if (!hr::ParseDate(text, month, day, year)) return std::nullopt;
-  return hr::MakePunchTime(year, month, day, hour, minute, second);
-}
-
-// Whether writing `output` would overwrite the database: the same file
-// through any name, or the same path when the database does not exist yet.
-bool IsSameFile(const std::string& output, const std::string& database) {
-  struct stat a, b;
-  if (::stat(output.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  // False after a message on `err`.
+  bool Parse(Options& options) {
+    const int argc = static_cast<int>(argv_.size()) - 1;
+    optind = 0;  // glibc: start afresh, also on a second run in one process
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv_.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+      switch (c) {
+        case kDb:
+          options.db = optarg;
+          break;
+        case kType:
+          if (!Choose(optarg, "--type", {"summary", "daily", "detailed"}, options.kind,
+                      {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed})) {
+            return false;
+          }
+          break;
+        case kFormat:
+          if (!Choose(optarg, "--format", {"text", "csv", "json"}, options.format,
+                      {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson})) {
+            return false;
+          }
+          break;
+        case kFrom:
+          options.from = optarg;
+          break;
+        case kTo:
+          options.to = optarg;
+          break;
+        case kClock: {
+          bool use24Hour = false;
+          if (!Choose(optarg, "--clock", {"12", "24"}, use24Hour, {false, true})) return false;
+          options.use24Hour = use24Hour;
+          break;
+        }
+        case kOutput:
+          options.output = optarg;
+          break;
+        case 'h':
+          options.help = true;
+          break;
+        case kVersion:
+          options.version = true;
+          break;
+        case kListProjects:
+          options.listProjects = true;
+          break;
+        case ':':
+          return Refuse("option '" + OptionText() + "' requires an argument");
+        default:
+          return Refuse(UnknownOption());
+      }
+    }
+    if (optind < argc) return Refuse(std::string("extra operand '") + argv_[optind] + "'");
+    return true;
   }
-  std::error_code ec1, ec2;
-  const auto outputPath = std::filesystem::weakly_canonical(std::filesystem::absolute(output), ec1);
-  const auto databasePath =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(database), ec2);
-  return !ec1 && !ec2 && outputPath == databasePath;
+
+  bool Refuse(const std::string& message) {
+    err_ << "hrreport: " << message << "\nTry 'hrreport --help' for more information.\n";
+    return false;
+  }
+
+ private:
+  template <class T>
+  bool Choose(std::string_view value, const char* option,
+              std::initializer_list<std::string_view> names, T& chosen,
+              std::initializer_list<T> values) {
+    auto v = values.begin();
+    for (std::string_view name : names) {
+      if (value == name) {
+        chosen = *v;
+        return true;
+      }
+      ++v;
+    }
+    std::string valid;
+    for (std::string_view name : names) valid += std::string(valid.empty() ? "" : ", ") += name;
+    return Refuse("invalid argument '" + std::string(value) + "' for '" + option +
+                  "'\nValid arguments are: " + valid);
+  }
+
+  // The long option just read as typed, without an "=value".
+  std::string OptionText() const {
+    const std::string_view typed = argv_[optind - 1];
+    return std::string(typed.substr(0, typed.find('=')));
+  }
+
+  // getopt_long's '?': optopt is 0 for an unknown or ambiguous long option,
+  // the option's value for a long one given a value it does not take (-h
+  // itself never fails), and the character of an unknown short one.
+  std::string UnknownOption() const {
+    if (optopt != 0 && optopt != 'h' && optopt < kDb) {
+      return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+    }
+    const std::string name = OptionText();
+    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    std::string matches;
+    for (const option* o = kLongOptions; o->name; ++o) {
+      if (std::string_view(o->name).starts_with(std::string_view(name).substr(2))) {
+        matches += std::string(" '--") + o->name + "'";
+      }
+    }
+    if (!matches.empty()) return "option '" + name + "' is ambiguous; possibilities:" + matches;
+    return "unrecognized option '" + name + "'";
+  }
+
+  std::ostream& err_;
+  std::vector<std::string> copies_;
+  std::vector<char*> argv_;
+};
+
+// The names in the project list the settings name, in stored order; only
+// read, never converted or written. Nothing when it is missing or not a
+// list of the present form.
+void ListProjects(const SettingsFile& settings, std::ostream& out) {
+  const std::string name =
+      settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList);
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return;
+  archive::FdSource source(fd.Get());
+  archive::ArchiveReader in(source);
+  char signature[kProjectListSignature.size()];
+  if (!in.Raw(signature, sizeof signature) ||
+      std::string_view(signature, sizeof signature) != kProjectListSignature) {
+    return;
+  }
+  std::vector<std::unique_ptr<Project>> projects;
+  if (!ListofProj::LoadObject(in, projects)) return;
+  for (const auto& project : projects) {
+    if (!project) break;
+    out << project->name << '\n';
+  }
 }
 
-int Fail(std::string_view message) {
-  std::cerr << message << '\n';
+int Fail(std::ostream& err, std::string_view message) {
+  err << message << '\n';
   return kFailure;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Reports can be megabytes; the standard streams need not keep in step
-  // with stdio.
-  std::ios::sync_with_stdio(false);
+int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::cerr << kUsage;
+  OptionParser parser(args, err);
+  if (!parser.Parse(options)) return kFailure;
+  if (options.help) {
+    out << kUsage;
+    return out.flush() ? 0 : kFailure;
+  }
+  if (options.version) {
+    out << "hrreport (Chronotallyware) " HR_VERSION "\n";
+    return out.flush() ? 0 : kFailure;
+  }
+  if (options.listProjects) {
+    ListProjects(SettingsFile(), out);
+    return out.flush() ? 0 : kFailure;
+  }
+  if (!KindHasFormat(options.kind, options.format)) {
+    parser.Refuse("--format json is written for --type detailed only");
     return kFailure;
   }
-  if (options.help) {
-    std::cout << kUsage;
-    return 0;
-  }
 
-  const hr::LocalParts today = hr::ToLocal(hr::Now());
-  const int thisYear = today.year % 100;
-  const std::optional<std::int32_t> start =
-      options.from ? DateAt(*options.from, 0, 0, 0) : hr::MakePunchTime(thisYear, 1, 1, 0, 0, 0);
-  if (!start) return Fail("Invalid Start Date");
-  const std::optional<std::int32_t> end =
-      options.to ? DateAt(*options.to, 23, 59, 59)
-                 : hr::MakePunchTime(thisYear, today.month, today.day, 23, 59, 59);
-  if (!end) return Fail("Invalid End Date");
-  if (*start > *end) return Fail("End Date is before Start Date!");
+  ReportRequest request;
+  request.kind = options.kind;
+  request.format = options.format;
+  const ReportDateError dateError =
+      SetReportDates(options.from.value_or(DefaultStartDateText()),
+                     options.to.value_or(DefaultEndDateText()), request);
+  if (dateError != ReportDateError::kNone) return Fail(err, ReportDateErrorText(dateError));
 
+  const SettingsFile settings;
+  std::vector<std::string> kept = {settings.Path()};
   std::string databaseName;
   if (options.db) {
     databaseName = *options.db;
   } else {
-    hr::platform::DatabaseLookup found;
+    platform::DatabaseLookup found;
     std::string errorText;
-    if (!hr::platform::LookUpDatabase(found, errorText)) {
-      std::cerr << errorText;
+    if (!platform::LookUpDatabase(found, errorText)) {
+      err << errorText;
       return kFailure;
     }
     databaseName = found.databaseName;
+    kept.push_back(found.iniPath);
   }
+  kept.push_back(databaseName);
+  kept.push_back(settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList));
 
   std::ofstream file;
-  std::ostream* out = &std::cout;
+  std::ostream* to = &out;
   if (options.output) {
-    if (options.output->empty()) return Fail("You must specify a report file name.");
-    if (IsSameFile(*options.output, databaseName)) return Fail("Error creating file.");
-    file.open(*options.output, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!file) return Fail("Error creating file.");
-    out = &file;
+    request.outputPath = *options.output;
+    if (request.outputPath.empty()) return Fail(err, "You must specify a report file name.");
+    for (const std::string& path : kept) {
+      if (ReachesFile(request.outputPath, path)) return Fail(err, "Error creating file.");
+    }
+    file.open(request.outputPath, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!file) return Fail(err, "Error creating file.");
+    to = &file;
   }
 
   // A report only reads the database: no Open(), which would create a
   // missing file.
-  hr::TimeDatabase database;
+  TimeDatabase database;
   database.SetFileName(databaseName);
-  hr::ReportRequest request;
-  request.start = *start;
-  request.end = *end;
-  request.format = options.format;
-  request.durationFormat =
-      hr::DurationFormatFromSetting(hr::SettingsFile().ReadInt("Options", "TimeFormat", 0));
-  request.use24Hour = options.use24Hour.value_or(hr::platform::LocaleUses24Hour());
-  request.database = &database;
-  request.file = out;
-
-  bool written = false;
-  switch (options.kind) {
-    case Kind::kSummary:
-      written = hr::WriteProjectSummary(request);
-      break;
-    case Kind::kDaily:
-      written = hr::WriteDailySummary(request);
-      break;
-    case Kind::kDetailed:
-      written = hr::WriteDetailedReport(request);
-      break;
-  }
-  out->flush();
+  request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
+  request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
+  const ReportResult result = WriteReportFromDatabase(request, database, *to);
+  to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.
-  const bool failedWrite = options.output ? file.fail() : std::cout.fail();
-  if (!written) return Fail("Error reading database file.");
-  if (failedWrite) return Fail("Error writing report file.");
+  const bool failedWrite = options.output ? file.fail() : out.fail();
+  if (result != ReportResult::kWritten) return Fail(err, "Error reading database file.");
+  if (failedWrite) return Fail(err, "Error writing report file.");
   return 0;
 }
+
+}  // namespace hr

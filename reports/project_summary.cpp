@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "database/clock.h"
-#include "database/time_database.h"
 
 namespace hr {
 
@@ -42,7 +41,9 @@ struct ProjectWalk {
   }
 };
 
-void WriteHeading(const ReportRequest& request, std::ostream& out) {
+}  // namespace
+
+void WriteProjectSummaryHeading(const ReportRequest& request, std::ostream& out) {
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Project Summary Report,");
@@ -59,8 +60,6 @@ void WriteHeading(const ReportRequest& request, std::ostream& out) {
   WriteLine(out, std::string(54, '-'));
 }
 
-}  // namespace
-
 std::vector<std::string> CollectProjectNames(const std::vector<TimeDBObject>& records) {
   std::vector<std::string> names;
   std::unordered_map<std::string_view, std::size_t> seen;
@@ -68,17 +67,6 @@ std::vector<std::string> CollectProjectNames(const std::vector<TimeDBObject>& re
     if (seen.emplace(record.project, names.size()).second) names.push_back(record.project);
   }
   return names;
-}
-
-std::int32_t ProjectTotal(const std::vector<TimeDBObject>& records, const std::string& name,
-                          std::int32_t start, std::int32_t end) {
-  ProjectWalk walk;
-  for (const TimeDBObject& record : records) {
-    if (record.project != name) continue;
-    walk.Take(record, start, end);
-    if (walk.stopped) break;
-  }
-  return walk.Finish(end);
 }
 
 std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records,
@@ -106,23 +94,8 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
   return totals;
 }
 
-bool WriteProjectSummary(const ReportRequest& request, ReportWalk walk) {
-  std::ostream& out = *request.file;
-  TimeDatabase& db = *request.database;
-  WriteHeading(request, out);
-  if (!db.LoadRecords()) return false;
-
-  const std::vector<TimeDBObject>& records = db.Records();
-  const std::vector<std::string> names = CollectProjectNames(records);
-  std::vector<std::int32_t> totals;
-  if (walk == ReportWalk::kFast) {
-    totals = ProjectTotals(records, names, request.start, request.end);
-  } else {
-    for (const std::string& name : names) {
-      totals.push_back(ProjectTotal(records, name, request.start, request.end));
-    }
-  }
-
+void WriteProjectLines(const ReportRequest& request, const std::vector<std::string>& names,
+                       const std::vector<std::int32_t>& totals, std::ostream& out) {
   const bool text = request.format == ReportFormat::kText;
   std::int32_t grand = 0;
   std::string line;
@@ -149,8 +122,12 @@ bool WriteProjectSummary(const ReportRequest& request, ReportWalk walk) {
               "Total Time:," + FormatDuration(grand, request.durationFormat, ReportFormat::kCsv));
   }
   WriteLine(out, "");
-  db.FreeRecords();
-  return true;
+}
+
+void WriteProjectSummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                             std::ostream& out) {
+  const std::vector<std::string> names = CollectProjectNames(records);
+  WriteProjectLines(request, names, ProjectTotals(records, names, request.start, request.end), out);
 }
 
 }  // namespace hr

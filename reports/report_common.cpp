@@ -7,10 +7,6 @@
 
 namespace hr {
 
-DurationFormat DurationFormatFromSetting(int timeFormat) {
-  return timeFormat == 0 ? DurationFormat::kHoursMinutesSeconds : DurationFormat::kDecimalHours;
-}
-
 namespace {
 
 // Two decimals, rounded to nearest as printf's %.2f does, but never with the

@@ -1,6 +1,5 @@
-// What the three report writers share: the request they receive, the
-// duration and CSV field texts, the range heading line and the report's line
-// ends.
+// What the three report writers share: the duration and CSV field texts,
+// the range heading line and the report's line ends.
 //
 // A report is plain text whose line ends are CR LF; project names and
 // comments go out byte for byte as stored. The writers write to any output
@@ -12,38 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "reports/report_request.h"
+
 namespace hr {
-
-class TimeDatabase;
-
-enum class ReportFormat { kText, kCsv };
-
-enum class DurationFormat { kHoursMinutesSeconds, kDecimalHours };
-
-// The settings value "TimeFormat": 0 means hours, minutes and seconds, any
-// other value decimal hours.
-DurationFormat DurationFormatFromSetting(int timeFormat);
-
-struct ReportRequest {
-  std::int32_t start = 0;  // 00:00:00 local time of the starting date
-  std::int32_t end = 0;    // 23:59:59 local time of the ending date
-  ReportFormat format = ReportFormat::kText;
-  DurationFormat durationFormat = DurationFormat::kHoursMinutesSeconds;
-  bool use24Hour = false;
-  // Only the records are loaded and released; the file itself is never
-  // written.
-  TimeDatabase* database = nullptr;
-  std::ostream* file = nullptr;
-
-  // Both bounds belong to the range.
-  bool InRange(std::int32_t time) const { return start <= time && time <= end; }
-};
-
-// Which walk over the records a writer takes. kFast gives the same bytes as
-// kPlain in time that grows about linearly with the records; kPlain is the
-// straightforward walk per project or per day, kept as the reference the
-// fast one is checked against.
-enum class ReportWalk { kFast, kPlain };
 
 // The text of a duration. The text form is 11 characters wide below 10000
 // hours; the CSV form has no fill. Independent of the C locale, so a decimal

@@ -123,6 +123,21 @@ inline constexpr int kSetupCommentAppTitle = 1030;
 inline constexpr int kSetupCommentSelect = 1031;
 inline constexpr int kSetupComment = 1032;
 
+// --- Edit Database (dialog 400) ---------------------------------------------
+inline constexpr int kEditDatabaseLabel = 401;
+inline constexpr int kEditDatabaseName = 402;
+inline constexpr int kEditDatabaseRangeLabel = 403;
+inline constexpr int kEditDatabaseRange = 404;
+inline constexpr int kEditDatabaseFrom = 406;
+inline constexpr int kEditDatabaseTo = 407;
+inline constexpr int kEditDatabaseModeRange = 408;
+inline constexpr int kEditDatabaseModeUpTo = 409;
+inline constexpr int kEditDatabaseUpTo = 410;
+inline constexpr int kEditDatabaseStore = 411;
+inline constexpr int kEditDatabaseStoreName = 412;
+inline constexpr int kEditDatabaseModeLast = 413;
+inline constexpr int kEditDatabaseLastRecord = 1013;
+
 // --- Active-project warning (dialog 800) -------------------------------------
 inline constexpr int kActiveIntro = 801;
 inline constexpr int kActiveProjectName = 802;
@@ -135,5 +150,29 @@ inline constexpr int kActiveDateLabel = 808;
 inline constexpr int kActiveDate = 810;
 inline constexpr int kActiveTimeLabel = 809;
 inline constexpr int kActiveTime = 811;
+
+// --- Create Report (dialog 200) ----------------------------------------------
+inline constexpr int kReportStartLabel = 201;
+inline constexpr int kReportEndLabel = 202;
+inline constexpr int kReportStartDate = 203;
+inline constexpr int kReportEndDate = 204;
+inline constexpr int kReportFileLabel = 205;
+inline constexpr int kReportFileName = 206;
+inline constexpr int kReportDetailed = 207;
+inline constexpr int kReportOverall = 208;
+inline constexpr int kReportDaily = 209;
+inline constexpr int kReportDatesLabel = 210;
+inline constexpr int kReportBrowse = 211;
+inline constexpr int kReportText = 212;
+inline constexpr int kReportCsv = 213;
+inline constexpr int kReportViewInEditor = 1009;
+
+// --- Select Editor (dialog 104) ----------------------------------------------
+inline constexpr int kEditorProgram = 1010;
+inline constexpr int kEditorBrowse = 1012;
+
+// --- Report Time Format (dialog 105) -----------------------------------------
+inline constexpr int kTimeFormatHms = 1017;
+inline constexpr int kTimeFormatDecimal = 1018;
 
 }  // namespace hr::res

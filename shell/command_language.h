@@ -7,17 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_line.h"
-
 namespace hr {
 
 class TimeDatabase;
 
 inline constexpr std::string_view kStartPrefix = "+wv ";
-
-// The program's command line: its arguments (without the program name)
-// joined with single blanks.
-using platform::JoinCommandLine;
 
 // Start-up runs only when the command line begins with exactly "+wv".
 bool HasStartPrefix(std::string_view commandLine);

@@ -71,16 +71,24 @@ void ActiveProjectDialog::UpdateFields() {
   Control(res::kActiveTime)->setEnabled(earlier);
 }
 
-int ActiveProjectDialog::Run() {
-  const int result = exec();
-  // Whatever else ended the dialog counts as closing it.
-  switch (result) {
+PunchView::ActiveChoice ActiveProjectDialog::Run() {
+  exec();
+  return Choice();
+}
+
+PunchView::ActiveChoice ActiveProjectDialog::Choice() const {
+  using Choice = PunchView::ActiveChoice;
+  // The dialog ends with the number of the chosen button; whatever else
+  // ended it counts as closing it.
+  switch (result()) {
     case res::kActiveRemain:
+      return Choice::kRemain;
     case res::kActivePunchOutNow:
+      return Choice::kPunchOutNow;
     case res::kActivePunchOutEarlier:
-      return result;
+      return Choice::kPunchOutEarlier;
     default:
-      return res::kIdCancel;
+      return Choice::kCancel;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "database/time_database.h"
 #include "platform/qt/dialog_template.h"
 
 namespace hr {
@@ -18,9 +19,11 @@ class ActiveProjectDialog : public platform::TemplateDialog {
   ActiveProjectDialog(QWidget* owner, const std::string& project, std::int32_t punchInTime,
                       bool use24Hour);
 
-  // Runs the dialog modally: 804, 805, 806 (the chosen button) or 2 when it
-  // was closed without OK.
-  int Run();
+  // Runs the dialog modally: the chosen button, or kCancel when it was
+  // closed without OK.
+  PunchView::ActiveChoice Run();
+  // The choice the dialog closed with.
+  PunchView::ActiveChoice Choice() const;
   // The checked punch-out time, valid after 806.
   std::int32_t PunchOutTime() const { return punchOutTime_; }
 

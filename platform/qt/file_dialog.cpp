@@ -43,23 +43,33 @@ std::optional<QString> TitledFileDialog(const FileDialogRequest& request) {
   if (const FileDialogResponder& responder = Responder()) return responder(request);
 
   QFileDialog dialog(request.owner, request.title);
-  dialog.setNameFilter(QtFilter(request.filter));
-  dialog.setDefaultSuffix(request.defaultExtension);
-  if (request.kind == FileDialogRequest::Kind::kSave) {
+  const QStringList filters = QtFilter(request.filter).split(";;");
+  dialog.setNameFilters(filters);
+  // The patterns stand in the resource's text already; Qt would show its
+  // own copy of them after it.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  const bool save = request.kind == FileDialogRequest::Kind::kSave;
+  if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    dialog.setDefaultSuffix(request.defaultExtension);
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   dialog.setOption(QFileDialog::ReadOnly, false);
   if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
+  // Last: the options above would put the first filter back.
+  if (request.initialFilter > 0 && request.initialFilter < filters.size()) {
+    dialog.selectNameFilter(filters[request.initialFilter]);
+  }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return QFileInfo(WithDefaultExtension(files.first(), request.defaultExtension))
-      .absoluteFilePath();
+  const QString chosen =
+      save ? WithDefaultExtension(files.first(), request.defaultExtension) : files.first();
+  return QFileInfo(chosen).absoluteFilePath();
 }
 
 void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }

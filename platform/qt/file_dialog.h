@@ -18,7 +18,11 @@ struct FileDialogRequest {
   QString title;
   // The resource form: "Description|pattern|Description|pattern||".
   QString filter;
-  // Without the dot, e.g. "HRD"; added to a chosen name that has none.
+  // The pair of the filter shown first, counting from 0.
+  int initialFilter = 0;
+  // Without the dot, e.g. "HRD"; a save dialog adds it to a chosen name
+  // that has none. An open dialog never does: it would name another file
+  // than the one chosen ("mydb" would become a missing "mydb.HRD").
   QString defaultExtension;
   QString initialFile;
   bool overwritePrompt = false;  // save: ask before an existing file is chosen
@@ -32,7 +36,8 @@ std::optional<QString> TitledFileDialog(const FileDialogRequest& request);
 // "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||" becomes
 // "Database Files (*.HRD) (*.hrd);;All Files (*.*) (*)": Qt reads the
 // patterns from the last parentheses, and "*.*" there would hide files
-// without a dot.
+// without a dot. The dialog hides those last parentheses, so each filter
+// shows its own text once ("Database Files (*.HRD)").
 QString QtFilter(const QString& resourceFilter);
 
 // `path` with ".ext" added when its file name has no extension.

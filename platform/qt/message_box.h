@@ -5,11 +5,12 @@
 #include <QString>
 #include <functional>
 
+#include "platform/message_icon.h"
+
 class QWidget;
 
 namespace hr::platform {
 
-enum class MessageIcon { kNone, kInformation, kExclamation, kStop, kQuestion };
 enum class MessageButtons { kOk, kOkCancel, kYesNo, kYesNoCancel };
 enum class MessageAnswer { kOk, kCancel, kYes, kNo };
 

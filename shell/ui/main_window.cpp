@@ -3,16 +3,25 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include "dialogs/popup_choice.h"
+#include "dialogs/punch_earlier_check.h"
 #include "dialogs/ui/active_project_dialog.h"
+#include "dialogs/ui/edit_database_dialog.h"
+#include "dialogs/ui/project_popup.h"
+#include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
@@ -23,36 +32,25 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
+#include "projects/dialog_context.h"
 #include "projects/project_names.h"
 #include "projects/ui/combo_project_box.h"
 #include "projects/ui/comment_dialog.h"
+#include "reports/ui/create_report_dialog.h"
+#include "reports/ui/select_editor_dialog.h"
+#include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window_resources.h"
+#include "shell/window_place.h"
 
 namespace hr {
 
 using platform::MessageButtons;
-using BoxIcon = platform::MessageIcon;
+using platform::MessageIcon;
 
 namespace {
 
-constexpr const char* kOptions = "Options";
-
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-BoxIcon ToBoxIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::Information:
-      return BoxIcon::kInformation;
-    case MessageIcon::Exclamation:
-      return BoxIcon::kExclamation;
-    case MessageIcon::Question:
-      return BoxIcon::kQuestion;
-    case MessageIcon::Stop:
-      return BoxIcon::kStop;
-  }
-  return BoxIcon::kNone;
-}
 
 }  // namespace
 
@@ -67,53 +65,86 @@ BoxIcon ToBoxIcon(MessageIcon icon) {
 //   WM_SIZE                   changeEvent(WindowStateChange): OnSize(), releases
 //   WM_WININICHANGE           changeEvent(LocaleChange): the clock convention
 //   WM_PUNCHCOMMAND           the channel: OnPunchCommand()
-//   WM_NCRBUTTONDOWN          the tray's contextRequested, once the project popup exists
+//   WM_NCRBUTTONDOWN          the tray's contextRequested: OnIconRightClick()
 //   focus gained by 113       eventFilter(): the focus moves on
 //
 // Every command number is bound to its handler in the table below and
 // nowhere else. `release`: ReleaseTopmost runs first. `readyOff`: the ready
-// flag is off while the handler runs. A command without a handler stays
-// disabled until its subsystem brings one.
+// flag is off while the handler runs (and on again after, whatever happened,
+// unless the window went). A command without a handler stays disabled until
+// its subsystem brings one.
+//
+// A handler is a function `void Name(MainWindow& window)`. To add a command:
+// write the handler in a file of its own under shell/ui/ (declared in its
+// header, the .cpp added to hr_shell_ui in shell/ui/CMakeLists.txt), include
+// that header here and put its address in the command's row. The handler
+// opens its dialog with `&window` as owner and `window.Context()`; a dialog
+// opened after another (a Comment dialog) runs through window.RunModal().
 struct MainWindow::CommandEntry {
   int command;
   bool release;
   bool readyOff;
-  void (MainWindow::*handler)();
+  void (*handler)(MainWindow& window);
 };
+
+namespace {
+
+// A handler of the table that is a member of the window.
+template <void (MainWindow::*kMember)()>
+void Member(MainWindow& window) {
+  (window.*kMember)();
+}
+
+}  // namespace
 
 const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
   using M = MainWindow;
   // clang-format off
   static constexpr CommandEntry kTable[] = {
     // command                      release  readyOff  handler
-    {res::kButtonIn,                true,    false,    &M::OnIn},
-    {res::kButtonOut,               true,    false,    &M::OutCommand},
-    {res::kButtonAdd,               true,    false,    &M::OnAddProject},
-    {res::kIdOk,                    true,    false,    &M::OnAddProject},  // Enter
-    {res::kButtonDelete,            true,    false,    &M::OnDeleteProject},
-    {res::kButtonCancel,            true,    false,    &M::OnMinimize},
-    {res::kIdCancel,                true,    false,    &M::OnMinimize},  // Escape
-    {res::kPromptForComment,        false,   false,    &M::OnCommentPrompt},
-    {res::kCmdNewProjectList,       true,    false,    &M::OnNewProjectList},
-    {res::kCmdOpenProjectList,      true,    false,    &M::OnOpenProjectList},
-    {res::kCmdNewDatabase,          true,    true,     &M::OnNewDatabase},
-    {res::kCmdOpenDatabase,         true,    true,     &M::OnOpenDatabase},
-    {res::kCmdGetStatus,            true,    false,    &M::OnGetStatus},
-    {res::kCmdExit,                 false,   false,    &M::OnExit},
-    {res::kCmdCreateReports,        true,    true,     nullptr},  // Create Report dialog
-    {res::kCmdSelectEditor,         true,    false,    nullptr},  // Select Editor dialog
-    {res::kCmdTimeFormat,           true,    false,    nullptr},  // Report Time Format dialog
-    {res::kCmdPunchInEarlier,       true,    true,     nullptr},  // Punch In Earlier dialog
-    {res::kCmdPunchOutEarlier,      true,    false,    nullptr},  // precondition, then its dialog
-    {res::kCmdPunchOutOnExit,       true,    false,    &M::OnPunchOutOnExit},
-    {res::kCmdWarnIfActive,         true,    false,    &M::OnWarnIfActive},
-    {res::kCmdEnableAppPunch,       true,    false,    &M::OnEnableAppPunch},
+    // The dialog's buttons, Enter and Escape.
+    {res::kButtonIn,                true,    false,    &Member<&M::OnIn>},
+    {res::kButtonOut,               true,    false,    &Member<&M::OutCommand>},
+    {res::kButtonAdd,               true,    false,    &Member<&M::OnAddProject>},
+    {res::kIdOk,                    true,    false,    &Member<&M::OnAddProject>},  // Enter
+    {res::kButtonDelete,            true,    false,    &Member<&M::OnDeleteProject>},
+    {res::kButtonCancel,            true,    false,    &Member<&M::OnMinimize>},
+    {res::kIdCancel,                true,    false,    &Member<&M::OnMinimize>},  // Escape
+    {res::kPromptForComment,        false,   false,    &Member<&M::OnCommentPrompt>},
+
+    // File
+    {res::kCmdNewProjectList,       true,    false,    &Member<&M::OnNewProjectList>},
+    {res::kCmdOpenProjectList,      true,    false,    &Member<&M::OnOpenProjectList>},
+    {res::kCmdNewDatabase,          true,    true,     &Member<&M::OnNewDatabase>},
+    {res::kCmdOpenDatabase,         true,    true,     &Member<&M::OnOpenDatabase>},
+    {res::kCmdGetStatus,            true,    false,    &Member<&M::OnGetStatus>},
+    {res::kCmdExit,                 false,   false,    &Member<&M::OnExit>},
+
+    // Reports
+    {res::kCmdCreateReports,        true,    true,     &Member<&M::OnCreateReports>},
+    {res::kCmdSelectEditor,         true,    false,    &Member<&M::OnSelectEditor>},
+    {res::kCmdTimeFormat,           true,    false,    &Member<&M::OnTimeFormat>},
+
+    // Database: punches at an earlier time
+    {res::kCmdPunchInEarlier,       true,    true,     &Member<&M::OnPunchInEarlier>},
+    {res::kCmdPunchOutEarlier,      true,    false,    &Member<&M::OnPunchOutEarlier>},
+
+    // Database: switches
+    {res::kCmdPunchOutOnExit,       true,    false,    &Member<&M::OnPunchOutOnExit>},
+    {res::kCmdWarnIfActive,         true,    false,    &Member<&M::OnWarnIfActive>},
+    {res::kCmdEnableAppPunch,       true,    false,    &Member<&M::OnEnableAppPunch>},
+    {res::kCmdAlwaysOnTop,          false,   false,    &Member<&M::OnAlwaysOnTop>},  // system menu
+
+    // Database: rules
     {res::kCmdAppSetup,             true,    true,     nullptr},  // Application Setup dialog
-    {res::kCmdEditDatabase,         true,    true,     nullptr},  // Edit Database dialog
-    {res::kCmdHelpContents,         true,    false,    &M::OnHelpContents},
-    {res::kCmdHelpSearch,           true,    false,    &M::OnHelpSearch},
-    {res::kCmdAbout,                true,    false,    nullptr},  // About box
-    {res::kCmdAlwaysOnTop,          false,   false,    &M::OnAlwaysOnTop},  // system menu
+
+    // Database: records
+    {res::kCmdEditDatabase,         true,    true,     &Member<&M::OnEditDatabase>},
+
+    // Help
+    {res::kCmdHelpContents,         true,    false,    &Member<&M::OnHelpContents>},
+    {res::kCmdHelpSearch,           true,    false,    &Member<&M::OnHelpSearch>},
+    {res::kCmdAbout,                true,    false,    &Member<&M::OnAbout>},
   };
   // clang-format on
   for (const CommandEntry& entry : kTable) {
@@ -122,33 +153,15 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
   return nullptr;
 }
 
-// Clears the ready flag for the life of a handler and sets it again after,
-// unless the window went meanwhile.
-class MainWindow::ReadyOff {
- public:
-  explicit ReadyOff(MainWindow& window) : window_(window), saved_(window.ready_) {
-    window_.ready_ = false;
-  }
-  ~ReadyOff() {
-    if (!window_.destroyed_) window_.ready_ = saved_;
-  }
-  ReadyOff(const ReadyOff&) = delete;
-  ReadyOff& operator=(const ReadyOff&) = delete;
-
- private:
-  MainWindow& window_;
-  bool saved_;
-};
-
 void MainWindow::OnCommand(int command) {
   const CommandEntry* entry = FindCommand(command);
   if (!entry || !entry->handler) return;
   if (entry->release) ReleaseTopmost();
   if (entry->readyOff) {
-    ReadyOff off(*this);
-    (this->*entry->handler)();
+    MainState::ReadyOff off(state_);
+    entry->handler(*this);
   } else {
-    (this->*entry->handler)();
+    entry->handler(*this);
   }
 }
 
@@ -158,7 +171,7 @@ MainWindow::MainWindow(SettingsFile settings)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
-      settings_(std::move(settings)),
+      state_(std::move(settings)),
       page_(new platform::DialogPage(MainWindowTemplate(), this)),
       tray_(new platform::StateTray(this)),
       channel_(new platform::ChannelListener(
@@ -167,11 +180,9 @@ MainWindow::MainWindow(SettingsFile settings)
             return OnPunchCommand(std::move(block));
           },
           this)),
-      projectBox_(std::make_unique<ComboProjectBox>(*ProjectBox())),
-      commentHistory_(settings_) {
-  commentHistory_.LoadCommentHistory();
+      projectBox_(std::make_unique<ComboProjectBox>(*ProjectBox())) {
   setWindowTitle(MainWindowTemplate().caption);
-  ShowStateIcon(kOutIcon);
+  ShowStateIcon(StateIcon::kPunchedOut);
   setCentralWidget(page_);
   BuildMenu();
   // No sizing border: the window keeps the template's size.
@@ -196,6 +207,7 @@ MainWindow::MainWindow(SettingsFile settings)
     if (projectBox_->SelectTypedEntry()) ShowPromptOfSelection();
   });
   page_->Control(res::kStatusLine)->installEventFilter(this);
+  connect(tray_, &platform::StateTray::contextRequested, this, &MainWindow::OnIconRightClick);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
     activateWindow();
@@ -207,8 +219,7 @@ MainWindow::~MainWindow() {
   // list empties the box and drops the rules unsaved), and so does the hook.
   onDestroyed_ = nullptr;
   DestroyWindow();
-  database_.reset();
-  projectList_.reset();
+  state_.CloseFiles();
   SetHook(false);
 }
 
@@ -260,34 +271,29 @@ void MainWindow::OnCreate() {
   // Takes its file name from the settings; the list is read at
   // initialisation, after the database.
   ProjectListView& view = *this;
-  projectList_ = std::make_unique<ProjectListFile>(view, *projectBox_, settings_);
-  hookInstalled_ = false;
-  topmostByRule_ = false;
-  alwaysOnTop_ = settings_.ReadSwitch(kOptions, "AlwaysOnTop", "NO");
-  SetChecked(res::kCmdAlwaysOnTop, alwaysOnTop_);
-  punchOutOnExit_ = settings_.ReadSwitch(kOptions, "PunchOutOnExit", "YES");
-  SetChecked(res::kCmdPunchOutOnExit, punchOutOnExit_);
-  warnIfActive_ = settings_.ReadSwitch(kOptions, "WarnIfActive", "YES");
-  SetChecked(res::kCmdWarnIfActive, warnIfActive_);
-  use24Hour_ = platform::LocaleUses24Hour();
-  enableAppPunch_ = settings_.ReadSwitch(kOptions, "EnableAppPunch", "NO");
-  SetChecked(res::kCmdEnableAppPunch, enableAppPunch_);
+  state_.Create(view, *projectBox_);
+  SetChecked(res::kCmdAlwaysOnTop, state_.AlwaysOnTop());
+  SetChecked(res::kCmdPunchOutOnExit, state_.PunchOutOnExit());
+  SetChecked(res::kCmdWarnIfActive, state_.WarnIfActive());
+  state_.SetUse24Hour(platform::LocaleUses24Hour());
+  SetChecked(res::kCmdEnableAppPunch, state_.EnableAppPunch());
 }
 
 void MainWindow::OnInitDialog(const std::string& commandLine) {
-  const std::string name = settings_.ReadText("Database", "Filename", "DEFAULT.HRD");
-  database_ = std::make_unique<TimeDatabase>(this);
-  database_->Open(name, /*createNew=*/false, /*warn=*/warnIfActive_);
+  state_.OpenStartDatabase(*this);
   // The session may have ended while the warning was open.
   if (destroyed_) return;
-  // Later starts from another directory, and the DOS tool, find this file.
-  if (name == "DEFAULT.HRD") settings_.WriteText("Database", "Filename", platform::FullPath(name));
-  projectList_->ReloadList();
-  move(settings_.ReadInt(kOptions, "X", 0), settings_.ReadInt(kOptions, "Y", 0));
+  state_.ProjectList()->ReloadList();
+  const SettingsFile& settings = state_.Settings();
+  unplacedCorner_ = QPoint(settings.ReadInt(kOptionsSection, kPositionXKey, 0),
+                           settings.ReadInt(kOptionsSection, kPositionYKey, 0));
+  // Right at once where the frame is known before the window is shown;
+  // otherwise PlaceStoredFrame corrects it once the frame is there.
+  move(*unplacedCorner_);
   placed_ = true;
   ExecuteCommand(commandLine);
-  ready_ = true;
-  SetHook(enableAppPunch_);
+  state_.SetReady(true);
+  SetHook(state_.EnableAppPunch());
 }
 
 // --- Commands from outside -------------------------------------------------------
@@ -298,48 +304,46 @@ std::uint32_t MainWindow::OnPunchCommand(std::string block) {
   std::string text = std::string(kStartPrefix) + block;
   // The block is ours; it is freed before anything runs.
   std::string().swap(block);
-  if (ready_) {
+  if (state_.Ready()) {
     ExecuteCommand(text);
   } else {
     platform::ShowMessageBox(this, "Chronotallyware Warning",
                              "Warning: External command (punch in/out) received but not accepted.",
-                             BoxIcon::kExclamation, MessageButtons::kOk);
+                             MessageIcon::kExclamation, MessageButtons::kOk);
   }
   return 0;
 }
 
 void MainWindow::ShowCannotPunchPrevious() {
   platform::ShowMessageBox(this, "Chronotallyware", "Cannot punch into previous project.",
-                           BoxIcon::kExclamation, MessageButtons::kOk);
+                           MessageIcon::kExclamation, MessageButtons::kOk);
 }
 
 // --- Punch commands ----------------------------------------------------------------
 
 void MainWindow::OutCommand() {
   ReleaseTopmost();
-  database_->PunchOut(/*changeIcon=*/true);
+  state_.Database().PunchOut(/*changeIcon=*/true);
 }
 
 void MainWindow::OnIn() {
   const std::string text = projectBox_->EditText();
   const std::string name(FirstCharacters(text, kMaxProjectNameLength));
   if (name.empty()) return;
-  if (!projectList_->CommentPromptForSelection()) {
-    database_->PunchIn(name, "");
+  if (!state_.ProjectList()->CommentPromptForSelection()) {
+    state_.Database().PunchIn(name, "");
     return;
   }
   // The ready flag stays on: a launcher command may punch meanwhile.
-  CommentDialog dialog(this, commentHistory_);
+  CommentDialog dialog(this, state_.Comments());
   const bool ok = dialog.Run();
   // Had the session ended meanwhile, its close steps have punched out and
   // stored the history; a punch now would outlive them.
   if (!ok || destroyed_) return;
-  database_->PunchIn(name, dialog.Comment());
+  state_.Database().PunchIn(name, dialog.Comment());
 }
 
 // --- Project list -------------------------------------------------------------------
-
-hr::ProjectBox& MainWindow::Projects() { return *projectBox_; }
 
 bool MainWindow::PromptForCommentChecked() const {
   return page_->ControlAs<QCheckBox>(res::kPromptForComment)->isChecked();
@@ -347,21 +351,22 @@ bool MainWindow::PromptForCommentChecked() const {
 
 void MainWindow::ShowMessage(const std::string& caption, const std::string& text,
                              MessageIcon icon) {
-  platform::ShowMessageBox(this, Text(caption), Text(text), ToBoxIcon(icon), MessageButtons::kOk);
+  platform::ShowMessageBox(this, Text(caption), Text(text), icon, MessageButtons::kOk);
 }
 
 void MainWindow::ShowPromptOfSelection() {
-  if (!projectList_) return;
+  if (!state_.ProjectList()) return;
   page_->ControlAs<QCheckBox>(res::kPromptForComment)
-      ->setChecked(projectList_->CommentPromptForSelection());
+      ->setChecked(state_.ProjectList()->CommentPromptForSelection());
 }
 
-void MainWindow::OnAddProject() { projectList_->AddProject(); }
+void MainWindow::OnAddProject() { state_.ProjectList()->AddProject(); }
 
-void MainWindow::OnDeleteProject() { projectList_->DeleteProject(); }
+void MainWindow::OnDeleteProject() { state_.ProjectList()->DeleteProject(); }
 
 void MainWindow::OnCommentPrompt() {
-  projectList_->SetCommentPrompt(page_->ControlAs<QCheckBox>(res::kPromptForComment)->isChecked());
+  state_.ProjectList()->SetCommentPrompt(
+      page_->ControlAs<QCheckBox>(res::kPromptForComment)->isChecked());
 }
 
 void MainWindow::OnNewProjectList() { ProjectListFileCommand(/*createNew=*/true); }
@@ -396,9 +401,9 @@ void MainWindow::ProjectListFileCommand(bool createNew) {
                  res::kStringProjectListFilter, "HRP");
   if (!path) return;
   if (createNew) {
-    projectList_->NewList(*path);
+    state_.ProjectList()->NewList(*path);
   } else {
-    projectList_->OpenList(*path);
+    state_.ProjectList()->OpenList(*path);
   }
 }
 
@@ -417,15 +422,81 @@ void MainWindow::DatabaseFile(bool createNew) {
   const std::optional<std::string> path = ChooseFile(
       createNew, createNew ? "New Database" : "Open Database", res::kStringDatabaseFilter, "HRD");
   if (!path) return;
-  settings_.WriteText("Database", "Filename", path->empty() ? "DEFAULT.HRD" : *path);
-  database_->Open(*path, createNew, /*warn=*/true);
+  state_.OpenDatabase(*path, createNew);
 }
 
 void MainWindow::OnGetStatus() {
-  const QString text = "Current Database file: " + Text(database_->FileName()) +
-                       "\n\nCurrent Project List: " + Text(projectList_->FileName());
-  platform::ShowMessageBox(this, "Chronotallyware File Status", text, BoxIcon::kInformation,
+  const QString text = "Current Database file: " + Text(state_.Database().FileName()) +
+                       "\n\nCurrent Project List: " + Text(state_.ProjectList()->FileName());
+  platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
                            MessageButtons::kOk);
+}
+
+// --- Punch dialogs ------------------------------------------------------------------
+
+QWidget* MainWindow::DialogOwner() { return isMinimized() ? nullptr : this; }
+
+void MainWindow::OnPunchInEarlier() {
+  DialogContext context = Context();
+  PunchInEarlierDialog dialog(DialogOwner(), context);
+  dialog.Run();
+}
+
+void MainWindow::OnPunchOutEarlier() {
+  if (!state_.Database().PunchedIn()) {
+    platform::ShowMessageBox(this, "Chronotallyware", kNotPunchedIn, MessageIcon::kExclamation,
+                             MessageButtons::kOk);
+    return;
+  }
+  MainState::ReadyOff off(state_);
+  DialogContext context = Context();
+  PunchOutEarlierDialog dialog(DialogOwner(), context);
+  dialog.Run();
+}
+
+void MainWindow::OnAbout() {
+  AboutDialog about(DialogOwner());
+  about.exec();
+}
+
+void MainWindow::OnIconRightClick(QPoint globalPosition) {
+  // The restored window has no icon to click.
+  if (!isMinimized() || destroyed_) return;
+  MainState::ReadyOff off(state_);
+  DialogContext context = Context();
+  ProjectPopup popup(nullptr, context, state_.Database().CurrentProject());
+  popup.PlaceNear(globalPosition);
+  const int result = popup.Run();
+  if (destroyed_) return;
+  if (result == res::kPopupOut) {
+    OutCommand();
+    return;
+  }
+  if (result != res::kPopupChosen) return;
+  SelectChosenProject(*projectBox_, popup.Entry(), popup.Name());
+  ShowPromptOfSelection();
+  if (!state_.ProjectList()->CommentPromptForSelection()) {
+    state_.Database().PunchIn(popup.Name(), "");
+    return;
+  }
+  CommentDialog dialog(nullptr, state_.Comments());
+  const bool ok = dialog.Run();
+  if (!ok || destroyed_) return;
+  state_.Database().PunchIn(popup.Name(), dialog.Comment());
+}
+
+// --- Reports ---------------------------------------------------------------------
+
+void MainWindow::OnCreateReports() {
+  const DialogContext context = Context();
+  CreateReportDialog(this, context).Run();
+}
+
+void MainWindow::OnSelectEditor() { SelectEditor(this, Context()); }
+
+void MainWindow::OnTimeFormat() {
+  const DialogContext context = Context();
+  TimeFormatDialog(this, context).Run();
 }
 
 // --- Switches -----------------------------------------------------------------------
@@ -435,36 +506,78 @@ void MainWindow::SetChecked(int command, bool on) {
 }
 
 void MainWindow::OnPunchOutOnExit() {
-  punchOutOnExit_ = !punchOutOnExit_;
-  SetChecked(res::kCmdPunchOutOnExit, punchOutOnExit_);
-  settings_.WriteSwitch(kOptions, "PunchOutOnExit", punchOutOnExit_);
+  SetChecked(res::kCmdPunchOutOnExit, state_.Toggle(Switch::kPunchOutOnExit));
 }
 
 void MainWindow::OnWarnIfActive() {
   // Used only at start-up; the running window changes nothing else.
-  warnIfActive_ = !warnIfActive_;
-  SetChecked(res::kCmdWarnIfActive, warnIfActive_);
-  settings_.WriteSwitch(kOptions, "WarnIfActive", warnIfActive_);
+  SetChecked(res::kCmdWarnIfActive, state_.Toggle(Switch::kWarnIfActive));
 }
 
 void MainWindow::OnEnableAppPunch() {
-  enableAppPunch_ = !enableAppPunch_;
-  SetChecked(res::kCmdEnableAppPunch, enableAppPunch_);
-  settings_.WriteSwitch(kOptions, "EnableAppPunch", enableAppPunch_);
-  SetHook(enableAppPunch_);
+  const bool on = state_.Toggle(Switch::kEnableAppPunch);
+  SetChecked(res::kCmdEnableAppPunch, on);
+  SetHook(on);
 }
 
 void MainWindow::OnAlwaysOnTop() {
-  alwaysOnTop_ = !alwaysOnTop_;
-  SetChecked(res::kCmdAlwaysOnTop, alwaysOnTop_);
+  SetChecked(res::kCmdAlwaysOnTop, state_.Toggle(Switch::kAlwaysOnTop));
   // A restored window keeps its place until its next minimize or restore.
-  if (isMinimized()) SetTopmost(alwaysOnTop_);
-  settings_.WriteSwitch(kOptions, "AlwaysOnTop", alwaysOnTop_);
+  ApplyTopmost();
 }
 
 void MainWindow::SetHook(bool wanted) {
-  if (wanted == hookInstalled_) return;
-  hookInstalled_ = wanted;
+  if (wanted == state_.HookInstalled()) return;
+  state_.SetHookInstalled(wanted);
+}
+
+// --- Position -----------------------------------------------------------------------
+//
+// The stored corner is the frame's top-left, as pos() gives it at closing.
+// A window manager frames the window only once it is shown, and a move
+// before that places the client area at the point, which would put the
+// frame a title bar higher at every start. So the window goes to the corner
+// again once its frame is known, kept where its title bar is on a screen.
+
+namespace {
+
+// How long a shown window waits for a frame before it is kept on a screen
+// as if frameless.
+constexpr int kFrameWaitMs = 1000;
+
+}  // namespace
+
+void MainWindow::PlaceStoredFrame(bool frameless) {
+  if (!unplacedCorner_ || !isVisible() || isMinimized()) return;
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  // Framed once the title bar is there: a window manager may tell the side
+  // borders first.
+  const bool framed = client.top() > frame.top();
+  if (!framed && !frameless) return;  // not framed yet
+  std::vector<ScreenArea> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    screens.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  const FrameCorner placed = PlaceFrame({unplacedCorner_->x(), unplacedCorner_->y()}, frame.width(),
+                                        client.top() - frame.top(), screens);
+  // A frame that comes late still corrects the place once.
+  if (framed) unplacedCorner_.reset();
+  if (frame.topLeft() != QPoint(placed.x, placed.y)) move(placed.x, placed.y);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  PlaceStoredFrame(/*frameless=*/false);
+  if (unplacedCorner_) {
+    QTimer::singleShot(kFrameWaitMs, this, [this] { PlaceStoredFrame(/*frameless=*/true); });
+  }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlaceStoredFrame(/*frameless=*/false);
 }
 
 // --- Topmost ---------------------------------------------------------------------
@@ -475,25 +588,32 @@ void MainWindow::SetTopmost(bool on) {
   if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+void MainWindow::ApplyTopmost() {
+  const bool wanted = state_.WantsTopmost(isMinimized());
+  if (wanted != topmost_) SetTopmost(wanted);
+}
+
 void MainWindow::ReleaseTopmost() {
-  if (!topmostByRule_) return;
-  SetTopmost(false);
-  topmostByRule_ = false;
+  if (!state_.TopmostByRule()) return;
+  state_.SetTopmostByRule(false);
+  ApplyTopmost();
 }
 
 void MainWindow::RaiseByRule() {
   showNormal();
-  SetTopmost(true);
+  state_.SetTopmostByRule(true);
+  ApplyTopmost();
   raise();
   activateWindow();
-  topmostByRule_ = true;
 }
 
 void MainWindow::OnSize(bool minimized) {
   ReleaseTopmost();
   // The icon floats above other windows; the restored window does not.
-  if (alwaysOnTop_) SetTopmost(minimized);
+  ApplyTopmost();
   tray_->SetShown(minimized);
+  // A window started minimized goes to its corner when first restored.
+  if (!minimized) PlaceStoredFrame(/*frameless=*/false);
   RefreshTitle();
 }
 
@@ -517,51 +637,63 @@ void MainWindow::SetStatusLine(const std::string& text) {
 }
 
 void MainWindow::RefreshTitle() {
-  const bool punchedIn = database_ && database_->PunchedIn();
-  const std::string project = database_ ? database_->CurrentProject() : std::string();
+  const bool punchedIn = state_.HasDatabase() && state_.Database().PunchedIn();
+  const std::string project =
+      state_.HasDatabase() ? state_.Database().CurrentProject() : std::string();
   setWindowTitle(Text(WindowTitle(isMinimized(), punchedIn, project)));
   tray_->SetToolTip(Text(WindowTitle(/*minimized=*/true, punchedIn, project)));
 }
 
-void MainWindow::ShowStateIcon(const char* iconName) {
+void MainWindow::ShowStateIcon(StateIcon icon) {
   // The new icon shows at once here; no hiding and showing again is needed.
-  iconName_ = iconName;
-  const QIcon icon = platform::StateIcon(iconName);
-  setWindowIcon(icon);
-  tray_->SetIcon(icon);
+  iconName_ = hr::StateIconName(icon);
+  const QIcon picture = platform::StateIcon(iconName_);
+  setWindowIcon(picture);
+  tray_->SetIcon(picture);
 }
 
 void MainWindow::ShowFileError(const std::string& text) {
-  platform::ShowMessageBox(this, "File error", Text(text), BoxIcon::kExclamation,
+  platform::ShowMessageBox(this, "File error", Text(text), MessageIcon::kExclamation,
                            MessageButtons::kOk);
 }
 
 PunchView::ActiveAnswer MainWindow::ShowActiveProjectWarning(const std::string& project,
                                                              std::int32_t punchInTime) {
-  ActiveProjectDialog dialog(this, project, punchInTime, use24Hour_);
+  ActiveProjectDialog dialog(this, project, punchInTime, state_.Use24Hour());
   ActiveAnswer answer;
   answer.choice = dialog.Run();
   answer.punchOutTime = dialog.PunchOutTime();
   return answer;
 }
 
+// --- Edit Database ---------------------------------------------------------------------
+
+// Punched out first, so the last session is a whole one; a Cancel keeps
+// that punch out.
+void MainWindow::OnEditDatabase() {
+  OutCommand();
+  DialogContext context = Context();
+  EditDatabaseDialog dialog(this, context);
+  dialog.Run();
+}
+
 // --- Closing -------------------------------------------------------------------------
 
 void MainWindow::CloseSteps() {
-  if (punchOutOnExit_) OutCommand();
+  if (state_.PunchOutOnExit()) OutCommand();
   // A minimized window leaves the stored place as it was, and so does one
   // that has not been moved to it yet (the session ended during start-up).
   if (placed_ && !isMinimized()) {
-    settings_.WriteInt(kOptions, "X", pos().x());
-    settings_.WriteInt(kOptions, "Y", pos().y());
+    state_.Settings().WriteInt(kOptionsSection, kPositionXKey, pos().x());
+    state_.Settings().WriteInt(kOptionsSection, kPositionYKey, pos().y());
   }
-  commentHistory_.SaveCommentHistory();
+  state_.Comments().SaveCommentHistory();
 }
 
 void MainWindow::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
-  ready_ = false;
+  state_.End();
   // From now on a launcher starts a new main program.
   channel_->Close();
   tray_->SetShown(false);
@@ -595,7 +727,7 @@ void MainWindow::changeEvent(QEvent* event) {
     const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
     if (wasMinimized != isMinimized()) OnSize(isMinimized());
   } else if (event->type() == QEvent::LocaleChange) {
-    use24Hour_ = platform::LocaleUses24Hour();
+    state_.SetUse24Hour(platform::LocaleUses24Hour());
   }
 }
 

@@ -1,12 +1,14 @@
 // MainWindow: the one window that lives as long as the main program runs.
-// It owns the open TimeDatabase, the ProjectListFile with the projects of
-// its project box, and the CommentHistory; holds the option switches of the
-// settings file, shows the punch state (status line, title, icon) and
-// carries the menu from which every other function is reached. While
-// minimized its icon and title show whether the user is punched in.
+// It holds the widgets, the command table and the view of the MainState it
+// owns: shows the punch state (status line, title, icon) and carries the
+// menu from which every other function is reached. While minimized its icon
+// and title show whether the user is punched in.
+//
+// Adding a command: see the command table in main_window.cpp.
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -17,8 +19,11 @@
 #include "database/time_database.h"
 #include "platform/settings_file.h"
 #include "projects/comment_history.h"
+#include "projects/dialog_context.h"
 #include "projects/project_list_file.h"
 #include "shell/command_language.h"
+#include "shell/main_state.h"
+#include "shell/window_look.h"
 
 class QAction;
 
@@ -86,32 +91,32 @@ class MainWindow : public QMainWindow,
   // --- PunchView ----------------------------------------------------------
   void SetStatusLine(const std::string& text) override;
   void RefreshTitle() override;
-  void ShowStateIcon(const char* iconName) override;
+  void ShowStateIcon(StateIcon icon) override;
   void ShowFileError(const std::string& text) override;
   ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                         std::int32_t punchInTime) override;
 
-  // --- State, for the subsystems that plug in and for tests -----------------
-  TimeDatabase& Database() override { return *database_; }
-  bool Ready() const { return ready_; }
-  bool Use24Hour() const { return use24Hour_; }
-  bool AlwaysOnTop() const { return alwaysOnTop_; }
-  bool PunchOutOnExit() const { return punchOutOnExit_; }
-  bool WarnIfActive() const { return warnIfActive_; }
-  bool EnableAppPunch() const { return enableAppPunch_; }
-  bool HookInstalled() const { return hookInstalled_; }
-  bool TopmostByRule() const { return topmostByRule_; }
+  // --- For the commands and dialogs that plug in, and for tests -------------
+  // The database, the project list, the comments, the switches, the ready
+  // flag and the topmost rule.
+  MainState& State() { return state_; }
+  const MainState& State() const { return state_; }
+  // What a dialog may use while it is open; valid once Create has opened
+  // the database.
+  DialogContext Context() { return state_.Context(); }
+  // Runs `run` (a dialog's modal loop, e.g. [&] { return dialog.Run(); })
+  // with the ready flag off, so a launcher command is refused meanwhile, and
+  // returns its result. The flag is on again afterwards whatever the result,
+  // unless the window went meanwhile: check Destroyed() before acting on it.
+  template <typename Run>
+  auto RunModal(Run&& run) -> decltype(run()) {
+    MainState::ReadyOff off(state_);
+    return run();
+  }
   // Whether the window is above all others now.
   bool Topmost() const { return topmost_; }
   const char* StateIconName() const { return iconName_; }
   bool Destroyed() const { return destroyed_; }
-  const SettingsFile& Settings() const { return settings_; }
-  // The project box as the project list sees it: entries owning their
-  // projects.
-  hr::ProjectBox& Projects();
-  // Exists from creation until the window is destroyed.
-  ProjectListFile* ProjectList() { return projectList_.get(); }
-  CommentHistory& Comments() { return commentHistory_; }
 
   QWidget* Control(int id) const;
   platform::SimpleComboBox* ProjectBox() const;
@@ -123,12 +128,16 @@ class MainWindow : public QMainWindow,
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct CommandEntry;
-  class ReadyOff;
   static const CommandEntry* FindCommand(int command);
+
+  // --- CommandHost ----------------------------------------------------------
+  TimeDatabase& Database() override { return state_.Database(); }
 
   void BuildMenu();
   void OnCreate();
@@ -137,12 +146,18 @@ class MainWindow : public QMainWindow,
   void DestroyWindow();
   void OnSize(bool minimized);
   void SetTopmost(bool on);
+  // Moves the shown window to the stored corner once its frame is known (or
+  // it counts as frameless), keeping its title bar on a screen.
+  void PlaceStoredFrame(bool frameless);
+  // Puts the window above the others, or back, as the state's rule says.
+  void ApplyTopmost();
   void SetChecked(int command, bool on);
   void ShowCannotPunchPrevious() override;
 
   // --- ProjectListView ----------------------------------------------------
   bool PromptForCommentChecked() const override;
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override;
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon icon) override;
   void ShowPromptOfSelection();
 
   // Handlers of the command table.
@@ -160,6 +175,17 @@ class MainWindow : public QMainWindow,
   void OnOpenDatabase();
   void DatabaseFile(bool createNew);
   void OnGetStatus();
+  void OnEditDatabase();
+  // A dialog's owner: none while minimized, where a window manager may keep
+  // a minimized window's dialogs hidden with it.
+  QWidget* DialogOwner();
+  void OnCreateReports();
+  void OnSelectEditor();
+  void OnTimeFormat();
+  void OnPunchInEarlier();
+  void OnPunchOutEarlier();
+  void OnAbout();
+  void OnIconRightClick(QPoint globalPosition);
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();
@@ -169,7 +195,7 @@ class MainWindow : public QMainWindow,
   void OnExit();
   platform::HelpWindow& HelpBook();
 
-  SettingsFile settings_;
+  MainState state_;
   platform::DialogPage* page_;
   platform::StateTray* tray_;
   platform::ChannelListener* channel_;
@@ -177,21 +203,14 @@ class MainWindow : public QMainWindow,
   std::map<int, QAction*> actions_;
   std::function<void()> onDestroyed_;
 
-  bool use24Hour_ = false;
-  bool topmostByRule_ = false;
-  bool hookInstalled_ = false;
-  std::unique_ptr<TimeDatabase> database_;
-  bool alwaysOnTop_ = false;
-  bool punchOutOnExit_ = true;
-  bool ready_ = false;
-  bool warnIfActive_ = true;
-  bool enableAppPunch_ = false;
+  // The project box as the project list sees it: entries owning their
+  // projects. The destructor closes the state's files first, since the
+  // project list empties the box.
   std::unique_ptr<ComboProjectBox> projectBox_;
-  std::unique_ptr<ProjectListFile> projectList_;
-  CommentHistory commentHistory_;
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position
+  std::optional<QPoint> unplacedCorner_;
   const char* iconName_ = kOutIcon;
   bool destroyed_ = false;
 };

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
 using test::Hex;
+using test::NewClass;
 using test::ToHex;
+using test::Word;
 
 std::string Body(const AppObject& rule) {
   archive::ArchiveWriter out;
@@ -51,9 +54,9 @@ AppList TwoRules() {
 // The expected object when the list's class takes index `first`.
 std::string TwoRulesObject(int first) {
   const int appObjectClass = first + 2;
-  return Hex("FF FF 00 00 07 00") + "AppList" + Hex("02 00 FF FF 00 00 09 00") + "AppObject" +
-         Hex("00 07") + "Notepad" + Hex("00 07") + "Letters" + Hex("01 00") +
-         static_cast<char>(appObjectClass) + Hex("80 01 07") + "Notepad" + Hex("01 00 00 00");
+  return NewClass("AppList") + Word(2) + NewClass("AppObject") + Hex("00 07") + "Notepad" +
+         Hex("00 07") + "Letters" + Hex("01 00") + static_cast<char>(appObjectClass) +
+         Hex("80 01 07") + "Notepad" + Hex("01 00 00 00");
 }
 
 TEST(AppListTest, StoredAsOneObjectWithTagsFromTheSharedTable) {
@@ -92,10 +95,10 @@ TEST(AppListTest, AnyCutOrForeignObjectLeavesTheListAsItWas) {
   }
   // Another class, another schema, a name in other letter case, and a
   // second rule that refers to the list's class instead of the rule's.
-  damaged.push_back(Hex("FF FF 00 00 07 00") + "AppLisT" + Hex("00 00"));
-  damaged.push_back(Hex("FF FF 01 00 07 00") + "AppList" + Hex("00 00"));
-  damaged.push_back(Hex("FF FF 00 00 07 00") + "AppList" + Hex("01 00 FF FF 00 00 07 00") +
-                    "Project" + Hex("00 00"));
+  damaged.push_back(NewClass("AppLisT") + Hex("00 00"));
+  damaged.push_back(NewClass("AppList", 1) + Hex("00 00"));
+  damaged.push_back(NewClass("AppList") + Hex("01 00 FF FF 00 00 07 00") + "Project" +
+                    Hex("00 00"));
   std::string wrongReference = whole;
   wrongReference[wrongReference.size() - 15] = 0x01;
   ASSERT_EQ(ToHex(wrongReference.substr(wrongReference.size() - 15, 2)), "01 80");
@@ -114,9 +117,9 @@ TEST(AppListTest, AnyCutOrForeignObjectLeavesTheListAsItWas) {
 TEST(AppListTest, NullElementIsSkippedAndTakesNoIndex) {
   // Count 3: a null element, a rule (class 3, object 4), then a reference
   // to class 3.
-  const std::string bytes = Hex("FF FF 00 00 07 00") + "AppList" + Hex("03 00 00 00") +
-                            Hex("FF FF 00 00 09 00") + "AppObject" + Hex("00 01") + "A" +
-                            Hex("00 00 00 00") + Hex("03 80 01 01") + "B" + Hex("01 00 00 00");
+  const std::string bytes = NewClass("AppList") + Hex("03 00 00 00") + NewClass("AppObject") +
+                            Hex("00 01") + "A" + Hex("00 00 00 00") + Hex("03 80 01 01") + "B" +
+                            Hex("01 00 00 00");
   archive::ArchiveReader in(bytes);
   AppList list;
   ASSERT_TRUE(list.LoadObject(in));

@@ -20,11 +20,12 @@ TEST(ArchiveTest, TextLengthForms) {
       {0, "00"}, {1, "01"}, {254, "FE"}, {255, "FF FF 00"}, {256, "FF 00 01"}, {65535, "FF FF FF"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
     ArchiveWriter out;
     out.Text(std::string(c.length, 'x'));
     std::string prefix = Hex(c.prefix);
-    ASSERT_EQ(out.Bytes().size(), prefix.size() + c.length) << c.length;
-    EXPECT_EQ(ToHex(out.Bytes().substr(0, prefix.size())), ToHex(prefix)) << c.length;
+    ASSERT_EQ(out.Bytes().size(), prefix.size() + c.length);
+    EXPECT_EQ(ToHex(out.Bytes().substr(0, prefix.size())), ToHex(prefix));
 
     ArchiveReader in(out.Bytes());
     std::string back;
@@ -99,8 +100,9 @@ TEST(ArchiveTest, ReaderStopsAtWhatItCannotTrust) {
       {"cut name", Hex("FF FF 00 00 05 00") + "Alp"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ArchiveReader in(c.bytes);
-    EXPECT_EQ(in.ObjectTag(kKnown), nullptr) << c.name;
+    EXPECT_EQ(in.ObjectTag(kKnown), nullptr);
   }
   // A reference to an object entry (index 2) rather than a class.
   std::string bytes = Hex("FF FF 00 00 05 00") + "Alpha" + Hex("02 80");

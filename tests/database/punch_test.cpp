@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <tuple>
 
 #include "database/clock.h"
 #include "database/time_database.h"
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -19,10 +22,15 @@ using test::WriteFile;
 class FakeView : public PunchView {
  public:
   void SetStatusLine(const std::string& text) override { log.push_back("status:" + text); }
+  // The log shows what the main window would: its title and icon names.
   void RefreshTitle() override {
-    log.push_back("title:" + WindowTitle(minimized, db->PunchedIn(), db->CurrentProject()));
+    std::string title = "Chronotallyware";
+    if (minimized) title = db->PunchedIn() ? "HrLog - " + db->CurrentProject() : "HrLog";
+    log.push_back("title:" + title);
   }
-  void ShowStateIcon(const char* icon) override { log.push_back(std::string("icon:") + icon); }
+  void ShowStateIcon(StateIcon icon) override {
+    log.push_back(icon == StateIcon::kPunchedIn ? "icon:TIMEICON" : "icon:OUTICON");
+  }
   void ShowFileError(const std::string& text) override { log.push_back("error:" + text); }
   ActiveAnswer ShowActiveProjectWarning(const std::string& project, std::int32_t time) override {
     log.push_back("warning:" + project + "@" + std::to_string(time));
@@ -137,10 +145,9 @@ TEST_F(PunchTest, FailedPunchesStillChangeTheState) {
 }
 
 TEST_F(PunchTest, OpenRestoresState) {
-  const std::string desc = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
-  const std::string inAlpha = desc + Hex("05") + "Alpha" + Hex("10 00 00 00 01 00");
-  const std::string outAlpha = desc + Hex("05") + "Alpha" + Hex("20 00 00 00 00 00");
-  const std::string punchedIn = Hex("12 01 00 00 00 00 00 00");
+  const std::string inAlpha = test::Punch("Alpha", 0x10, 1);
+  const std::string outAlpha = test::Punch("Alpha", 0x20, 0);
+  const std::string punchedIn = test::DbHeader(1);
 
   // Header says in, last record says out: punched out, no warning.
   WriteFile(Path(), punchedIn + inAlpha + outAlpha);
@@ -151,38 +158,88 @@ TEST_F(PunchTest, OpenRestoresState) {
   ASSERT_TRUE(db_.PreviousProject(previous));
   EXPECT_EQ(previous, "Alpha");
 
-  // Last record in, no warning asked for.
-  WriteFile(Path(), punchedIn + inAlpha);
-  db_.Open(Path(), false, false);
-  EXPECT_TRUE(db_.PunchedIn());
-  EXPECT_EQ(TakeLog(), (Log{"icon:TIMEICON", "status:Alpha active", "title:Chronotallyware"}));
+  // Last record in, no warning asked for; the header byte is only a hint,
+  // stale after a writer killed between its record and its header.
+  for (const std::string& header : {punchedIn, test::DbHeader(0)}) {
+    WriteFile(Path(), header + inAlpha);
+    db_.Open(Path(), false, false);
+    EXPECT_TRUE(db_.PunchedIn());
+    EXPECT_EQ(TakeLog(), (Log{"icon:TIMEICON", "status:Alpha active", "title:Chronotallyware"}));
+  }
 
   // The warning's three answers.
   struct Case {
-    int choice;
+    PunchView::ActiveChoice choice;
     bool punchedIn;
     std::size_t records;
     std::int32_t lastTime;
   } cases[] = {
-      {PunchView::kChooseRemain, true, 1, 0x10},
-      {PunchView::kChooseCancel, true, 1, 0x10},
-      {PunchView::kChoosePunchOutNow, false, 2, 1000},
-      {PunchView::kChoosePunchOutEarlier, false, 2, 0x18},
+      {PunchView::ActiveChoice::kRemain, true, 1, 0x10},
+      {PunchView::ActiveChoice::kCancel, true, 1, 0x10},
+      {PunchView::ActiveChoice::kPunchOutNow, false, 2, 1000},
+      {PunchView::ActiveChoice::kPunchOutEarlier, false, 2, 0x18},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.choice));
     WriteFile(Path(), punchedIn + inAlpha);
     now_ = 1000;
     view_.answer = {c.choice, 0x18};
     TimeDatabase db(&view_);
     view_.db = &db;
     db.Open(Path(), false, true);
-    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16") << c.choice;
-    EXPECT_EQ(db.PunchedIn(), c.punchedIn) << c.choice;
+    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16");
+    EXPECT_EQ(db.PunchedIn(), c.punchedIn);
     auto r = Records();
-    ASSERT_EQ(r.size(), c.records) << c.choice;
-    EXPECT_EQ(r.back().time, c.lastTime) << c.choice;
+    ASSERT_EQ(r.size(), c.records);
+    EXPECT_EQ(r.back().time, c.lastTime);
   }
   view_.db = &db_;
+}
+
+// A punch killed after each of its writes leaves the old state or its new
+// record; the main program opens it as the last record says, and its next
+// punch out is stored.
+TEST_F(PunchTest, KilledPunchesOpenAsTheirLastRecord) {
+  struct Case {
+    const char* name;
+    std::string start;
+    bool punchIn;  // punch in to Beta, else punch out
+  } cases[] = {
+      {"in while out", test::DbHeader(0) + test::Punch("Alpha", 1, 1) + test::Punch("Alpha", 2, 0),
+       true},
+      {"in while in", test::DbHeader(1) + test::Punch("Alpha", 1, 1), true},
+      {"out while in", test::DbHeader(1) + test::Punch("Alpha", 1, 1), false},
+  };
+  for (const Case& c : cases) {
+    for (int killAfter = 1; killAfter <= 4; ++killAfter) {
+      SCOPED_TRACE(std::string(c.name) + ", killed after write " + std::to_string(killAfter));
+      WriteFile(Path(), c.start);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        int writes = 0;
+        SetAppendWriteHookForTesting([&](int) {
+          if (++writes == killAfter) ::_exit(0);
+        });
+        TimeDatabase db;
+        db.Open(Path(), false, false);
+        c.punchIn ? db.PunchIn("Beta", "") : db.PunchOut(true);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      const auto records = Records();
+      ASSERT_FALSE(records.empty());
+      const TimeDBObject last = records.back();
+      TimeDatabase db;
+      db.Open(Path(), false, false);
+      EXPECT_EQ(db.PunchedIn(), last.IsPunchIn());
+      if (last.IsPunchIn()) {
+        EXPECT_EQ(db.CurrentProject(), last.project);
+      }
+      db.PunchOut(true);
+      EXPECT_FALSE(Records().back().IsPunchIn());
+    }
+  }
 }
 
 TEST_F(PunchTest, OpenWithCreateNewEmptiesTheFileAndNeverConverts) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <tuple>
 
+#include "platform/file_util.h"
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -23,20 +25,9 @@ using test::ReadFile;
 using test::ToHex;
 using test::WriteFile;
 
-const std::string kFresh = Hex("12 00 00 00 00 00 00 00");
-const std::string kClassDesc = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
-
-std::string Body(const std::string& project, std::uint32_t time, std::uint8_t kind,
-                 const std::string& comment) {
-  std::string b;
-  b += static_cast<char>(project.size());
-  b += project;
-  for (int i = 0; i < 4; ++i) b += static_cast<char>((time >> (8 * i)) & 0xFF);
-  b += static_cast<char>(kind);
-  b += static_cast<char>(comment.size());
-  b += comment;
-  return b;
-}
+const std::string kFresh = test::DbHeader();
+const std::string kClassDesc = test::BatchStart();
+using test::RecordBody;
 
 class TimeDatabaseTest : public ::testing::Test {
  protected:
@@ -62,8 +53,8 @@ TEST_F(TimeDatabaseTest, FirstPunchOnFreshFile) {
 
   db.Header().punchedInByte = 1;
   ASSERT_TRUE(db.AppendRecord({"Alpha", 0x01020304, kPunchIn, ""}, false));
-  EXPECT_EQ(ToHex(ReadFile(Path())),
-            ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc + Body("Alpha", 0x01020304, 1, "")));
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc +
+                                           RecordBody("Alpha", 0x01020304, 1, "")));
 }
 
 TEST_F(TimeDatabaseTest, RewriteThenPunchReadsAsTwoBatches) {
@@ -73,8 +64,9 @@ TEST_F(TimeDatabaseTest, RewriteThenPunchReadsAsTwoBatches) {
   ASSERT_TRUE(db.RewriteFile());
   ASSERT_TRUE(db.AppendRecord({"B", 4, kPunchOut, ""}, false));
   EXPECT_EQ(ToHex(ReadFile(Path())),
-            ToHex(kFresh + kClassDesc + Body("A", 1, 1, "c") + Hex("01 80") + Body("A", 2, 0, "") +
-                  Hex("01 80") + Body("B", 3, 1, "") + kClassDesc + Body("B", 4, 0, "")));
+            ToHex(kFresh + kClassDesc + RecordBody("A", 1, 1, "c") + Hex("01 80") +
+                  RecordBody("A", 2, 0, "") + Hex("01 80") + RecordBody("B", 3, 1, "") +
+                  kClassDesc + RecordBody("B", 4, 0, "")));
   auto records = Load();
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].comment, "c");
@@ -86,15 +78,16 @@ TEST_F(TimeDatabaseTest, RewriteStartsAFurtherBatchWhenTheTableIsFull) {
   for (int i = 0; i < 32766; ++i) db.Records().push_back({"P", i, kPunchIn, ""});
   ASSERT_TRUE(db.RewriteFile());
   std::string bytes = ReadFile(Path());
-  const std::size_t recordSize = 2 + Body("P", 0, 1, "").size();
+  const std::size_t recordSize = 2 + RecordBody("P", 0, 1, "").size();
   // 32764 records in the first batch, then a new class description.
-  std::size_t secondBatch = 8 + kClassDesc.size() + Body("P", 0, 1, "").size() + 32763 * recordSize;
+  std::size_t secondBatch =
+      8 + kClassDesc.size() + RecordBody("P", 0, 1, "").size() + 32763 * recordSize;
   EXPECT_EQ(ToHex(bytes.substr(secondBatch, kClassDesc.size())), ToHex(kClassDesc));
   EXPECT_EQ(Load().size(), 32766u);
 }
 
 TEST_F(TimeDatabaseTest, KindAndHeaderByteRules) {
-  WriteFile(Path(), Hex("12 02 00 00 00 00 00 00") + kClassDesc + Body("A", 1, 2, ""));
+  WriteFile(Path(), Hex("12 02 00 00 00 00 00 00") + kClassDesc + RecordBody("A", 1, 2, ""));
   TimeDatabase db = Db();
   ASSERT_TRUE(db.ReadHeader());
   EXPECT_EQ(db.Header().punchedInByte, 2);
@@ -116,34 +109,187 @@ TEST_F(TimeDatabaseTest, LongCommentsRoundTrip) {
 }
 
 TEST_F(TimeDatabaseTest, CutAtEveryLengthKeepsWholeRecords) {
-  const std::string first = kClassDesc + Body("Alpha", 10, 1, "x");
-  const std::string second = Hex("01 80") + Body("Alpha", 20, 0, "");
+  const std::string first = kClassDesc + RecordBody("Alpha", 10, 1, "x");
+  const std::string second = Hex("01 80") + RecordBody("Alpha", 20, 0, "");
   const std::string whole = kFresh + first + second;
   for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
     WriteFile(Path(), whole.substr(0, cut));
     TimeDatabase db = Db();
-    ASSERT_TRUE(db.LoadRecords()) << cut;
+    ASSERT_TRUE(db.LoadRecords());
     std::size_t expected = cut >= whole.size() ? 2 : cut >= kFresh.size() + first.size() ? 1 : 0;
-    EXPECT_EQ(db.Records().size(), expected) << "cut at " << cut;
+    EXPECT_EQ(db.Records().size(), expected);
   }
 }
 
-TEST_F(TimeDatabaseTest, DamagedBatchEndsReadingAtIt) {
-  const std::string good = kClassDesc + Body("A", 1, 1, "");
+std::vector<std::int32_t> Times(const std::vector<TimeDBObject>& records) {
+  std::vector<std::int32_t> times;
+  for (const TimeDBObject& r : records) times.push_back(r.time);
+  return times;
+}
+
+// Damaged files: every whole record is read, around the damage; the bytes
+// skipped are counted; a punch afterwards is seen by every reader, and an
+// unreadable tail is moved aside rather than left in front of it.
+TEST_F(TimeDatabaseTest, DamagedFilesLoseNoWholeRecord) {
+  using test::NextRecord;
+  using test::Punch;
+  const std::string a = Punch("Alpha", 10, 1, "note") + NextRecord("Alpha", 20, 0);
+  const std::string c = Punch("Beta", 30, 1) + Punch("Beta", 40, 0);
+  const std::string more = Punch("Gamma", 50, 1) + Punch("Gamma", 60, 0) + Punch("Delta", 70, 1);
+  const std::string gamma = Punch("Gamma", 80, 1, "a comment");
+  const std::size_t timeAt = kClassDesc.size() + 6;  // in gamma
+  const std::string falseStart = "x" + kClassDesc + "y";
   struct Case {
     const char* name;
-    std::string tail;
+    std::string area;    // behind the header
+    std::string damage;  // the bytes that must count as skipped
+    std::vector<std::int32_t> times;
+    bool tail = false;  // the damage is the end of the file
   } cases[] = {
-      {"name in other case", Hex("FF FF 00 00 0C 00") + "timeDBObject" + Body("B", 2, 0, "")},
-      {"schema 1", Hex("FF FF 01 00 0C 00") + "TimeDBObject" + Body("B", 2, 0, "")},
-      {"bad class index", Hex("02 80") + Body("B", 2, 0, "")},
-      {"back-reference", Hex("01 00") + Body("B", 2, 0, "")},
-      {"garbage", Hex("00 00 00")},
+      {"damage at the start", "\x07" + c, "\x07", {30, 40}},
+      {"damage in the middle", a + Hex("00 00 00") + c, Hex("00 00 00"), {10, 20, 30, 40}},
+      {"damage at the end", a + Hex("07 00 01"), Hex("07 00 01"), {10, 20}, true},
+      {"class name in other case",
+       a + Hex("FF FF 00 00 0C 00") + "timeDBObject" + RecordBody("B", 2, 0, "") + c,
+       Hex("FF FF 00 00 0C 00") + "timeDBObject" + RecordBody("B", 2, 0, ""),
+       {10, 20, 30, 40}},
+      {"schema 1",
+       a + Hex("FF FF 01 00 0C 00") + "TimeDBObject" + RecordBody("B", 2, 0, "") + c,
+       Hex("FF FF 01 00 0C 00") + "TimeDBObject" + RecordBody("B", 2, 0, ""),
+       {10, 20, 30, 40}},
+      {"bad class index",
+       a + Hex("02 80") + RecordBody("B", 2, 0, "") + c,
+       Hex("02 80") + RecordBody("B", 2, 0, ""),
+       {10, 20, 30, 40}},
+      {"back-reference",
+       a + Hex("01 00") + RecordBody("B", 2, 0, "") + c,
+       Hex("01 00") + RecordBody("B", 2, 0, ""),
+       {10, 20, 30, 40}},
+      {"cut inside a text, batches behind",
+       a + gamma.substr(0, kClassDesc.size() + 3) + c + more,
+       gamma.substr(0, kClassDesc.size() + 3),
+       {10, 20, 30, 40, 50, 60, 70}},
+      {"cut inside a text at the end",
+       a + gamma.substr(0, kClassDesc.size() + 3),
+       gamma.substr(0, kClassDesc.size() + 3),
+       {10, 20},
+       true},
+      {"cut inside a length",
+       a + gamma.substr(0, gamma.size() - 10) + "\xFF\x05" + c + more,
+       gamma.substr(0, gamma.size() - 10) + "\xFF\x05",
+       {10, 20, 30, 40, 50, 60, 70}},
+      {"cut inside a time field",
+       a + gamma.substr(0, timeAt + 2) + c,
+       gamma.substr(0, timeAt + 2),
+       {10, 20, 30, 40}},
+      {"cut inside a time field at the end",
+       a + gamma.substr(0, timeAt + 2),
+       gamma.substr(0, timeAt + 2),
+       {10, 20},
+       true},
+      {"false batch start inside a comment",
+       Punch("Alpha", 10, 1, falseStart) + c,
+       "",
+       {10, 30, 40}},
+      {"false batch start behind a damaged one",
+       Punch("Alpha", 10, 1, falseStart).substr(1) + c,
+       Punch("Alpha", 10, 1, falseStart).substr(1),
+       {30, 40}},
+      {"nothing readable", Hex("FF FF 00"), Hex("FF FF 00"), {}, true},
   };
   for (const Case& c : cases) {
-    WriteFile(Path(), kFresh + good + c.tail + good);
-    EXPECT_EQ(Load().size(), 1u) << c.name;
+    SCOPED_TRACE(c.name);
+    const std::string before = Hex("12 01 00 00 00 00 00 00") + c.area;
+    WriteFile(Path(), before);
+    TimeDatabase db = Db();
+    ASSERT_TRUE(db.LoadRecords());
+    EXPECT_EQ(Times(db.Records()), c.times);
+    EXPECT_EQ(db.LastLoad().end, c.damage.empty() ? LoadEnd::kWhole : LoadEnd::kSkipped);
+    EXPECT_EQ(db.LastLoad().skippedBytes, c.damage.size());
+    db.FreeRecords();
+    DatabaseHeader header;
+    std::vector<std::int32_t> scanned;
+    LoadOutcome outcome;
+    ASSERT_TRUE(ScanDatabaseFile(
+        Path(), header, [&](TimeDBObject&& r) { scanned.push_back(r.time); }, &outcome));
+    EXPECT_EQ(scanned, c.times);
+    EXPECT_EQ(outcome.skippedBytes, c.damage.size());
+
+    // The punch afterwards reads back as the last record, whatever it follows.
+    ASSERT_TRUE(db.AppendRecord({"Omega", 99, kPunchIn, ""}, false));
+    std::vector<std::int32_t> after = c.times;
+    after.push_back(99);
+    EXPECT_EQ(Times(Load()), after);
+    if (c.tail) {
+      ASSERT_FALSE(db.LastTailPath().empty());
+      EXPECT_EQ(ToHex(ReadFile(db.LastTailPath())), ToHex(c.damage));
+      EXPECT_EQ(ToHex(ReadFile(Path())),
+                ToHex(before.substr(0, before.size() - c.damage.size()) + Punch("Omega", 99, 1)));
+      std::filesystem::remove(db.LastTailPath());
+    } else {
+      EXPECT_TRUE(db.LastTailPath().empty());
+      EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before + Punch("Omega", 99, 1)));
+    }
   }
+}
+
+TEST_F(TimeDatabaseTest, TailsMovedAsideNeverOverwriteAFile) {
+  const std::string cut = test::Punch("Alpha", 10, 1).substr(0, 20);
+  WriteFile(Path() + ".unreadable-1", "kept");
+  for (int round = 0; round < 2; ++round) {
+    WriteFile(Path(), kFresh + cut);
+    TimeDatabase db = Db();
+    ASSERT_TRUE(db.AppendRecord({"Beta", 2, kPunchIn, ""}, false));
+    EXPECT_EQ(db.LastTailPath(), Path() + ".unreadable-" + std::to_string(round + 2));
+    EXPECT_EQ(ToHex(ReadFile(db.LastTailPath())), ToHex(cut));
+  }
+  EXPECT_EQ(ReadFile(Path() + ".unreadable-1"), "kept");
+}
+
+// A version 0x11 file with one record, a damaged tag and two whole batches
+// kept only the first record after its conversion.
+TEST_F(TimeDatabaseTest, ConversionKeepsTheRecordsBehindDamageAndACopy) {
+  const std::string before = Hex("11 00 00 00 00 00 00 00") + test::Punch("Alpha", 1, 1, "c") +
+                             Hex("07 80") + test::Punch("Alpha", 2, 0) + test::Punch("Beta", 3, 1);
+  WriteFile(Path(), before);
+  WriteFile(Path() + ".backup-1", "an older copy");
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  db.ConvertOldFormat();
+  EXPECT_EQ(db.LastBackupPath(), Path() + ".backup-2");
+  EXPECT_EQ(ToHex(ReadFile(db.LastBackupPath())), ToHex(before));
+  EXPECT_EQ(ReadFile(Path() + ".backup-1"), "an older copy");
+  EXPECT_EQ(ToHex(ReadFile(Path())),
+            ToHex(kFresh + kClassDesc + RecordBody("Alpha", 1, 1, "c") +
+                  test::NextRecord("Alpha", 2, 0) + test::NextRecord("Beta", 3, 1)));
+
+  // A whole file is rewritten without a copy.
+  ASSERT_TRUE(db.LoadRecords());
+  ASSERT_TRUE(db.RewriteFile());
+  EXPECT_EQ(db.LastBackupPath(), "");
+  EXPECT_FALSE(test::FileExists(Path() + ".backup-3"));
+}
+
+// A read error is no end of the file: what follows it was never read, so
+// nothing may be rewritten or appended behind it.
+TEST_F(TimeDatabaseTest, ReadErrorRefusesRewritesAndAppends) {
+  const std::string first = kFresh + test::Punch("Alpha", 1, 1);
+  const std::string before = first + test::Punch("Alpha", 2, 0) + test::Punch("Beta", 3, 1);
+  WriteFile(Path(), before);
+  file::FailReadsFromForTesting(static_cast<off_t>(first.size() + 3));
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.LoadRecords());
+  EXPECT_EQ(Times(db.Records()), std::vector<std::int32_t>{1});
+  EXPECT_EQ(db.LastLoad().end, LoadEnd::kReadError);
+  EXPECT_FALSE(db.RewriteFile());
+  db.FreeRecords();
+  EXPECT_FALSE(db.AppendRecord({"Beta", 4, kPunchOut, ""}, false));
+  db.Header().version = 0x11;
+  db.ConvertOldFormat();
+  file::FailReadsFromForTesting(-1);
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+  EXPECT_EQ(db.LastBackupPath(), "");
 }
 
 TEST_F(TimeDatabaseTest, ListOperations) {
@@ -158,8 +304,9 @@ TEST_F(TimeDatabaseTest, ListOperations) {
   EXPECT_FALSE(db.RecordsLoaded());
   db.FreeRecords();  // nothing loaded: no effect
 
-  WriteFile(Path(), kFresh + kClassDesc + Body("A", 50, 1, "") + kClassDesc + Body("A", 10, 0, "") +
-                        kClassDesc + Body("B", 70, 1, "") + kClassDesc + Body("B", 60, 0, ""));
+  WriteFile(Path(), kFresh + kClassDesc + RecordBody("A", 50, 1, "") + kClassDesc +
+                        RecordBody("A", 10, 0, "") + kClassDesc + RecordBody("B", 70, 1, "") +
+                        kClassDesc + RecordBody("B", 60, 0, ""));
   ASSERT_TRUE(db.LoadRecords());
   ASSERT_TRUE(db.DateRange(lo, hi));
   EXPECT_EQ(lo, 10);
@@ -185,17 +332,17 @@ TEST_F(TimeDatabaseTest, LoadFailsOnlyWhenTheFileCannotBeOpened) {
 
 TEST_F(TimeDatabaseTest, ConvertsOlderFormats) {
   // Version 0x10: records end after the kind byte.
-  std::string oldBody = Body("Alpha", 7, 1, "");
+  std::string oldBody = RecordBody("Alpha", 7, 1, "");
   oldBody.pop_back();
   WriteFile(Path(), Hex("10 01 00 00 00 00 00 00") + kClassDesc + oldBody);
   TimeDatabase db = Db();
   ASSERT_TRUE(db.ReadHeader());
   db.ConvertOldFormat();
   EXPECT_EQ(ToHex(ReadFile(Path())),
-            ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc + Body("Alpha", 7, 1, "")));
+            ToHex(Hex("12 01 00 00 00 00 00 00") + kClassDesc + RecordBody("Alpha", 7, 1, "")));
 
   // Version 0x11 keeps its comments; only the version byte changes.
-  std::string v11 = kClassDesc + Body("Alpha", 7, 1, "note");
+  std::string v11 = kClassDesc + RecordBody("Alpha", 7, 1, "note");
   WriteFile(Path(), Hex("11 00 00 00 00 00 00 00") + v11);
   db.ConvertOldFormat();
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh + v11));
@@ -222,7 +369,7 @@ TEST_F(TimeDatabaseTest, WriteHeaderOverShortFileKeepsItsLength) {
   EXPECT_FALSE(db.ReadHeader());
   db.WriteHeader(false);
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh));
-  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  WriteFile(Path(), kFresh + kClassDesc + RecordBody("A", 1, 1, ""));
   db.WriteHeader(true);
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh));
 }
@@ -260,7 +407,8 @@ int WithFileSizeLimit(rlim_t limit, const std::function<bool()>& body) {
 }
 
 TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
-  const std::string before = Hex("12 00 00 00 00 00 00 00") + kClassDesc + Body("A", 1, 0, "");
+  const std::string before =
+      Hex("12 00 00 00 00 00 00 00") + kClassDesc + RecordBody("A", 1, 0, "");
   WriteFile(Path(), before);
   int rc = WithFileSizeLimit(before.size() + 20, [&] {
     TimeDatabase db = Db();
@@ -272,7 +420,7 @@ TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
 }
 
 TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
-  const std::string before = kFresh + kClassDesc + Body("A", 1, 1, "");
+  const std::string before = kFresh + kClassDesc + RecordBody("A", 1, 1, "");
   WriteFile(Path(), before);
   int rc = WithFileSizeLimit(before.size() + 10, [&] {
     TimeDatabase db = Db();
@@ -321,7 +469,7 @@ TEST_F(TimeDatabaseTest, ConcurrentAppendsAndRewritesLoseNoPunch) {
 }
 
 TEST_F(TimeDatabaseTest, RewriteRefusesWhenTheFileChangedSinceLoading) {
-  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  WriteFile(Path(), kFresh + kClassDesc + RecordBody("A", 1, 1, ""));
   TimeDatabase db = Db();
   ASSERT_TRUE(db.LoadRecords());
   TimeDatabase other = Db();
@@ -331,7 +479,7 @@ TEST_F(TimeDatabaseTest, RewriteRefusesWhenTheFileChangedSinceLoading) {
 }
 
 TEST_F(TimeDatabaseTest, ReservedHeaderBytesAreWrittenAsZero) {
-  const std::string record = kClassDesc + Body("A", 1, 1, "");
+  const std::string record = kClassDesc + RecordBody("A", 1, 1, "");
   WriteFile(Path(), Hex("12 01 AA BB CC DD EE FF") + record);
   TimeDatabase db = Db();
   ASSERT_TRUE(db.ReadHeader());
@@ -347,7 +495,7 @@ TEST_F(TimeDatabaseTest, ReservedHeaderBytesAreWrittenAsZero) {
 }
 
 TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
-  const std::string good = kClassDesc + Body("A", 1, 1, "");
+  const std::string good = kClassDesc + RecordBody("A", 1, 1, "");
   struct Case {
     const char* name;
     std::string tail;
@@ -357,8 +505,9 @@ TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
       {"comment text past the end", Hex("01 80 01") + "A" + Hex("01 00 00 00 01 FE") + "x"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteFile(Path(), kFresh + good + c.tail);
-    EXPECT_EQ(Load().size(), 1u) << c.name;
+    EXPECT_EQ(Load().size(), 1u);
   }
   // A huge sparse file reserves nothing for the records it does not hold.
   WriteFile(Path(), Hex("12 01 00 00 00 00 00 00"));
@@ -373,8 +522,8 @@ TEST_F(TimeDatabaseTest, HostileFilesEndTheReadingQuietly) {
 
 TEST_F(TimeDatabaseTest, ScanMemoryDoesNotGrowWithALongBatch) {
   // One batch of a million records, as another writer might make it.
-  std::string bytes = kFresh + kClassDesc + Body("", 0, 1, "");
-  const std::string more = Hex("01 80") + Body("", 0, 1, "");
+  std::string bytes = kFresh + kClassDesc + RecordBody("", 0, 1, "");
+  const std::string more = Hex("01 80") + RecordBody("", 0, 1, "");
   for (int i = 0; i < 1000000; ++i) bytes += more;
   WriteFile(Path(), bytes);
   const std::size_t before = ::mallinfo2().uordblks;
@@ -390,7 +539,7 @@ TEST_F(TimeDatabaseTest, ScanMemoryDoesNotGrowWithALongBatch) {
 }
 
 TEST_F(TimeDatabaseTest, SecondRewriteStillRefusesAPunchInBetween) {
-  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, ""));
+  WriteFile(Path(), kFresh + kClassDesc + RecordBody("A", 1, 1, ""));
   TimeDatabase db = Db();
   ASSERT_TRUE(db.LoadRecords());
   ASSERT_TRUE(db.RewriteFile());
@@ -401,7 +550,7 @@ TEST_F(TimeDatabaseTest, SecondRewriteStillRefusesAPunchInBetween) {
 }
 
 TEST_F(TimeDatabaseTest, FailedConversionKeepsTheOldLayoutReadable) {
-  std::string oldBody = Body("Alpha", 7, 1, "");
+  std::string oldBody = RecordBody("Alpha", 7, 1, "");
   oldBody.pop_back();
   const std::string before = Hex("10 01 00 00 00 00 00 00") + kClassDesc + oldBody;
   WriteFile(Path(), before);
@@ -438,7 +587,8 @@ TEST_F(TimeDatabaseTest, FailedConversionKeepsTheOldLayoutReadable) {
 }
 
 TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
-  WriteFile(Path(), kFresh + kClassDesc + Body("A", 1, 1, "") + Hex("01 80") + Body("B", 2, 0, ""));
+  WriteFile(Path(), kFresh + kClassDesc + RecordBody("A", 1, 1, "") + Hex("01 80") +
+                        RecordBody("B", 2, 0, ""));
   DatabaseHeader header;
   std::vector<std::string> seen;
   ASSERT_TRUE(
@@ -447,12 +597,50 @@ TEST_F(TimeDatabaseTest, ScanKeepsNothingAndSeesEveryRecord) {
   EXPECT_FALSE(ScanDatabaseFile(dir_.File("missing"), header, [](TimeDBObject&&) {}));
 }
 
-TEST_F(TimeDatabaseTest, DeletedDataBatchesAppendWithoutHeader) {
-  const std::string path = dir_.File("deleted.hrd");
-  ASSERT_TRUE(AppendBatch(path, {{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}}));
-  ASSERT_TRUE(AppendBatch(path, {{"B", 3, kPunchIn, ""}}));
-  EXPECT_EQ(ToHex(ReadFile(path)), ToHex(kClassDesc + Body("A", 1, 1, "") + Hex("01 80") +
-                                         Body("A", 2, 0, "") + kClassDesc + Body("B", 3, 1, "")));
+}  // namespace
+}  // namespace hr
+
+namespace hr {
+namespace {
+
+// Two runs find the database missing; the second creates it and punches
+// before the first writes its header, which must not empty the file.
+TEST_F(TimeDatabaseTest, CreatingAMissingFileNeverEmptiesOneMadeMeanwhile) {
+  TimeDatabase first = Db();
+  ASSERT_FALSE(first.ReadHeader());
+  TimeDatabase second = Db();
+  second.Header().punchedInByte = 1;
+  ASSERT_TRUE(second.AppendRecord({"Alpha", 1, kPunchIn, ""}, /*mayCreate=*/true));
+  const std::string made = ReadFile(Path());
+  EXPECT_TRUE(first.WriteHeader(/*createNew=*/false));
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(made));
+  EXPECT_EQ(first.Header().punchedInByte, 1);  // the file's header, read back
+}
+
+// A file that cannot be read is no missing one: it is neither given a
+// fresh header nor rewritten, and a write-protected one is not replaced.
+TEST_F(TimeDatabaseTest, FilesThatMayNotBeReadOrWrittenStayAsTheyAre) {
+  const std::string before = Hex("12 01 00 00 00 00 00 00") + test::Punch("Alpha", 1, 1);
+  struct Case {
+    const char* name;
+    mode_t mode;
+  } cases[] = {{"write only", 0200}, {"read only", 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(Path(), before);
+    ASSERT_EQ(::chmod(Path().c_str(), c.mode), 0);
+    const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+      TimeDatabase db = Db();
+      db.Open(Path(), false, false);
+      db.PunchIn("Beta", "");
+      TimeDatabase rewriter = Db();
+      rewriter.Records() = {{"Gamma", 2, kPunchIn, ""}};
+      return rewriter.RewriteFile() ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0600), 0);
+    EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,79 +14,28 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "database/time_database.h"
+#include "dostool/hrdos.h"
 #include "platform/channel.h"
+#include "platform/unique_fd.h"
+#include "support/archive_bytes.h"
+#include "support/program.h"
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
 using test::Hex;
+using test::Punch;
 using test::ReadFile;
 using test::ToHex;
 using test::WriteFile;
-
-struct RunResult {
-  std::string out, err;
-  int exitCode = -1;
-};
-
-// Runs HRDOS_PATH with `argv` (argv[0] included) in `cwd` with exactly the
-// variables of `env`. With `fileSizeLimit`, writes beyond that size fail,
-// as on a full disk.
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& cwd,
-                     const std::map<std::string, std::string>& env,
-                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-  std::vector<std::string> envText;
-  for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
-  args.push_back(nullptr);
-  envp.push_back(nullptr);
-
-  int outPipe[2], errPipe[2];
-  RunResult result;
-  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) return result;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(outPipe[1], 1);
-    ::dup2(errPipe[1], 2);
-    if (fileSizeLimit) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
-      rlimit limit{*fileSizeLimit, *fileSizeLimit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (::chdir(cwd.c_str()) == 0) ::execve(HRDOS_PATH, args.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(outPipe[1]);
-  ::close(errPipe[1]);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&result.out, &result.err};
-  for (int open = 2; open > 0;) {
-    if (::poll(fds, 2, -1) < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  return result;
-}
+using RunResult = test::ProgramRun;
 
 const std::string kBanner = "Chronotallyware 1.2 -- DOS Command Line Interface\n\n";
 const std::string kNoSettings =
@@ -110,19 +60,7 @@ const std::string kUsage =
     "       hrdos [-db database] -status\n";
 
 std::string Header(std::uint8_t punchedIn, std::uint8_t version = 0x12) {
-  return std::string{static_cast<char>(version), static_cast<char>(punchedIn)} +
-         std::string(6, '\0');
-}
-
-// One punch as hrdos writes it: a batch of one record, empty comment.
-std::string Punch(const std::string& project, std::int32_t time, std::uint8_t kind) {
-  std::string bytes = Hex("FF FF 00 00 0C 00") + "TimeDBObject";
-  bytes += static_cast<char>(project.size());
-  bytes += project;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((time >> (8 * i)) & 0xFF);
-  bytes += static_cast<char>(kind);
-  bytes += '\0';
-  return bytes;
+  return test::DbHeader(punchedIn, version);
 }
 
 std::int32_t TimeAt(const std::string& bytes, std::size_t offset) {
@@ -150,10 +88,20 @@ class HrdosTest : public ::testing::Test {
   std::string Work(const std::string& name) const { return dir_.File("work/" + name); }
   std::string SettingsDir() const { return Dir("config/chronotallyware"); }
 
-  RunResult Run(std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = {}) {
-    args.insert(args.begin(), "hrdos");
+  // Runs hrdos in the work folder with exactly the variables of env_.
+  // With `fileSizeLimit`, writes beyond that size fail, as on a full disk.
+  RunResult Run(std::vector<std::string> args, std::optional<rlim_t> fileSizeLimit = {},
+                const std::string& program = "hrdos") {
+    args.insert(args.begin(), program);
+    test::ProgramSpec launch;
+    launch.path = HRDOS_PATH;
+    launch.args = args;
+    launch.cwd = Work("");
+    launch.env.emplace();
+    for (const auto& [name, value] : env_) launch.env->push_back(name + "=" + value);
+    launch.fileSizeLimit = fileSizeLimit;
     before_ = static_cast<std::int32_t>(std::time(nullptr));
-    RunResult r = RunProgram(args, Work(""), env_, fileSizeLimit);
+    RunResult r = test::RunProgram(launch);
     after_ = static_cast<std::int32_t>(std::time(nullptr));
     return r;
   }
@@ -202,7 +150,7 @@ TEST_F(HrdosTest, WrongArgumentsShowTheUsageBeforeTheWindowsTest) {
     }
   }
   // The usage names the program as it was called.
-  RunResult r = RunProgram({"/opt/x/hrdos"}, Work(""), env_);
+  RunResult r = Run({}, std::nullopt, "/opt/x/hrdos");
   EXPECT_EQ(r.err,
             "Usage: /opt/x/hrdos [-db database] projectname\n"
             "       /opt/x/hrdos [-db database] \"project name\"\n"
@@ -218,6 +166,7 @@ TEST_F(HrdosTest, RefusesToRunWhereWindirIsSet) {
     env_["windir"] = windir;
     for (const auto& args :
          {std::vector<std::string>{"-db", "db.hrd", "-status"}, std::vector<std::string>{"-out"}}) {
+      SCOPED_TRACE(::testing::PrintToString(args));
       RunResult r = Run(args);
       EXPECT_EQ(r.out, kBanner);
       EXPECT_EQ(r.err, kWindows);
@@ -256,12 +205,14 @@ TEST_F(HrdosTest, RefusesToRunWhileTheMainProgramRuns) {
 TEST_F(HrdosTest, StatusFollowsTheHeaderAndTheLastRecord) {
   const std::pair<std::string, std::string> cases[] = {
       {Header(0), "Status: no projects active.\n"},
-      {Header(0) + Punch("Beta", 1000, 1), "Status: no projects active.\n"},
+      // The last record decides; the header byte is a hint that a run killed
+      // between its two writes leaves stale either way.
+      {Header(0) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1), "Status: no projects active.\n"},
       {Header(1) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1) + Punch("Beta", 1000, 1) + Punch("Beta", 2000, 0),
        "Status: no projects active.\n"},
-      {Header(2) + Punch("Beta", 1000, 1), "Status: no projects active.\n"},
+      {Header(2) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       {Header(1) + Punch("Beta", 1000, 2), "Status: Beta active.\n"},
       {Header(1, 0x13) + Punch("Beta", 1000, 1), "Status: Beta active.\n"},
       // A record cut short by a crash does not count.
@@ -354,6 +305,7 @@ TEST_F(HrdosTest, OlderFormatIsRefusedUnchanged) {
   const std::string start = Header(1, 0x11) + Punch("Beta", 1000, 1);
   WriteFile(Work("db.hrd"), start);
   for (const char* command : {"-status", "-out", "Alpha"}) {
+    SCOPED_TRACE(command);
     RunResult r = Run({"-db", "db.hrd", command});
     EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n");
     EXPECT_EQ(r.err, kOldVersion);
@@ -431,6 +383,7 @@ TEST_F(HrdosTest, SettingsFileWithoutDatabaseName) {
   for (const char* text :
        {"[Database]\nfilename=db.hrd\n", "[Database]\n[Options]\nFilename=db.hrd\n",
         "[Database]\r\nFilename=\r\n", ""}) {
+    SCOPED_TRACE(text);
     WriteFile(Dir("bin2/hrlog.ini"), text);
     RunResult r = Run({"-status"});
     EXPECT_EQ(r.out, kBanner);
@@ -449,6 +402,225 @@ TEST_F(HrdosTest, SettingsFileThatCannotBeOpened) {
   EXPECT_EQ(r.out, kBanner);
   EXPECT_EQ(r.err, "Error: Cannot open " + Work("../bin1/hrlog.ini") + "\n");
   EXPECT_EQ(r.exitCode, 255);
+}
+
+// A file-size limit fails the punch part-way; the limit's signal must not
+// end the run before the half record is taken back, or it would hide every
+// later punch.
+TEST_F(HrdosTest, FileSizeLimitLeavesTheFileWhole) {
+  const std::string start = Header(1) + Punch("Alpha", 1000, 1);
+  ASSERT_EQ(start.size(), 38u);
+  WriteFile(Work("f.hrd"), start);
+  RunResult r = Run({"-db", "f.hrd", "Beta"}, /*fileSizeLimit=*/58);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "Error opening database file\nError opening database file\n");
+  EXPECT_EQ(ToHex(ReadFile(Work("f.hrd"))), ToHex(start));
+  r = Run({"-db", "f.hrd", "Gamma"});
+  EXPECT_EQ(r.out,
+            kBanner + "Using Database: f.hrd\nPreviously active project: Alpha\nGamma active.\n");
+  EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
+            kBanner + "Using Database: f.hrd\nStatus: Gamma active.\n");
+}
+
+// A run killed after each write of its punches: the next runs see the
+// state of the last record and can go on punching.
+TEST_F(HrdosTest, KilledRunsLeaveTheLastRecordsState) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
+  test::ScopedEnv windir("windir", nullptr);
+  for (const char* command : {"Alpha", "-out"}) {
+    for (int killAfter = 1; killAfter <= 4; ++killAfter) {
+      SCOPED_TRACE(std::string(command) + ", killed after write " + std::to_string(killAfter));
+      WriteFile(Work("db.hrd"), Header(1) + Punch("Beta", 1000, 1));
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        int writes = 0;
+        SetAppendWriteHookForTesting([&](int) {
+          if (++writes == killAfter) ::_exit(0);
+        });
+        std::ostringstream out, err;
+        dostool::RunHrdos({"hrdos", "-db", Work("db.hrd"), command}, out, err);
+        ::_exit(0);
+      }
+      ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+      TimeDatabase reader;
+      reader.SetFileName(Work("db.hrd"));
+      ASSERT_TRUE(reader.LoadRecords());
+      const TimeDBObject last = *reader.LastRecord();
+      const std::string status = last.IsPunchIn() ? "Status: " + last.project + " active.\n"
+                                                  : "Status: no projects active.\n";
+      EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+                kBanner + "Using Database: db.hrd\n" + status);
+      RunResult out = Run({"-db", "db.hrd", "-out"});
+      EXPECT_EQ(out.out.ends_with("No projects currently active.\n"), true) << out.out;
+      EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+                kBanner + "Using Database: db.hrd\nStatus: no projects active.\n");
+    }
+  }
+}
+
+// Other programs cannot take the database from the moment a run reads the
+// state to its last write, so runs started together act one after another.
+TEST_F(HrdosTest, TheLockIsHeldFromReadingTheStateToTheLastWrite) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
+  test::ScopedEnv windir("windir", nullptr);
+  WriteFile(Work("db.hrd"), Header(1) + Punch("Beta", 1000, 1));
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    dostool::SetStepHookForTesting([&](const char* step) {
+      const char c = step[0];
+      char go;
+      if (::write(toParent[1], &c, 1) != 1 || ::read(toChild[0], &go, 1) != 1) ::_exit(3);
+    });
+    std::ostringstream out, err;
+    ::_exit(dostool::RunHrdos({"hrdos", "-db", Work("db.hrd"), "Alpha"}, out, err));
+  }
+  ::close(toParent[1]);
+  ::close(toChild[0]);
+  std::string steps;
+  for (char step; ::read(toParent[0], &step, 1) == 1;) {
+    steps += step;
+    // Meanwhile a run of another program waits: its state would be stale.
+    UniqueFd other(::open(Work("db.hrd").c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(::flock(other.Get(), LOCK_SH | LOCK_NB), 0) << "at step " << step;
+    if (::write(toChild[1], "g", 1) != 1) break;
+  }
+  ::close(toParent[0]);
+  ::close(toChild[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(steps, "sp");  // "state read", then "punched out" before the punch in
+  RunResult r = Run({"-db", "db.hrd", "-status"});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nStatus: Alpha active.\n");
+}
+
+// Concurrent runs keep the punches in order: no In while in, no Out while
+// out, every Out names the open project.
+TEST_F(HrdosTest, ConcurrentRunsKeepTheInOutSequence) {
+  WriteFile(Work("db.hrd"), Header(0));
+  std::vector<pid_t> pids;
+  for (int writer = 0; writer < 4; ++writer) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      for (int i = 0; i < 10; ++i) {
+        const std::string command = i % 3 == 2 ? "-out" : "P" + std::to_string(writer);
+        if (Run({"-db", "db.hrd", command}).exitCode != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  TimeDatabase reader;
+  reader.SetFileName(Work("db.hrd"));
+  ASSERT_TRUE(reader.LoadRecords());
+  std::string open;
+  for (const TimeDBObject& record : reader.Records()) {
+    if (record.IsPunchIn()) {
+      EXPECT_EQ(open, "") << "an In while in";
+      open = record.project;
+    } else {
+      EXPECT_EQ(record.project, open) << "an Out that does not close the open project";
+      open.clear();
+    }
+  }
+  EXPECT_EQ(reader.LastLoad().end, LoadEnd::kWhole);
+}
+
+// A database that exists but cannot be read is not a missing one: nothing
+// is written over it, and no state is made up.
+TEST_F(HrdosTest, UnreadableDatabaseIsLeftAsItIs) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  ASSERT_EQ(::chmod(Work("db.hrd").c_str(), 0200), 0);
+  const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+    int failures = 0;
+    for (const char* command : {"Alpha", "-out", "-status"}) {
+      RunResult r = Run({"-db", "db.hrd", command});
+      failures += r.out != kBanner + "Using Database: db.hrd\n" ||
+                  r.err != "Error opening database file\n" || r.exitCode != 0;
+    }
+    return failures;
+  });
+  EXPECT_EQ(rc, 0);
+  ::chmod(Work("db.hrd").c_str(), 0600);
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+// A read-only database still shows its state, and refuses punches.
+TEST_F(HrdosTest, ReadOnlyDatabaseShowsItsStateAndRefusesPunches) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  ASSERT_EQ(::chmod(Work("db.hrd").c_str(), 0444), 0);
+  const int rc = test::AsUnprivileged(dir_.Path(), [&] {
+    RunResult status = Run({"-db", "db.hrd", "-status"});
+    RunResult punch = Run({"-db", "db.hrd", "Alpha"});
+    return (status.out != kBanner + "Using Database: db.hrd\nStatus: Beta active.\n") +
+           (punch.err != "Error opening database file\nError opening database file\n") * 2;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+// A name longer than a record holds is stored cut; the run shows the name
+// as stored, and the status shows the same.
+TEST_F(HrdosTest, TheNamePrintedIsTheNameStored) {
+  const std::string name(70000, 'n');
+  const std::string stored(65535, 'n');
+  WriteFile(Work("db.hrd"), Header(0));
+  RunResult r = Run({"-db", "db.hrd", name});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n" + stored + " active.\n");
+  EXPECT_EQ(Run({"-db", "db.hrd", "-status"}).out,
+            kBanner + "Using Database: db.hrd\nStatus: " + stored + " active.\n");
+}
+
+TEST_F(HrdosTest, FifoInPlaceOfAFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(Work("fifo.hrd").c_str(), 0600), 0);
+  RunResult punch = Run({"-db", "fifo.hrd", "Alpha"});
+  EXPECT_EQ(punch.out, kBanner + "Using Database: fifo.hrd\n");
+  EXPECT_EQ(punch.err, "Error opening database file\n");
+  EXPECT_EQ(punch.exitCode, 0);
+  struct stat st;
+  ASSERT_EQ(::stat(Work("fifo.hrd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  ASSERT_EQ(::mkfifo(Dir("bin1/hrlog.ini").c_str(), 0600), 0);
+  RunResult r = Run({"-status"});
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "Error: Cannot open " + Dir("bin1/hrlog.ini") + "\n");
+  EXPECT_EQ(r.exitCode, 255);
+}
+
+TEST_F(HrdosTest, FindsTheMainProgramWhereverItListens) {
+  const std::string start = Header(1) + Punch("Beta", 1000, 1);
+  WriteFile(Work("db.hrd"), start);
+  const std::string userRun = "/run/user/" + std::to_string(::geteuid());
+  if (platform::ChooseRuntimeDirectory(nullptr, userRun, "/h") !=
+      "/h/.cache/chronotallyware/runtime") {
+    GTEST_SKIP() << "this user's /run/user folder is the real one";
+  }
+  // The main program started without XDG_RUNTIME_DIR listens under home;
+  // hrdos is run with a runtime directory of its own, as from another session.
+  test::ScopedEnv home("HOME", Dir("home").c_str());
+  test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const bool withVariable : {true, false}) {
+    SCOPED_TRACE(withVariable);
+    if (!withVariable) env_.erase("XDG_RUNTIME_DIR");
+    RunResult r = Run({"-db", "db.hrd", "Alpha"});
+    EXPECT_EQ(r.err,
+              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "       runs.\n");
+    EXPECT_EQ(r.exitCode, 255);
+  }
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 }
 
 }  // namespace

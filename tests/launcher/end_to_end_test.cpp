@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,6 +25,7 @@
 
 #include "database/time_database.h"
 #include "platform/profile.h"
+#include "support/program.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -97,6 +97,10 @@ class SystemTest : public ::testing::Test {
     }
   }
 
+  // A path in the test's own directory.
+  std::string Scratch(const std::string& name) const { return root_.File(name); }
+  // The programs' current directory.
+  const std::string& Work() const { return work_; }
   std::string Settings() const { return root_.File("config") + "/chronotallyware/HRLOG.INI"; }
   std::string Socket() const { return root_.File("run") + "/chronotallyware/HRLOGCLASS"; }
   std::string Database() const { return work_ + "/DEFAULT.HRD"; }
@@ -105,32 +109,17 @@ class SystemTest : public ::testing::Test {
   // Starts `program` in the work directory with the test's environment and
   // `extraEnv`; its output goes to files read by Wait.
   pid_t Start(const std::string& program, const Strings& args, const Strings& extraEnv = {}) {
-    Strings words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Strings envWords = env_;
-    envWords.insert(envWords.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& word : envWords) envp.push_back(word.data());
-    envp.push_back(nullptr);
-
+    test::ProgramSpec launch;
+    launch.path = program;
+    launch.args = {program};
+    launch.env = env_;
+    launch.cwd = work_;
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env->insert(launch.env->end(), extraEnv.begin(), extraEnv.end());
     ++runs_;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, OutFile().c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, ErrFile().c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, work_.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
-      pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    launch.outPath = OutFile();
+    launch.errPath = ErrFile();
+    return test::StartProgram(launch);
   }
 
   // Waits for the program of the last Start; one that hangs is killed.
@@ -437,6 +426,74 @@ TEST_F(SystemTest, StaleSocketOfAKilledMainProgramDoesNotStopTheNextStart) {
   EXPECT_EQ(hrdos.code, 0) << hrdos.err;
   EXPECT_TRUE(hrdos.out.ends_with("\nUsing Database: " + Database() + "\nStatus: Beta active.\n"))
       << hrdos.out;
+}
+
+TEST_F(SystemTest, CreateReportInTheMainWindowWritesWhatHrreportWritesAndOpensTheEditor) {
+  // Two days of 1994 in the main program's zone.
+  {
+    TimeDatabase db;
+    db.SetFileName(Database());
+    const std::int32_t day = 762498000;  // 1 March 1994 00:00 EST
+    db.Records() = {
+        {"Design", day + 9 * 3600, kPunchIn, "Review \"1\""},
+        {"Design", day + 17 * 3600 + 1815, kPunchOut, ""},
+        {"Support, phone", day + 86400 + 8 * 3600, kPunchIn, ""},
+        {"Support, phone", day + 86400 + 9 * 3600 + 90, kPunchOut, ""},
+    };
+    ASSERT_TRUE(db.RewriteFile());
+  }
+  const std::string before = test::ReadFile(Database());
+  // The editor's name holds a blank: one program name, never split.
+  fs::create_directory(Scratch("my tools"));
+  const std::string editor = Scratch("my tools") + "/record-editor";
+  const std::string received = Scratch("received");
+  test::WriteFile(editor, "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do echo \"$a\"; done; } >\"" +
+                              received + ".part\" && mv \"" + received + ".part\" \"" + received +
+                              "\"\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  WriteSettings(
+      {"[Database]", "Filename=" + Database(), "[Options]", "Editor=" + editor, "TimeFormat=1"});
+
+  // A name with a blank, a leading "-" and no dot, in the current directory.
+  const std::string opened = Scratch("opened"), gate = Scratch("gate");
+  const std::string messages = Scratch("messages");
+  const pid_t pid = Start(
+      SCRIPTED_HRMAIN_PROGRAM, {"+wv"},
+      {"SCRIPT_REPORT_TYPE=detailed", "SCRIPT_REPORT_FORMAT=csv", "SCRIPT_REPORT_FROM=03/01/94",
+       "SCRIPT_REPORT_TO=03/02/94", "SCRIPT_REPORT_FILE=-week report", "SCRIPT_OPENED=" + opened,
+       "SCRIPT_GATE=" + gate, "SCRIPT_MESSAGES=" + messages});
+  ASSERT_GT(pid, 0);
+  const auto until = Clock::now() + kLimit;
+  while (!test::FileExists(opened) && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(test::FileExists(opened)) << "the Create Report dialog did not open";
+
+  // While the dialog is open the main program refuses punch commands.
+  Hrlog({"Alpha"});
+  EXPECT_EQ(test::ReadFile(Database()), before);
+  EXPECT_EQ(test::ReadFile(messages),
+            "Chronotallyware Warning: Warning: External command (punch in/out) received but not "
+            "accepted.\n");
+
+  test::WriteFile(gate, "");
+  while (!test::FileExists(received) && Clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::string report = Work() + "/-week report";
+  EXPECT_EQ(test::ReadFile(received), "1\n" + report + "\n");
+  const Finished hrreport =
+      Run(HRREPORT_PROGRAM, {"--db", Database(), "--type", "detailed", "--format", "csv", "--from",
+                             "03/01/94", "--to", "03/02/94"});
+  ASSERT_EQ(hrreport.code, 0) << hrreport.err;
+  EXPECT_NE(hrreport.out.find("Support, phone"), std::string::npos) << hrreport.out;
+  EXPECT_EQ(test::ReadFile(report), hrreport.out);
+  EXPECT_EQ(test::ReadFile(Database()), before);
+
+  // The dialog closed after the report: punch commands are taken again.
+  Hrlog({"Alpha"});
+  EXPECT_EQ(Records().back(), "In Alpha");
+  EXPECT_EQ(Terminate(pid), 0);
 }
 
 }  // namespace

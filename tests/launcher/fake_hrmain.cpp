@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/file_identity.h"
 
 namespace {
 
 bool SameFile(int fd, const struct stat& other) {
   struct stat st;
-  return ::fstat(fd, &st) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino &&
-         st.st_rdev == other.st_rdev;
+  return ::fstat(fd, &st) == 0 && hr::file::SameFile(st, other) && st.st_rdev == other.st_rdev;
 }
 
 }  // namespace

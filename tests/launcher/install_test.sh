@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed launcher
 # there, offscreen in a home of its own: it must start the installed main
-# program, which punches in.
-# Usage: install_test.sh CMAKE BUILD_DIR HELP_SOURCE_DIR
+# program, which punches in. Given a Debian package, unpacks that instead.
+# Usage: install_test.sh CMAKE BUILD_DIR HELP_SOURCE_DIR [PACKAGE.deb]
 set -euo pipefail
 
 cmake=$1
 build=$2
 help_source=$3
+package=${4:-}
 
 root=$(realpath "$(mktemp -d)")
 main_pid=
@@ -35,7 +36,10 @@ fail() {
   exit 1
 }
 
-if ! "$cmake" --install "$build" --prefix "$root/staging" >"$root/install.log" 2>&1; then
+if [ -n "$package" ]; then
+  dpkg-deb -x "$package" "$root/unpacked" || fail "dpkg-deb -x failed"
+  mv "$root/unpacked/usr" "$root/staging"
+elif ! "$cmake" --install "$build" --prefix "$root/staging" >"$root/install.log" 2>&1; then
   cat "$root/install.log" >&2
   fail "cmake --install failed"
 fi

@@ -1,7 +1,6 @@
 #include "launcher/launcher.h"
 
 #include <poll.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,15 +14,16 @@
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/command_line.h"
+#include "support/program.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace hr::launcher {
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ChannelServer;
+using platform::JoinCommandLine;
 using Strings = std::vector<std::string>;
 
 // A command line longer than the start command leaves room for, ending in
@@ -54,32 +54,20 @@ TEST(FitArgumentsTest, CutsBetweenCharactersAtTheLimit) {
   };
   for (const Case& c : cases) {
     bool cut = !c.cut;
-    EXPECT_EQ(FitArguments(c.args, &cut), c.fitted) << JoinArguments(c.args);
-    EXPECT_EQ(cut, c.cut) << JoinArguments(c.args);
+    EXPECT_EQ(FitArguments(c.args, &cut), c.fitted) << JoinCommandLine(c.args);
+    EXPECT_EQ(cut, c.cut) << JoinCommandLine(c.args);
   }
-  EXPECT_EQ(JoinArguments({"Project", "X"}), "Project X");
-  EXPECT_EQ(JoinArguments({"", ""}), " ");
-  EXPECT_EQ(JoinArguments({}), "");
 }
 
 // Starts `program` with `args` and this process's environment; its standard
 // output and error go to `output` when given.
 pid_t Spawn(const std::string& program, const Strings& args, int output = -1) {
-  Strings words{program};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (output >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output, 1);
-    posix_spawn_file_actions_adddup2(&actions, output, 2);
-  }
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  test::ProgramSpec launch;
+  launch.path = program;
+  launch.args = {program};
+  launch.outFd = output;
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
+  return test::StartProgram(launch);
 }
 
 // The exit code, or nothing when the process still runs after `limit`.
@@ -178,10 +166,10 @@ TEST_F(LauncherTest, RunningWindowReceivesTheCommandLineAndHoldsTheLauncher) {
       {{}, ""},
       {{"-out"}, "-out"},
       {{" two  blanks "}, " two  blanks "},
-      {kLongArgs, JoinArguments(kLongFitted)},
+      {kLongArgs, JoinCommandLine(kLongFitted)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(JoinArguments(c.args));
+    SCOPED_TRACE(JoinCommandLine(c.args));
     const pid_t pid = Spawn(Hrlog(), c.args);
     ASSERT_GT(pid, 0);
     pollfd pfd{server.Fd(), POLLIN, 0};
@@ -208,8 +196,8 @@ TEST_F(LauncherTest, CommandDroppedByTheWindowStartsNothing) {
   ASSERT_EQ(::poll(&pfd, 1, 10000), 1);
   ChannelServer::Message message;
   ASSERT_TRUE(server.Receive(message));
-  ::close(message.connection);  // no answer
-  EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+  ::close(message.connection);  // no answer: perhaps carried out, perhaps not
+  EXPECT_EQ(WaitExit(pid, kLongEnough), 1);
   EXPECT_FALSE(test::FileExists(Record(kBeside)));
 }
 
@@ -233,7 +221,7 @@ TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
   int inherited[2];
   ASSERT_EQ(::pipe(inherited), 0);
   for (const Case& c : cases) {
-    SCOPED_TRACE(JoinArguments(c.args));
+    SCOPED_TRACE(JoinCommandLine(c.args));
     fs::remove_all(root_.Path() + "/bin");
     fs::remove_all(root_.Path() + "/libexec");
     Install(c.places);
@@ -282,18 +270,60 @@ TEST_F(LauncherTest, CapturedOutputEndsWhileTheMainProgramRuns) {
   EXPECT_FALSE(test::FileExists(Bin() + "/release"));  // so it was still running
 }
 
-TEST_F(LauncherTest, MissingMainProgramStillEndsWithZero) {
-  Install(0);
+// hrlog's standard error and exit code, the output collected through a pipe.
+std::pair<std::string, std::optional<int>> RunCollecting(const std::string& hrlog,
+                                                         const Strings& args) {
   int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  const pid_t pid = Spawn(Hrlog(), {"Alpha"}, pipeFds[1]);
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t pid = Spawn(hrlog, args, pipeFds[1]);
   ::close(pipeFds[1]);
-  EXPECT_EQ(WaitExit(pid, kLongEnough), 0);
+  const std::optional<int> code = WaitExit(pid, kLongEnough);
+  std::string text;
   char buffer[512];
-  const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
   ::close(pipeFds[0]);
-  EXPECT_NE(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0).find("hrmain not found"),
-            std::string::npos);
+  return {text, code};
+}
+
+TEST_F(LauncherTest, CommandNotCarriedOutEndsWithAnErrorAndOne) {
+  // A main program that ends before it listens: it could not listen (1), or
+  // ended quietly for another one that is gone again (0).
+  const struct {
+    const char* hrmain;  // the script in hrmain's place; null: none there
+    const char* error;
+  } cases[] = {
+      {nullptr, "hrmain not found"},
+      {"#!/bin/sh\nexit 1\n", "Chronotallyware could not listen on"},
+      {"#!/bin/sh\nexit 0\n", "Chronotallyware ended before it took the command"},
+      {"#!/bin/sh\nkill -9 $$\n", "Chronotallyware ended with status 137"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    fs::remove_all(Bin());
+    Install(0);
+    if (c.hrmain) {
+      test::WriteFile(Bin() + "/hrmain", c.hrmain);
+      fs::permissions(Bin() + "/hrmain", fs::perms::owner_all);
+    }
+    const auto [text, code] = RunCollecting(Hrlog(), {"Alpha"});
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(text.find(c.error), std::string::npos) << text;
+  }
+}
+
+TEST_F(LauncherTest, RuntimeDirectoryThatMayNotBeUsedStartsNothing) {
+  Install(kBeside);
+  const std::string dir = runtime_.File("chronotallyware");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  const auto [text, code] = RunCollecting(Hrlog(), {"Alpha"});
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(text, "hrlog: the runtime directory " + dir +
+                      " may be used by other users (it must have mode 0700); Chronotallyware "
+                      "cannot be started\n");
+  EXPECT_FALSE(test::FileExists(Record(kBeside)));
 }
 
 TEST(FindMainProgramTest, BesideFirstThenLibexec) {

@@ -13,9 +13,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
+#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace hr::platform {
@@ -119,9 +122,55 @@ class ChannelTest : public ::testing::Test {
 TEST_F(ChannelTest, PathsFollowTheRuntimeDirectory) {
   EXPECT_EQ(ChannelSocketPath(), Dir() + "/HRLOGCLASS");
   EXPECT_EQ(ChannelLockPath(), Dir() + "/HRLOGCLASS.lock");
+}
+
+TEST_F(ChannelTest, RuntimeDirectoryWithoutTheVariableIsNeverOneOthersCouldMake) {
+  test::TempDir base;
+  const std::string run = base.File("run-user");
+  const std::string home = base.File("home");
+  const std::string inHome = home + "/.cache/chronotallyware/runtime";
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // what stands at `run`
+    std::string chosen;
+  } cases[] = {
+      {"missing", [] {}, inHome},
+      {"the user's", [&] { ::mkdir(run.c_str(), 0700); }, run + "/chronotallyware"},
+      {"a link to the user's",
+       [&] {
+         ::mkdir(home.c_str(), 0700);
+         ::symlink(home.c_str(), run.c_str());
+       },
+       inHome},
+      {"a file", [&] { test::WriteFile(run, ""); }, inHome},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, home), c.chosen);
+    EXPECT_EQ(ChooseRuntimeDirectory("", run, home), c.chosen);
+    EXPECT_EQ(ChooseRuntimeDirectory("/x", run, home), "/x/chronotallyware");
+    std::filesystem::remove_all(run);
+  }
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(run.c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, home), inHome);
+  }
+}
+
+TEST_F(ChannelTest, ListensUnderHomeWithoutTheVariable) {
+  if (ChooseRuntimeDirectory(nullptr, "/run/user/" + std::to_string(::geteuid()), "/h") !=
+      "/h/.cache/chronotallyware/runtime") {
+    GTEST_SKIP() << "this user's /run/user folder is the real one";
+  }
+  test::TempDir home;
+  test::ScopedEnv homeVariable("HOME", home.Path().c_str());
   test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
-  EXPECT_EQ(ChannelSocketPath(),
-            "/tmp/chronotallyware-" + std::to_string(::getuid()) + "/HRLOGCLASS");
+  EXPECT_EQ(ChannelSocketPath(), home.Path() + "/.cache/chronotallyware/runtime/HRLOGCLASS");
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ListenResult::kListening);
+  ExpectRoundTrip(server, "under home");
 }
 
 TEST_F(ChannelTest, MessagesArriveWholeAndAnswersReturn) {
@@ -209,7 +258,7 @@ TEST_F(ChannelTest, LiveListenerWithoutTheLockIsNotTakenOver) {
   ChannelServer server;
   EXPECT_EQ(server.Listen(), ListenResult::kAlreadyRunning);
   ASSERT_EQ(::lstat(ChannelSocketPath().c_str(), &after), 0);
-  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_TRUE(file::SameFile(before, after));
   EXPECT_FALSE(test::FileExists(ChannelLockPath()));  // nothing left held or lying about
   ::close(listener);
 }

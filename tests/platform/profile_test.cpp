@@ -1,6 +1,11 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "support/test_support.h"
 
@@ -56,6 +61,43 @@ TEST_F(ProfileTest, ValuesAreCutAndIntegersRead) {
   for (const Case& c : cases) {
     ASSERT_TRUE(ini.WriteText("S", "I", c.text));
     EXPECT_EQ(ini.ReadInt("S", "I", 1), c.value) << c.text;
+  }
+}
+
+TEST_F(ProfileTest, FileThatCannotBeReadIsNeverReplaced) {
+  const std::string path = dir_.File("HRLOG.INI");
+  const std::string text = "[Options]\nX=5\n";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path, const std::string& text);
+  } cases[] = {
+      {"no read permission",
+       [](const std::string& path, const std::string& text) {
+         test::WriteFile(path, text);
+         ::chmod(path.c_str(), 0200);
+       }},
+      {"fifo", [](const std::string& path, const std::string&) { ::mkfifo(path.c_str(), 0600); }},
+      {"folder", [](const std::string& path, const std::string&) { ::mkdir(path.c_str(), 0700); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make(path, text);
+    // Root reads whatever the permissions say.
+    if (std::string(c.what) == "no read permission" && ::geteuid() == 0) {
+      std::filesystem::remove_all(path);
+      continue;
+    }
+    PrivateProfile ini(path);
+    EXPECT_EQ(ini.ReadInt("Options", "X", 7), 7);
+    EXPECT_FALSE(ini.WriteText("Options", "AlwaysOnTop", "YES"));
+    EXPECT_FALSE(ini.WriteInt("Options", "X", 1));
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    if (S_ISREG(st.st_mode)) {
+      ::chmod(path.c_str(), 0600);
+      EXPECT_EQ(test::ReadFile(path), text);
+    }
+    std::filesystem::remove_all(path);
   }
 }
 

@@ -10,14 +10,19 @@
 #include <memory>
 #include <vector>
 
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
+using test::ClassRef;
 using test::Hex;
+using test::NewClass;
 using test::ReadFile;
+using test::Text;
 using test::ToHex;
+using test::Word;
 using test::WriteFile;
 using Texts = std::vector<std::string>;
 
@@ -27,8 +32,9 @@ const std::string kSaveError = "File error: Cannot save project file.";
 class FakeView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return checked; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon icon) override {
-    EXPECT_EQ(icon, MessageIcon::Exclamation);
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon icon) override {
+    EXPECT_EQ(icon, platform::MessageIcon::kExclamation);
     messages.push_back(caption + ": " + text);
   }
 
@@ -37,23 +43,18 @@ class FakeView : public ProjectListView {
 };
 
 // Expected file bytes, piece by piece.
-std::string Word(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string Text(const std::string& s) {
-  return s.size() < 255 ? static_cast<char>(s.size()) + s
-                        : "\xFF" + Word(static_cast<unsigned>(s.size())) + s;
-}
 std::string Signature() { return std::string(kProjectListSignature); }
 std::string ListHead(unsigned count) {
-  return Hex("FF FF 00 00 0A 00") + "ListofProj" + Word(count);
+  return NewClass("ListofProj") + Word(static_cast<std::uint16_t>(count));
 }
 std::string ProjectObject(bool first, const std::string& name, bool prompt) {
-  return (first ? Hex("FF FF 00 00 07 00") + "Project" : Hex("03 80")) + Text(name) +
+  return (first ? NewClass("Project") : ClassRef(3)) + Text(name) +
          static_cast<char>(prompt ? 1 : 0);
 }
 std::string AppListHead(unsigned count) {
-  return Hex("FF FF 00 00 07 00") + "AppList" + Word(count);
+  return NewClass("AppList") + Word(static_cast<std::uint16_t>(count));
 }
-std::string FirstRuleTag() { return Hex("FF FF 00 00 09 00") + "AppObject"; }
+std::string FirstRuleTag() { return NewClass("AppObject"); }
 const std::string kStartBody = Hex("00 07") + "Notepad" + Hex("00 07") + "Letters" + Hex("01 00");
 const std::string kCloseBody = Hex("01 07") + "Notepad" + Hex("01 00 00 00");
 
@@ -103,8 +104,8 @@ TEST_F(ProjectListFileTest, EmptyListIs65Bytes) {
   ASSERT_TRUE(list_->SaveList());
   const std::string bytes = ReadFile(path_);
   EXPECT_EQ(bytes.size(), 65u);
-  EXPECT_EQ(ToHex(bytes), ToHex(Signature() + Hex("FF FF 00 00 0A 00") + "ListofProj" +
-                                Hex("00 00 FF FF 00 00 07 00") + "AppList" + Hex("00 00")));
+  EXPECT_EQ(ToHex(bytes),
+            ToHex(Signature() + NewClass("ListofProj") + Word(0) + NewClass("AppList") + Word(0)));
   EXPECT_TRUE(view_.messages.empty());
 }
 
@@ -115,8 +116,8 @@ TEST_F(ProjectListFileTest, ProjectsAreStoredInBoxOrder) {
   list_->AddProject();
   EXPECT_EQ(BoxTexts(), (Texts{"Alpha", "Beta"}));
   EXPECT_EQ(ToHex(ReadFile(path_)),
-            ToHex(Signature() + ListHead(2) + Hex("FF FF 00 00 07 00") + "Project" + Hex("05") +
-                  "Alpha" + Hex("01 03 80 04") + "Beta" + Hex("00") + AppListHead(0)));
+            ToHex(Signature() + ListHead(2) + NewClass("Project") + Hex("05") + "Alpha" +
+                  Hex("01 03 80 04") + "Beta" + Hex("00") + AppListHead(0)));
 }
 
 TEST_F(ProjectListFileTest, RuleTagsFollowTheNumberOfProjects) {
@@ -321,8 +322,7 @@ TEST_F(ProjectListFileTest, FileOfAnotherKindIsKept) {
   std::string alteredList = PlainFile({"Alpha"});
   alteredList[5] = 'X';
   const std::string cases[] = {
-      Hex("12 01 00 00 00 00 00 00 FF FF 00 00 0C 00") + "TimeDBObject" + Text("Alpha") +
-          Hex("10 20 30 40 01 00"),
+      test::DbHeader(1) + test::Punch("Alpha", 0x40302010, 1),
       alteredList,
       std::string("Alpha\0Beta\n", 11),
       "Alpha\x1B[0m\n",
@@ -363,16 +363,14 @@ TEST_F(ProjectListFileTest, DamagedListLeavesEverythingEmpty) {
     damaged.push_back(whole.substr(0, length));
   }
   const std::string project = Hex("05") + "Alpha" + Hex("00");
-  damaged.push_back(Signature() + ListHead(1) + Hex("FF FF 01 00 07 00") + "Project" + project +
-                    AppListHead(0));
-  damaged.push_back(Signature() + ListHead(1) + Hex("FF FF 00 00 07 00") + "project" + project +
-                    AppListHead(0));
+  damaged.push_back(Signature() + ListHead(1) + NewClass("Project", 1) + project + AppListHead(0));
+  damaged.push_back(Signature() + ListHead(1) + NewClass("project") + project + AppListHead(0));
   damaged.push_back(Signature() + AppListHead(0) + AppListHead(0));
   damaged.push_back(Signature() + ListHead(2) + ProjectObject(true, "Alpha", false) +
                     AppListHead(0));
   damaged.push_back(Signature() + ListHead(1) + ProjectObject(true, "Alpha", false) + Hex("01 80"));
   damaged.push_back(Signature() + ListHead(1) + ProjectObject(true, "Alpha", false) +
-                    AppListHead(1) + Hex("03 80") + kCloseBody);
+                    AppListHead(1) + ClassRef(3) + kCloseBody);
   damaged.push_back(Signature() + ListHead(2) + ProjectObject(true, "Alpha", false) + Hex("04 00") +
                     AppListHead(0));
 

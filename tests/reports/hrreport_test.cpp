@@ -2,6 +2,7 @@
 // fixed zone, its own home and settings directory, a temporary working
 // directory.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,19 +11,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
+#include "support/program.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
 namespace {
 
 constexpr const char* kZone = "EST5EDT,M3.2.0,M11.1.0";
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
 
 class HrreportTest : public ReportTest {
  protected:
@@ -35,38 +32,17 @@ class HrreportTest : public ReportTest {
 
   std::string SettingsPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
 
-  ProgramRun Hrreport(const std::vector<std::string>& args) {
-    const std::string outPath = dir_.File("stdout"), errPath = dir_.File("stderr");
-    std::vector<std::string> env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
-                                    "XDG_CONFIG_HOME=" + dir_.File("config"),
-                                    "PATH=" + dir_.File("bin"), "LC_ALL=C"};
-    std::vector<char*> argv{const_cast<char*>(HRREPORT_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const std::string work = dir_.File("cwd");
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-          ::chdir(work.c_str()) != 0) {
-        ::_exit(127);
-      }
-      ::execve(argv[0], argv.data(), envp.data());
-      ::_exit(127);
-    }
-    ProgramRun run;
-    int status = 0;
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status));
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(outPath);
-    run.err = ReadFile(errPath);
-    return run;
+  ProgramRun Hrreport(const std::vector<std::string>& args,
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    ProgramSpec launch;
+    launch.path = HRREPORT_PATH;
+    launch.cwd = dir_.File("cwd");
+    launch.args = {HRREPORT_PATH};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = {"TZ=" + std::string(kZone), "HOME=" + dir_.File("home"),
+                "XDG_CONFIG_HOME=" + dir_.File("config"), "PATH=" + dir_.File("bin"), "LC_ALL=C"};
+    launch.fileSizeLimit = fileSizeLimit;
+    return RunProgram(launch);
   }
 
   void StoreClosedSessions() {
@@ -82,19 +58,67 @@ class HrreportTest : public ReportTest {
   }
 };
 
-TEST_F(HrreportTest, HelpAndUsageErrors) {
+TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
   const std::string usage = Usage();
-  EXPECT_TRUE(usage.starts_with("Usage: hrreport [--db FILE] [--type summary|daily|detailed]"))
-      << usage;
-  const std::vector<std::vector<std::string>> wrong = {
-      {"--bogus"}, {"--type", "weekly"}, {"--format", "xml"},       {"--clock", "13"},
-      {"--db"},    {"report"},           {"--from=03/01/94", "-x"},
+  EXPECT_TRUE(usage.starts_with("Usage: hrreport [OPTION]...\n")) << usage;
+  for (const char* option :
+       {"--db=FILE", "--type=TYPE", "--format=FORM", "--from=DATE", "--to=DATE", "--clock=12|24",
+        "--output=FILE", "-h, --help", "--version", "YYYY-MM-DD"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Hrreport({"-h"}).out, usage);
+  EXPECT_EQ(Hrreport({"--he"}).out, usage);
+  ProgramRun version = Hrreport({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "hrreport (Chronotallyware) 1.2\n");
+  EXPECT_EQ(version.err, "");
+
+  const std::string tryHelp = "Try 'hrreport --help' for more information.\n";
+  const struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } wrong[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, "unrecognized option '--bogus'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"--from=03/01/94", "-x"}, "invalid option -- 'x'"},
+      {{"--f=03/01/94"}, "option '--f' is ambiguous; possibilities: '--format' '--from'"},
+      {{"--db"}, "option '--db' requires an argument"},
+      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+      {{"--version=2"}, "option '--version' doesn't allow an argument"},
+      {{"--type", "weekly"},
+       "invalid argument 'weekly' for '--type'\nValid arguments are: summary, daily, detailed"},
+      {{"--format", "xml"},
+       "invalid argument 'xml' for '--format'\nValid arguments are: text, csv, json"},
+      {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},
+      {{"report"}, "extra operand 'report'"},
+      {{"--", "--db"}, "extra operand '--db'"},
+      {{"--format=json"}, "--format json is written for --type detailed only"},
   };
-  for (const auto& args : wrong) {
+  for (const Case& c : wrong) {
+    SCOPED_TRACE(c.args[0]);
+    ProgramRun run = Hrreport(c.args);
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_EQ(run.err, "hrreport: " + c.message + "\n" + tryHelp);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(HrreportTest, OptionsAsGnuToolsTakeThem) {
+  StoreClosedSessions();
+  const std::string daily = Report(ReportKind::kDaily, "03/01/94", "03/31/94");
+  // Separate or joined values, unambiguous abbreviations, ISO dates, --
+  // ending the options, options in any order.
+  const std::vector<std::vector<std::string>> spellings = {
+      {"--db", DatabasePath(), "--type", "daily", "--from", "03/01/94", "--to", "03/31/94"},
+      {"--db=" + DatabasePath(), "--ty=daily", "--fr=1994-03-01", "--to", "1994-03-31"},
+      {"--ty", "daily", "--from=1994-03-01", "--to=03/31/94", "--d", DatabasePath(), "--"},
+  };
+  for (const auto& args : spellings) {
+    SCOPED_TRACE(args[1]);
     ProgramRun run = Hrreport(args);
-    EXPECT_EQ(run.exitCode, 255) << args[0];
-    EXPECT_EQ(run.err, usage) << args[0];
-    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, daily);
   }
 }
 
@@ -209,9 +233,17 @@ TEST_F(HrreportTest, OutputFile) {
   ProgramRun full = Hrreport({"--db", DatabasePath(), "--output", "/dev/full"});
   EXPECT_EQ(full.exitCode, 255);
   EXPECT_EQ(full.err, "Error writing report file.\n");
+
+  // Under a file-size limit the write fails and says so; the limit's signal
+  // must not end the program.
+  ProgramRun limited =
+      Hrreport({"--db", DatabasePath(), "--type", "detailed", "--output", "big.txt"},
+               /*fileSizeLimit=*/10);
+  EXPECT_EQ(limited.exitCode, 255);
+  EXPECT_EQ(limited.err, "Error writing report file.\n");
 }
 
-TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
+TEST_F(HrreportTest, RefusesToWriteOverTheFilesItKeeps) {
   StoreClosedSessions();
   const std::string before = ReadFile(DatabasePath());
   std::filesystem::create_symlink(DatabasePath(), dir_.File("cwd/link.hrd"));
@@ -229,6 +261,23 @@ TEST_F(HrreportTest, RefusesToWriteOverTheDatabase) {
   EXPECT_EQ(run.exitCode, 255);
   EXPECT_EQ(run.err, "Error creating file.\n");
   EXPECT_FALSE(FileExists(dir_.File("cwd/new.hrd")));
+
+  // Nor over the settings file, the one found on the way or the project list
+  // it names.
+  const std::string projects = dir_.File("projects.hrp");
+  const std::string settings = "[Database]\r\nFilename=" + DatabasePath() +
+                               "\r\n[Project List]\r\nFilename=" + projects + "\r\n";
+  WriteFile(SettingsPath(), settings);
+  WriteFile(dir_.File("cwd/hrlog.ini"), settings);
+  WriteFile(projects, "list");
+  for (const std::string& output : {SettingsPath(), std::string("hrlog.ini"), projects}) {
+    ProgramRun kept = Hrreport({"--output", output});
+    EXPECT_EQ(kept.exitCode, 255) << output;
+    EXPECT_EQ(kept.err, "Error creating file.\n") << output;
+  }
+  EXPECT_EQ(ReadFile(SettingsPath()), settings);
+  EXPECT_EQ(ReadFile(dir_.File("cwd/hrlog.ini")), settings);
+  EXPECT_EQ(ReadFile(projects), "list");
 }
 
 TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
@@ -244,6 +293,81 @@ TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {
   EXPECT_EQ(toStdout.exitCode, 255);
   EXPECT_EQ(toStdout.out, "Project Name,In/Out,Date,Time,Total Time,Comment\r\n");
   EXPECT_EQ(toStdout.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
+  // Quotes, backslashes, control characters, Windows-1252 bytes (0x81 among
+  // them, which that code leaves unassigned) and UTF-8 in names and comments;
+  // a session in summer time, a stray punch out, two punch ins in a row and
+  // a session still open.
+  Store({In("Say \"hi\"", At(3, 1, 94, 9, 0, 0), "back\\slash \"q\""),
+         Out("Say \"hi\"", At(3, 1, 94, 17, 30, 15)),
+         In("tab\there\x01\x1f", At(3, 2, 94, 8, 0, 0), "line\r\nbreak\x7f"),
+         Out("tab\there\x01\x1f", At(3, 2, 94, 9, 0, 0)), Out("stray", At(3, 2, 94, 10, 0, 0)),
+         In("Caf\xe9 \x80\x81\x9d", At(7, 4, 94, 10, 0, 0), "na\xefve"),
+         In("Caf\xc3\xa9", At(7, 4, 94, 11, 0, 0), "\xe2\x82\xac ok"),
+         Out("other", At(7, 4, 94, 12, 0, 0)), In("Open", At(7, 5, 94, 8, 0, 0), "still")});
+  const std::vector<std::string> range = {"--db",       DatabasePath(),      "--type=detailed",
+                                          "--clock=24", "--from=1994-01-01", "--to=1994-12-31"};
+  std::vector<std::string> json = range, csv = range;
+  json.insert(json.end(), {"--format=json", "--output=sessions.json"});
+  csv.insert(csv.end(), {"--format=csv", "--output=detailed.csv"});
+  ProgramRun jsonRun = Hrreport(json), csvRun = Hrreport(csv);
+  ASSERT_EQ(jsonRun.exitCode, 0) << jsonRun.err;
+  ASSERT_EQ(csvRun.exitCode, 0) << csvRun.err;
+
+  const std::string text = ReadFile(dir_.File("cwd/sessions.json"));
+  EXPECT_NE(text.find("\"start\": \"1994-03-01T09:00:00-05:00\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"end\": \"1994-07-04T12:00:00-04:00\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"project\": \"Caf\xc3\xa9 \xe2\x82\xac\xc2\x81\xc2\x9d\""),
+            std::string::npos)
+      << text;
+  const std::string command = std::string(PYTHON3_PATH) + " " + JSON_CHECK_PATH + " '" +
+                              dir_.File("cwd/sessions.json") + "' '" +
+                              dir_.File("cwd/detailed.csv") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << text;
+
+  // An unreadable database writes no half array.
+  ProgramRun missing = Hrreport({"--db", "missing.hrd", "--type=detailed", "--format=json"});
+  EXPECT_EQ(missing.exitCode, 255);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {
+  StoreClosedSessions();
+  const std::string fifo = dir_.File("cwd/fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  ProgramRun database = Hrreport({"--db", "fifo", "--output", "r.txt"});
+  EXPECT_EQ(database.exitCode, 255);
+  EXPECT_EQ(database.err, "Error reading database file.\n");
+
+  std::filesystem::rename(fifo, dir_.File("bin/hrlog.ini"));
+  ProgramRun settings = Hrreport({});
+  EXPECT_EQ(settings.exitCode, 255);
+  EXPECT_EQ(settings.err, "Error: Cannot open " + dir_.File("bin/hrlog.ini") + "\n");
+
+  // In the settings directory it holds only the time format: defaults then.
+  std::filesystem::rename(dir_.File("bin/hrlog.ini"), SettingsPath());
+  ProgramRun options =
+      Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94", "--clock", "12"});
+  EXPECT_EQ(options.exitCode, 0) << options.err;
+  EXPECT_EQ(options.out, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
+
+  // Named as the output, writing into it is the point.
+  std::filesystem::rename(SettingsPath(), fifo);
+  std::string piped;
+  std::thread reader([&] { piped = ReadFile(fifo); });
+  ProgramRun output = Hrreport({"--db", DatabasePath(), "--from", "03/01/94", "--to", "03/02/94",
+                                "--clock", "12", "--output", "fifo"});
+  // Should the program have failed before opening it, the reader still ends.
+  if (const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); release >= 0) {
+    ::close(release);
+  }
+  reader.join();
+  EXPECT_EQ(output.exitCode, 0) << output.err;
+  EXPECT_EQ(piped, Report(ReportKind::kSummary, "03/01/94", "03/02/94"));
 }
 
 }  // namespace

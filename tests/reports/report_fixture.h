@@ -14,14 +14,11 @@
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
-#include "reports/daily_summary.h"
-#include "reports/detailed_report.h"
-#include "reports/project_summary.h"
+#include "reports/report_request.h"
 #include "support/test_support.h"
+#include "tests/reports/reference_walk.h"
 
 namespace hr::test {
-
-enum class ReportKind { kDetailed, kSummary, kDaily };
 
 struct RunOptions {
   ReportFormat format = ReportFormat::kText;
@@ -99,24 +96,20 @@ class ReportTest : public ::testing::Test {
     db.SetFileName(DatabasePath());
     std::ostringstream out;
     ReportRequest request;
+    request.kind = kind;
     request.start = start;
     request.end = end;
     request.format = options.format;
     request.durationFormat = options.duration;
     request.use24Hour = options.use24Hour;
-    request.database = &db;
-    request.file = &out;
     bool result = false;
-    switch (kind) {
-      case ReportKind::kDetailed:
-        result = WriteDetailedReport(request);
-        break;
-      case ReportKind::kSummary:
-        result = WriteProjectSummary(request, options.walk);
-        break;
-      case ReportKind::kDaily:
-        result = WriteDailySummary(request, options.walk);
-        break;
+    if (options.walk == ReportWalk::kFast) {
+      result = WriteReportFromDatabase(request, db, out) == ReportResult::kWritten;
+    } else {
+      WriteReportHeading(request, out);
+      result = db.LoadRecords();
+      if (result) WriteReferenceBody(request, db.Records(), out);
+      db.FreeRecords();
     }
     EXPECT_EQ(result, expectedResult);
     EXPECT_FALSE(db.RecordsLoaded()) << "records left loaded";

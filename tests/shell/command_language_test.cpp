@@ -13,13 +13,6 @@ namespace {
 
 using Kind = Command::Kind;
 
-TEST(CommandLineTest, ArgumentsJoinedWithSingleBlanks) {
-  EXPECT_EQ(JoinCommandLine({}), "");
-  EXPECT_EQ(JoinCommandLine({"+wv"}), "+wv");
-  EXPECT_EQ(JoinCommandLine({"+wv", "Project", "X"}), "+wv Project X");
-  EXPECT_EQ(JoinCommandLine({"+wv", "", "a"}), "+wv  a");
-}
-
 TEST(CommandLineTest, StartPrefixIsExactlyPlusWv) {
   EXPECT_TRUE(HasStartPrefix("+wv"));
   EXPECT_TRUE(HasStartPrefix("+wv Alpha"));

@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -57,6 +61,35 @@ std::string ToHex(std::string_view bytes) {
     out += digits[c & 15];
   }
   return out;
+}
+
+int AsUnprivileged(const std::string& dir, const std::function<int()>& body) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return -1;
+    }
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0) return -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (root &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(126);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+  if (root) {
+    // Back to root, so the directory can be removed and looked into.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      ::lchown(entry.path().c_str(), 0, 0);
+    }
+    ::chown(dir.c_str(), 0, 0);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

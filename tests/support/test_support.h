@@ -2,6 +2,7 @@
 // whole-file reads and writes, and byte strings written as hex.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ bool FileExists(const std::string& path);
 std::string Hex(std::string_view hex);
 // The bytes as "12 00 FF", for readable failure messages.
 std::string ToHex(std::string_view bytes);
+
+// Runs `body` in a child process and gives its exit code (128 + the signal
+// when killed). As root, where permission bits bind nobody, `dir` is first
+// handed to an unprivileged user and the child becomes that user, so a
+// read-only file refuses writes as it does for a user.
+int AsUnprivileged(const std::string& dir, const std::function<int()>& body);
 
 // Sets or unsets an environment variable for the lifetime of the object.
 class ScopedEnv {

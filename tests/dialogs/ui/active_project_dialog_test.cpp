@@ -16,6 +16,8 @@
 namespace hr {
 namespace {
 
+using Choice = PunchView::ActiveChoice;
+
 // Drives the warning as a user would; its choice is the dialog's result.
 class ActiveProjectDialogTest : public ::testing::Test {
  protected:
@@ -59,7 +61,7 @@ TEST_F(ActiveProjectDialogTest, OpensOnRemainWithTheFieldsDisabled) {
 
 TEST_F(ActiveProjectDialogTest, OkAtOnceRemainsPunchedIn) {
   QTest::keyClick(&dialog_, Qt::Key_Return);
-  EXPECT_EQ(dialog_.result(), res::kActiveRemain);
+  EXPECT_EQ(dialog_.Choice(), Choice::kRemain);
   EXPECT_FALSE(dialog_.isVisible());
 }
 
@@ -67,7 +69,7 @@ TEST_F(ActiveProjectDialogTest, PunchOutNow) {
   Choose(res::kActivePunchOutNow);
   EXPECT_FALSE(Field(res::kActiveDate)->isEnabled());
   ClickOk();
-  EXPECT_EQ(dialog_.result(), res::kActivePunchOutNow);
+  EXPECT_EQ(dialog_.Choice(), Choice::kPunchOutNow);
 }
 
 TEST_F(ActiveProjectDialogTest, EarlierTimeIsCheckedAndHandedBack) {
@@ -98,7 +100,7 @@ TEST_F(ActiveProjectDialogTest, EarlierTimeIsCheckedAndHandedBack) {
 
   Type(res::kActiveTime, "9:30p");
   ClickOk();
-  EXPECT_EQ(dialog_.result(), res::kActivePunchOutEarlier);
+  EXPECT_EQ(dialog_.Choice(), Choice::kPunchOutEarlier);
   EXPECT_EQ(dialog_.PunchOutTime(), kPunchIn - 12 + 25 * 60);
 }
 
@@ -109,18 +111,18 @@ TEST_F(ActiveProjectDialogTest, BackToRemainKeepsTheTypedTextUnchecked) {
   EXPECT_FALSE(Field(res::kActiveTime)->isEnabled());
   EXPECT_EQ(Field(res::kActiveTime)->text(), "garbage");
   ClickOk();  // no message box: it would fail the test
-  EXPECT_EQ(dialog_.result(), res::kActiveRemain);
+  EXPECT_EQ(dialog_.Choice(), Choice::kRemain);
 }
 
 TEST_F(ActiveProjectDialogTest, ClosingWithoutOkCountsAsCancel) {
   Choose(res::kActivePunchOutNow);
   QTest::keyClick(&dialog_, Qt::Key_Escape);
-  EXPECT_EQ(dialog_.result(), res::kIdCancel);
+  EXPECT_EQ(dialog_.Choice(), Choice::kCancel);
 
   ActiveProjectDialog other(nullptr, "Beta", kPunchIn, true);
   auto watch =
       test::WhenModalOpens<ActiveProjectDialog>([](ActiveProjectDialog* open) { open->close(); });
-  EXPECT_EQ(other.Run(), res::kIdCancel);
+  EXPECT_EQ(other.Run(), Choice::kCancel);
 }
 
 }  // namespace

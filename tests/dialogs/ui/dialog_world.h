@@ -19,7 +19,8 @@ namespace hr::test {
 class NoWindowView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
     ADD_FAILURE() << caption << ": " << text;
   }
 };

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,7 +14,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "platform/channel.h"
@@ -48,6 +54,87 @@ TEST(FileDialogTest, DefaultExtensionOnlyWhenTheNameHasNone) {
   EXPECT_EQ(WithDefaultExtension("/a/work.hrd", "HRD"), "/a/work.hrd");
   EXPECT_EQ(WithDefaultExtension("/a.dir/work", "HRD"), "/a.dir/work.HRD");
   EXPECT_EQ(WithDefaultExtension("/a/work", ""), "/a/work");
+}
+
+// The real dialog, answered from inside its own loop.
+class RealFileDialogTest : public ::testing::Test {
+ protected:
+  RealFileDialogTest() { SetFileDialogResponder({}); }
+  ~RealFileDialogTest() override { test::InstallFailingResponders(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(RealFileDialogTest, EachFilterShowsItsTextOnce) {
+  QStringList shown;
+  auto watch = test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    for (int i = 0; types && i < types->count(); ++i) shown << types->itemText(i);
+    dialog->reject();
+  });
+  FileDialogRequest request;
+  request.title = "Open Database File";
+  request.filter = "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||";
+  request.initialFile = QString::fromStdString(dir_.Path()) + "/";
+  EXPECT_EQ(TitledFileDialog(request), std::nullopt);
+  EXPECT_EQ(shown, (QStringList{"Database Files (*.HRD)", "All Files (*.*)"}));
+}
+
+TEST_F(RealFileDialogTest, OnlyASaveDialogAddsTheDefaultExtension) {
+  test::WriteFile(dir_.File("mydb"), "");
+  test::WriteFile(dir_.File("old.hrd"), "");
+  const QString dir = QString::fromStdString(dir_.Path());
+  const struct {
+    FileDialogRequest::Kind kind;
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {FileDialogRequest::Kind::kOpen, "mydb", "mydb"},
+      {FileDialogRequest::Kind::kOpen, "old.hrd", "old.hrd"},
+      {FileDialogRequest::Kind::kSave, "report", "report.HRD"},
+      {FileDialogRequest::Kind::kSave, "r.txt", "r.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto watch = test::WhenModalOpens<QFileDialog>([](QFileDialog* dialog) {
+      static_cast<QDialog*>(dialog)->accept();  // what the Open or Save button does
+    });
+    // The dialog's own refusal of a name that is not there ends it too.
+    auto refusal = test::WhenModalOpens<QMessageBox>([](QMessageBox* box) {
+      ADD_FAILURE() << "refused: " << box->text().toStdString();
+      if (auto* dialog = qobject_cast<QDialog*>(box->parentWidget())) {
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+      }
+      box->reject();
+    });
+    FileDialogRequest request;
+    request.kind = c.kind;
+    request.title = "Choose";
+    request.filter = "Database Files (*.HRD)|*.hrd|All Files (*.*)|*.*||";
+    request.defaultExtension = "HRD";
+    request.fileMustExist = c.kind == FileDialogRequest::Kind::kOpen;
+    request.initialFile = dir + "/" + c.typed;
+    EXPECT_EQ(TitledFileDialog(request), dir + "/" + c.chosen);
+  }
+}
+
+TEST_F(RealFileDialogTest, StartsWithTheAskedFilterSoProgramsWithoutExtensionShow) {
+  test::WriteFile(dir_.File("editor"), "#!/bin/sh\n");
+  QString shownFilter;
+  auto watch = test::WhenModalOpens<QFileDialog>([&](QFileDialog* dialog) {
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+      shownFilter = types->currentText();
+    }
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  FileDialogRequest request;
+  request.title = "Report Editor";
+  request.filter = "Executable Files (*.EXE)|*.exe|All Files (*.*)|*.*||";
+  request.initialFilter = 1;
+  request.fileMustExist = true;
+  request.initialFile = QString::fromStdString(dir_.File("editor"));
+  EXPECT_EQ(TitledFileDialog(request), QString::fromStdString(dir_.File("editor")));
+  EXPECT_EQ(shownFilter.toStdString(), "All Files (*.*)");
 }
 
 TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {
@@ -357,6 +444,78 @@ TEST(ChannelListenerTest, DeliversTheBlockAndAnswersWithTheHandlersResult) {
   listener.Close();
   EXPECT_FALSE(listener.Listening());
   EXPECT_FALSE(MainWindowExists());
+}
+
+// A connection to the channel that sends `bytes` and then stays silent.
+int IdlePeer(const std::string& bytes = {}) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = ChannelSocketPath();
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+// True once the listener has closed the peer's connection.
+bool Dropped(int fd) {
+  char byte;
+  return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+class ChannelFloodTest : public ::testing::Test {
+ protected:
+  ChannelFloodTest() { EXPECT_EQ(listener_.Listen(), ChannelServer::ListenResult::kListening); }
+  ~ChannelFloodTest() override {
+    for (int fd : peers_) ::close(fd);
+  }
+
+  test::TempDir dir_;
+  test::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.Path().c_str()};
+  std::vector<std::string> got_;
+  ChannelListener listener_{[this](std::uint32_t, std::string block) -> std::uint32_t {
+    got_.push_back(std::move(block));
+    return 0;
+  }};
+  std::vector<int> peers_;
+};
+
+TEST_F(ChannelFloodTest, IdlePeersDoNotHoldUpACommand) {
+  // Silent, or gone quiet half-way through a head or a block: read one
+  // after the other with their two seconds each, these took a minute.
+  const std::string head = test::Hex("64 04 00 00 06 00 00 00");
+  for (int i = 0; i < 30; ++i) {
+    peers_.push_back(IdlePeer(i % 3 == 0 ? "" : i % 3 == 1 ? head.substr(0, 5) : head + "Al"));
+  }
+  std::atomic<bool> done{false};
+  SendResult sent = SendResult::kFailed;
+  std::thread client([&] {
+    sent = SendMessage(kPunchCommandMessage, "Alpha", nullptr);
+    done = true;
+  });
+  const bool finished = test::WaitUntil([&] { return done.load(); });
+  if (!finished) listener_.Close();  // so the client gives up
+  client.join();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(sent, SendResult::kDelivered);
+  EXPECT_EQ(got_, std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(ChannelFloodTest, OpenConnectionsAreCappedAndBounded) {
+  const std::size_t extra = 3;
+  for (std::size_t i = 0; i < ChannelListener::kMaxOpenConnections + extra; ++i) {
+    peers_.push_back(IdlePeer());
+  }
+  // The oldest make room for the newer ones...
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return std::all_of(peers_.begin(), peers_.begin() + extra, Dropped); }));
+  EXPECT_EQ(listener_.OpenConnections(), ChannelListener::kMaxOpenConnections);
+  EXPECT_FALSE(Dropped(peers_.back()));
+  // ...and each goes when its time is up.
+  ASSERT_TRUE(test::WaitUntil([&] { return std::all_of(peers_.begin(), peers_.end(), Dropped); }));
+  EXPECT_EQ(listener_.OpenConnections(), 0u);
+  EXPECT_TRUE(got_.empty());
 }
 
 TEST(TerminationSignalsTest, SignalArrivesInTheEventLoop) {

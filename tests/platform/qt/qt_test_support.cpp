@@ -33,11 +33,20 @@ void InstallFailingFileDialog() {
       });
 }
 
+void InstallFailingProcessStarter() {
+  platform::SetProcessStarter([](const platform::ProcessRequest& request, std::string* error) {
+    ADD_FAILURE() << "unexpected start of " << request.program;
+    *error = "not started in tests";
+    return false;
+  });
+}
+
 }  // namespace
 
 void InstallFailingResponders() {
   InstallFailingMessageBox();
   InstallFailingFileDialog();
+  InstallFailingProcessStarter();
 }
 
 MessageBoxScript::MessageBoxScript() {
@@ -80,6 +89,16 @@ FileDialogScript::FileDialogScript() {
 // Each script puts back only its own responder, so scripts of both kinds
 // may end in any order.
 FileDialogScript::~FileDialogScript() { InstallFailingFileDialog(); }
+
+ProcessScript::ProcessScript() {
+  platform::SetProcessStarter([this](const platform::ProcessRequest& request, std::string* err) {
+    seen.push_back(request);
+    if (!succeed) *err = error;
+    return succeed;
+  });
+}
+
+ProcessScript::~ProcessScript() { InstallFailingProcessStarter(); }
 
 bool WaitUntil(const std::function<bool()>& condition) {
   QElapsedTimer timer;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/process.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/message_box.h"
 
@@ -55,7 +56,21 @@ class FileDialogScript {
   std::function<std::optional<QString>(const platform::FileDialogRequest&)> answer;
 };
 
-// The default responders, which fail the running test: installed by the
+// While alive, programs are not started: each start is recorded and
+// answered with `succeed` (false gives `error`).
+class ProcessScript {
+ public:
+  ProcessScript();
+  ~ProcessScript();
+  ProcessScript(const ProcessScript&) = delete;
+  ProcessScript& operator=(const ProcessScript&) = delete;
+
+  std::vector<platform::ProcessRequest> seen;
+  bool succeed = true;
+  std::string error = "No such file or directory";
+};
+
+// The default responders (and process starter), which fail the running test: installed by the
 // test main and put back by the scripts.
 void InstallFailingResponders();
 

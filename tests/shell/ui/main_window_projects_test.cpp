@@ -32,7 +32,8 @@ using ListEntries = std::vector<std::pair<std::string, bool>>;  // name, prompt
 class FileView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return checked; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
     ADD_FAILURE() << caption << ": " << text;
   }
   bool checked = false;
@@ -69,7 +70,8 @@ class ProjectsInMainWindowTest : public test::ShellTest {
   }
   static Lines BoxTexts(MainWindow& w) {
     Lines texts;
-    for (int i = 0; i < w.Projects().Count(); ++i) texts.push_back(w.Projects().Text(i));
+    for (int i = 0; i < w.State().Projects().Count(); ++i)
+      texts.push_back(w.State().Projects().Text(i));
     return texts;
   }
   // "caption: text" of every message box so far.
@@ -153,7 +155,7 @@ TEST_F(ProjectsInMainWindowTest, DeleteAndCheckBoxActOnlyOnASelectedEntry) {
   EXPECT_EQ(w->ProjectBox()->EditText(), "Alpha");
   Click(*w, res::kButtonDelete);
   EXPECT_EQ(BoxTexts(*w), (Lines{"Beta"}));
-  EXPECT_EQ(w->Projects().Selection(), -1);
+  EXPECT_EQ(w->State().Projects().Selection(), -1);
   EXPECT_EQ(StoredProjects(ListFile()), (Lines{"Beta"}));
 
   std::filesystem::remove(ListFile());
@@ -192,7 +194,7 @@ TEST_F(ProjectsInMainWindowTest, CheckBoxFollowsTheSelection) {
   w->RaiseByRule();
   prompt->click();
   EXPECT_EQ(StoredProjects(ListFile()), (Lines{"Alpha*", "Beta*"}));
-  EXPECT_TRUE(w->TopmostByRule());
+  EXPECT_TRUE(w->State().TopmostByRule());
 }
 
 TEST_F(ProjectsInMainWindowTest, InAsksForACommentWhenThePromptIsOn) {
@@ -202,7 +204,7 @@ TEST_F(ProjectsInMainWindowTest, InAsksForACommentWhenThePromptIsOn) {
   {
     ClickEntry(*w, 0);
     auto watch = test::WhenModalOpens<CommentDialog>([&](CommentDialog* d) {
-      readyWhileOpen = w->Ready();
+      readyWhileOpen = w->State().Ready();
       offered_ = Offered(*d);
       QTest::keyClicks(CommentBox(*d)->lineEdit(), "Design review");
       QTest::keyClick(CommentBox(*d)->lineEdit(), Qt::Key_Return);
@@ -240,7 +242,7 @@ TEST_F(ProjectsInMainWindowTest, InAsksForACommentWhenThePromptIsOn) {
   EXPECT_EQ(commentDialogs_, 3);
   EXPECT_EQ(Records(DefaultDatabase()),
             (Lines{"In Alpha/Design review", "Out Alpha", "In Beta", "Out Beta", "In Gamma"}));
-  EXPECT_EQ(w->Comments().Comments(), (std::vector<std::string>{"Design review"}));
+  EXPECT_EQ(w->State().Comments().Comments(), (std::vector<std::string>{"Design review"}));
 }
 
 TEST_F(ProjectsInMainWindowTest, CommentHistoryIsStoredAtCloseAndOfferedAtTheNextStart) {
@@ -295,7 +297,7 @@ TEST_F(ProjectsInMainWindowTest, NewProjectListIsWrittenOnlyByItsFirstSave) {
   test::FileDialogScript files;
   files.answer = [&](const platform::FileDialogRequest& request) -> std::optional<QString> {
     EXPECT_EQ(Status(*w), "no project selected");  // punched out before asking
-    EXPECT_TRUE(w->Ready());
+    EXPECT_TRUE(w->State().Ready());
     EXPECT_EQ(request.owner, w.get());
     EXPECT_EQ(request.kind, platform::FileDialogRequest::Kind::kSave);
     EXPECT_EQ(request.title, "New Project List");
@@ -416,7 +418,7 @@ TEST_F(ProjectsInMainWindowTest, DamagedListAtStartUpIsReportedAndKept) {
   auto w = Start();
   EXPECT_EQ(Messages(), Lines{"File error: Cannot load project file."});
   EXPECT_TRUE(BoxTexts(*w).empty());
-  EXPECT_TRUE(w->Ready());
+  EXPECT_TRUE(w->State().Ready());
   EXPECT_EQ(test::ReadFile(ListFile()), std::string(kProjectListSignature) + "\x05");
 }
 
@@ -438,7 +440,7 @@ TEST_F(ProjectsInMainWindowTest, RestartFindsTheProjectsAgain) {
                         "AppList" + test::Hex("00 00")));
   auto w = Start();
   EXPECT_EQ(BoxTexts(*w), (Lines{"Alpha", "Beta"}));
-  EXPECT_EQ(w->ProjectList()->FileName(), "DEFAULT.HRP");
+  EXPECT_EQ(w->State().ProjectList()->FileName(), "DEFAULT.HRP");
   ClickEntry(*w, 0);
   EXPECT_TRUE(PromptBox(*w)->isChecked());
   ClickEntry(*w, 1);

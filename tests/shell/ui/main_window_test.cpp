@@ -9,12 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
 #include "resources/resource.h"
+#include "shell/window_place.h"
 #include "shell_fixture.h"
 
 namespace hr {
@@ -43,8 +46,8 @@ TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) 
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
   EXPECT_EQ(Status(*w), "no project selected");
   EXPECT_STREQ(w->StateIconName(), "OUTICON");
-  EXPECT_TRUE(w->Ready());
-  EXPECT_EQ(w->Database().FileName(), "DEFAULT.HRD");  // the name as opened
+  EXPECT_TRUE(w->State().Ready());
+  EXPECT_EQ(w->State().Database().FileName(), "DEFAULT.HRD");  // the name as opened
 
   Trigger(*w, res::kCmdGetStatus);
   ASSERT_EQ(boxes_.seen.size(), 1u);
@@ -98,12 +101,12 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  E&xit\n"
             "&Reports\n"
             "  Report &Options\n"
-            "    &Select Editor... (off)\n"
-            "    &Time Format... (off)\n"
-            "  &Create Reports... (off)\n"
+            "    &Select Editor...\n"
+            "    &Time Format...\n"
+            "  &Create Reports...\n"
             "Da&tabase\n"
-            "  Punch &In Earlier... (off)\n"
-            "  Punch &Out Earlier... (off)\n"
+            "  Punch &In Earlier...\n"
+            "  Punch &Out Earlier...\n"
             "  -\n"
             "  &Punch Out On Exit [x]\n"
             "  &Warn If Active On Startup [x]\n"
@@ -111,12 +114,12 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  Icon Always On &Top [ ]\n"
             "  -\n"
             "  &Application Setup... (off)\n"
-            "  &Edit Database... (off)\n"
+            "  &Edit Database...\n"
             "&Help\n"
             "  &Contents\n"
             "  &Search for Help On...\n"
             "  -\n"
-            "  &About Chronotallyware... (off)");
+            "  &About Chronotallyware...");
   for (int id : {res::kButtonIn, res::kButtonOut, res::kButtonAdd, res::kButtonDelete,
                  res::kButtonCancel, res::kPromptForComment}) {
     EXPECT_TRUE(w->Control(id)->isEnabled()) << id;
@@ -140,7 +143,7 @@ TEST_F(MainWindowTest, InAndOutButtonsPunch) {
 
   // A double click in the list punches into that project (the click
   // before it is the one a double click begins with).
-  w->Projects().AddSorted("Beta", std::make_unique<Project>("Beta", false));
+  w->State().Projects().AddSorted("Beta", std::make_unique<Project>("Beta", false));
   DoubleClickEntry(*w, 0);
   // Only the first 78 characters of the name count.
   TypeProject(*w, QString(80, 'x'));
@@ -154,9 +157,9 @@ TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
   ASSERT_TRUE(Settings().WriteText("Options", "PunchOutOnExit", "yes"));
   ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", ""));
   auto w = Start();
-  EXPECT_FALSE(w->PunchOutOnExit());
+  EXPECT_FALSE(w->State().PunchOutOnExit());
   EXPECT_FALSE(w->CommandAction(res::kCmdPunchOutOnExit)->isChecked());
-  EXPECT_FALSE(w->WarnIfActive());
+  EXPECT_FALSE(w->State().WarnIfActive());
   ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "YES"));
   w.reset();
   w = Start();
@@ -181,16 +184,16 @@ TEST_F(MainWindowTest, SwitchesFlipTheirCheckMarksAndSettings) {
     EXPECT_EQ(w->CommandAction(c.command)->isChecked(), !on) << c.key;
   }
   Trigger(*w, res::kCmdEnableAppPunch);
-  EXPECT_TRUE(w->HookInstalled());
+  EXPECT_TRUE(w->State().HookInstalled());
   Trigger(*w, res::kCmdEnableAppPunch);
-  EXPECT_FALSE(w->HookInstalled());
+  EXPECT_FALSE(w->State().HookInstalled());
 
   // Read once at creation: the next start sees what was written.
   ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
   w.reset();
   auto again = Start();
-  EXPECT_TRUE(again->EnableAppPunch());
-  EXPECT_TRUE(again->HookInstalled());
+  EXPECT_TRUE(again->State().EnableAppPunch());
+  EXPECT_TRUE(again->State().HookInstalled());
   EXPECT_TRUE(again->CommandAction(res::kCmdEnableAppPunch)->isChecked());
 }
 
@@ -199,7 +202,7 @@ TEST_F(MainWindowTest, MinimizedTitleShowsThePunchState) {
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
   w->showMinimized();
   EXPECT_EQ(w->windowTitle(), "HrLog - Alpha");
-  w->Database().PunchOut(true);  // a punch while minimized refreshes it too
+  w->State().Database().PunchOut(true);  // a punch while minimized refreshes it too
   EXPECT_EQ(w->windowTitle(), "HrLog");
   w->showNormal();
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
@@ -210,8 +213,8 @@ TEST_F(MainWindowTest, EscapeEnterAndCancel) {
   TypeProject(*w, "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Return);  // Enter adds; it never punches
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
-  ASSERT_EQ(w->Projects().Count(), 1);
-  EXPECT_EQ(w->Projects().Text(0), "Alpha");
+  ASSERT_EQ(w->State().Projects().Count(), 1);
+  EXPECT_EQ(w->State().Projects().Text(0), "Alpha");
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Escape);
   EXPECT_TRUE(w->isMinimized());
   EXPECT_FALSE(w->Destroyed());
@@ -246,16 +249,16 @@ TEST_F(MainWindowTest, AlwaysOnTopFloatsOnlyTheMinimizedWindow) {
 TEST_F(MainWindowTest, ReleasingCommandsDropTheTopmostOfARule) {
   auto w = Start();
   for (const char* name : {"Alpha", "Beta"}) {
-    w->Projects().AddSorted(name, std::make_unique<Project>(name, false));
+    w->State().Projects().AddSorted(name, std::make_unique<Project>(name, false));
   }
   w->RaiseByRule();
   EXPECT_TRUE(w->Topmost());
-  EXPECT_TRUE(w->TopmostByRule());
+  EXPECT_TRUE(w->State().TopmostByRule());
   QTest::keyClick(w->ProjectBox()->Edit(), Qt::Key_Down);  // a selection change does not release
   EXPECT_TRUE(w->Topmost());
   QTest::mouseClick(Button(*w, res::kButtonOut), Qt::LeftButton);
   EXPECT_FALSE(w->Topmost());
-  EXPECT_FALSE(w->TopmostByRule());
+  EXPECT_FALSE(w->State().TopmostByRule());
 }
 
 TEST_F(MainWindowTest, StatusLineNeverKeepsTheFocus) {
@@ -281,6 +284,57 @@ TEST_F(MainWindowTest, CloseStoresThePositionAndPunchesOutOnExit) {
   // The next start comes back to that place.
   auto again = Start();
   EXPECT_EQ(again->pos(), QPoint(-12, 40));
+}
+
+// The frame's corner as stored comes back at every start, once the window
+// is framed. The window-manager run of these tests has real title bars.
+bool Framed(MainWindow& w) {
+  return test::WaitUntil([&] { return w.geometry().top() > w.frameGeometry().top(); });
+}
+
+TEST_F(MainWindowTest, StoredFrameCornerComesBackAtEveryStart) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 60));
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    auto w = Start();
+    if (!Framed(*w)) GTEST_SKIP() << "the window manager framed no window";
+    EXPECT_TRUE(test::WaitUntil([&] { return w->frameGeometry().topLeft() == QPoint(300, 60); }))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    EXPECT_GE(w->geometry().top(), 60);
+    w->close();
+    EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+    EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 60);
+  }
+}
+
+TEST_F(MainWindowTest, RestoredTitleBarIsOnAScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    int x, y;  // stored; none when both are 0 and unset
+    bool stored;
+  } cases[] = {
+      {"first start, no settings", 0, 0, false},
+      {"above and right of every screen", 5000, -300, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.stored) {
+      ASSERT_TRUE(Settings().WriteInt("Options", "X", c.x));
+      ASSERT_TRUE(Settings().WriteInt("Options", "Y", c.y));
+    }
+    auto w = Start();
+    if (!Framed(*w)) GTEST_SKIP() << "the window manager framed no window";
+    const auto onScreen = [&] {
+      const QRect frame = w->frameGeometry();
+      return frame.top() >= area.top() && frame.left() <= area.right() - kTitleBarKeptVisible + 1 &&
+             frame.top() + (w->geometry().top() - frame.top()) <= area.bottom();
+    };
+    // The title bar on the screen, and the client area below it.
+    EXPECT_TRUE(test::WaitUntil(onScreen));
+    w->close();
+  }
 }
 
 TEST_F(MainWindowTest, CloseWithoutPunchOutOnExitStaysPunchedIn) {
@@ -326,7 +380,7 @@ TEST_F(MainWindowTest, NewDatabaseFilePunchesOutAndEmptiesTheChosenFile) {
   test::FileDialogScript files;
   bool readyWhileOpen = true;
   files.answer = [&](const platform::FileDialogRequest& request) -> std::optional<QString> {
-    readyWhileOpen = w->Ready();
+    readyWhileOpen = w->State().Ready();
     EXPECT_EQ(Status(*w), "no project selected");  // punched out before asking
     EXPECT_EQ(request.kind, platform::FileDialogRequest::Kind::kSave);
     EXPECT_EQ(request.title, "New Database");
@@ -338,10 +392,10 @@ TEST_F(MainWindowTest, NewDatabaseFilePunchesOutAndEmptiesTheChosenFile) {
   };
   Trigger(*w, res::kCmdNewDatabase);
   EXPECT_FALSE(readyWhileOpen);
-  EXPECT_TRUE(w->Ready());
+  EXPECT_TRUE(w->State().Ready());
   EXPECT_EQ(test::ToHex(test::ReadFile(chosen)), "12 00 00 00 00 00 00 00");
   EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), chosen);
-  EXPECT_EQ(w->Database().FileName(), chosen);
+  EXPECT_EQ(w->State().Database().FileName(), chosen);
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"}));
 
   // Cancel changes nothing more; the punch out before it stays.
@@ -385,6 +439,19 @@ TEST_F(MainWindowTest, LauncherCommandsArriveThroughTheChannel) {
   ASSERT_TRUE(SendCommand("-OUT"));
   ASSERT_TRUE(SendCommand("-index"));
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Project X", "Out Project X", "In Project X"}));
+}
+
+TEST_F(MainWindowTest, RunModalTurnsTheReadyFlagOffForItsDialog) {
+  auto w = Start();
+  const int result = w->RunModal([&] {
+    EXPECT_FALSE(w->State().Ready());
+    return 7;
+  });
+  EXPECT_EQ(result, 7);
+  EXPECT_TRUE(w->State().Ready());
+  // A session that ends while the dialog is open leaves the flag off.
+  w->RunModal([&] { w->EndSession(); });
+  EXPECT_FALSE(w->State().Ready());
 }
 
 TEST_F(MainWindowTest, CommandIsRefusedWhileADatabaseFileDialogIsOpen) {
@@ -433,7 +500,7 @@ TEST_F(StartupWarningTest, RemainPunchedInWhileCommandsAreRefused) {
   EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{"Chronotallyware Warning: Warning: External "
                                                   "command (punch in/out) received but not "
                                                   "accepted."}));
-  EXPECT_TRUE(w->Database().PunchedIn());
+  EXPECT_TRUE(w->State().Database().PunchedIn());
   EXPECT_EQ(Status(*w), "Alpha active");
   EXPECT_STREQ(w->StateIconName(), "TIMEICON");
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
@@ -467,7 +534,7 @@ TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
     });
     auto w = Start("+wv");
     EXPECT_EQ(Records(DefaultDatabase(), /*withTimes=*/true), c.records) << c.choice;
-    EXPECT_EQ(w->Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
+    EXPECT_EQ(w->State().Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
   }
 }
 
@@ -562,7 +629,7 @@ TEST_F(MainWindowTest, PeerOfAnotherUserIsDropped) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(Records(DefaultDatabase()).empty());
-  EXPECT_FALSE(w->Database().PunchedIn());
+  EXPECT_FALSE(w->State().Database().PunchedIn());
 }
 
 }  // namespace

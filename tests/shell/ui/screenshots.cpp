@@ -1,6 +1,7 @@
 // Writes pictures of the main window, the Comment dialog, the
 // active-project warning, the two Punch Earlier dialogs, the project popup,
-// the Application Setup dialog and the help window for the README:
+// the Create Report dialog, the Application Setup dialog and the help window
+// for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "projects/ui/comment_dialog.h"
+#include "reports/ui/create_report_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window.h"
 
@@ -74,20 +77,20 @@ int main(int argc, char** argv) {
     // Added as a user adds them, so the list file is written too.
     auto* prompt = qobject_cast<QCheckBox*>(window.Control(hr::res::kPromptForComment));
     for (const char* project : {"Alpha", "beta", "Customer call", "Documentation", "Gamma"}) {
-      window.Projects().SetEditText(project);
+      window.State().Projects().SetEditText(project);
       prompt->setChecked(std::string(project) == "Customer call");
       window.OnCommand(hr::res::kButtonAdd);
     }
-    window.Projects().SetSelection(2);
-    prompt->setChecked(window.ProjectList()->CommentPromptForSelection());
+    window.State().Projects().SetSelection(2);
+    prompt->setChecked(window.State().ProjectList()->CommentPromptForSelection());
     window.show();
     app.processEvents();
     ok = window.grab().save(out + "/main-window.png") && ok;
 
     for (const char* comment : {"Budget questions", "Weekly status", "Follow-up on the offer"}) {
-      window.Comments().RememberComment(comment);
+      window.State().Comments().RememberComment(comment);
     }
-    hr::CommentDialog comment(&window, window.Comments());
+    hr::CommentDialog comment(&window, window.State().Comments());
     qobject_cast<QComboBox*>(comment.Control(hr::res::kCommentBox))
         ->setEditText("Follow-up on the offer");
     comment.show();
@@ -95,15 +98,21 @@ int main(int argc, char** argv) {
     ok = comment.grab().save(out + "/comment-dialog.png") && ok;
     comment.hide();
 
-    hr::DialogContext context{window.Database(), window.Projects(), *window.ProjectList(),
-                              window.Comments(), window.Settings(), window.Use24Hour()};
-    window.Projects().SetEditText("Cust");
+    hr::DialogContext context = window.Context();
+    window.State().Projects().SetEditText("Cust");
     hr::PunchInEarlierDialog punchIn(&window, context);
     ok = Picture(punchIn, out + "/punch-in-earlier.png") && ok;
     hr::PunchOutEarlierDialog punchOut(&window, context);
     ok = Picture(punchOut, out + "/punch-out-earlier.png") && ok;
-    hr::ProjectPopup popup(nullptr, context, window.Database().CurrentProject());
+    hr::ProjectPopup popup(nullptr, context, window.State().Database().CurrentProject());
     ok = Picture(popup, out + "/project-popup.png") && ok;
+
+    hr::CreateReportDialog report(&window, context);
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportDaily))->setChecked(true);
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportCsv))->click();
+    report.show();
+    app.processEvents();
+    ok = report.grab().save(out + "/create-report.png") && ok;
 
     using hr::AppObject;
     using hr::CommentMode;
@@ -119,7 +128,7 @@ int main(int argc, char** argv) {
              AppObject(RuleEvent::kStart, "Calendar", RuleAction::kActivate, "", CommentMode::kNone,
                        ""),
          }) {
-      window.ProjectList()->Rules().Add(rule);
+      window.State().ProjectList()->Rules().Add(rule);
     }
     for (int line : {2, 1}) {
       hr::AppSetupDialog setup(&window, context);

@@ -1,0 +1,115 @@
+// Cost of Edit Database on a long history: opening the dialog's data
+// (load, date range, texts) and deleting the older half of 1,000,000
+// records (the walk, the deleted-data file, the one rewrite).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "database/deletion.h"
+#include "dialogs/edit_database_check.h"
+
+namespace {
+
+constexpr int kRecords = 1000000;
+constexpr std::int32_t kFirst = 700000000;
+
+std::string Path(const char* name) {
+  return (std::filesystem::temp_directory_path() / name).string();
+}
+
+// The history as stored, made once: sessions of ten minutes, every tenth
+// punch in with a comment.
+const std::string& History() {
+  static const std::string bytes = [] {
+    const std::string path = Path("hrbench-edit-source.hrd");
+    hr::TimeDatabase db;
+    db.SetFileName(path);
+    for (int i = 0; i < kRecords; ++i) {
+      db.Records().push_back({"Project " + std::to_string(i % 200), kFirst + i * 600,
+                              static_cast<std::int16_t>(i % 2 == 0), i % 20 ? "" : "a comment"});
+    }
+    db.RewriteFile();
+    std::ifstream in(path, std::ios::binary);
+    std::string read{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(path);
+    return read;
+  }();
+  return bytes;
+}
+
+void Restore(const std::string& path) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << History();
+  std::filesystem::remove(hr::DeletedDataFileName(path));
+}
+
+// What the dialog does when it opens.
+std::int32_t OpenDialogData(hr::TimeDatabase& db) {
+  db.LoadRecords();
+  std::int32_t earliest = 0, latest = 0;
+  db.DateRange(earliest, latest);
+  benchmark::DoNotOptimize(hr::MakeEditDatabaseTexts(earliest, latest, *db.LastRecord(), false));
+  benchmark::DoNotOptimize(hr::DeletedDataFileName(db.FileName()));
+  return earliest;
+}
+
+void BM_OpenDialogData(benchmark::State& state) {
+  const std::string path = Path("hrbench-edit.hrd");
+  Restore(path);
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(OpenDialogData(db));
+    db.FreeRecords();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenDialogData)->Unit(benchmark::kMillisecond);
+
+// The walk alone, over loaded records.
+void BM_WalkHalf(benchmark::State& state) {
+  const std::string path = Path("hrbench-edit.hrd");
+  Restore(path);
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  for (auto _ : state) {
+    state.PauseTiming();
+    db.LoadRecords();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(hr::DeleteSessions(db, kFirst, kFirst + kRecords / 2 * 600 - 1));
+    state.PauseTiming();
+    db.FreeRecords();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_WalkHalf)->Unit(benchmark::kMillisecond);
+
+// Open, then OK: the older half removed (and kept in the deleted-data file
+// with argument 1), the file rewritten once.
+void BM_DeleteHalf(benchmark::State& state) {
+  const std::string path = Path("hrbench-edit.hrd");
+  const bool store = state.range(0) != 0;
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Restore(path);
+    state.ResumeTiming();
+    hr::DeletionRequest request;
+    request.from = OpenDialogData(db);
+    request.to = kFirst + kRecords / 2 * 600 - 1;
+    if (store) request.deletedDataFile = hr::DeletedDataFileName(path);
+    if (hr::RunDeletion(db, request) != hr::DeletionOutcome::kDone) state.SkipWithError("failed");
+    db.FreeRecords();
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(hr::DeletedDataFileName(path));
+}
+BENCHMARK(BM_DeleteHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

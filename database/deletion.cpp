@@ -1,0 +1,190 @@
+#include "database/deletion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_util.h"
+
+namespace hr {
+
+namespace {
+
+constexpr const char* kDeletedDataExtension = ".BAK";
+
+// The indices of the records a walk over from..to removes.
+std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records, std::int32_t from,
+                                        std::int32_t to) {
+  std::vector<std::size_t> places;
+  bool pending = false;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const TimeDBObject& r = records[i];
+    if (r.IsPunchIn() && from <= r.time && r.time <= to) {
+      places.push_back(i);
+      pending = true;
+    } else if (pending && !r.IsPunchIn()) {
+      places.push_back(i);
+      pending = false;
+    }
+  }
+  return places;
+}
+
+// Moves the records at `places` out of the list, closing the gaps in one
+// pass.
+Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
+  std::vector<TimeDBObject>& list = db.Records();
+  Removal removal;
+  removal.records.reserve(places.size());
+  std::size_t kept = 0, next = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (next < places.size() && places[next] == i) {
+      removal.records.push_back(std::move(list[i]));
+      ++next;
+    } else {
+      if (kept != i) list[kept] = std::move(list[i]);
+      ++kept;
+    }
+  }
+  list.resize(kept);
+  removal.places = std::move(places);
+  // The previous project may have been among them: read the file again.
+  db.ForgetPreviousProject();
+  return removal;
+}
+
+void PutBack(TimeDatabase& db, Removal& removal) {
+  std::vector<TimeDBObject>& list = db.Records();
+  std::size_t kept = list.size();
+  std::size_t removed = removal.records.size();
+  list.resize(kept + removed);
+  // From the back, so every record moves once.
+  for (std::size_t at = list.size(); at-- > 0;) {
+    if (removed > 0 && removal.places[removed - 1] == at) {
+      list[at] = std::move(removal.records[--removed]);
+    } else {
+      list[at] = std::move(list[--kept]);
+    }
+  }
+  removal.records.clear();
+  removal.places.clear();
+}
+
+}  // namespace
+
+std::string DeletedDataFileName(const std::string& databaseFile) {
+  const std::size_t slash = databaseFile.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = databaseFile.rfind('.');
+  std::string name = dot != std::string::npos && dot >= nameStart
+                         ? databaseFile.substr(0, dot) + kDeletedDataExtension
+                         : databaseFile + kDeletedDataExtension;
+  // Appending to the database itself, then rewriting it, would lose them.
+  if (name == databaseFile) name = databaseFile + kDeletedDataExtension;
+  return name;
+}
+
+std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
+                                                   const std::vector<TimeDBObject>& records) {
+  DeletedDataAppend appended;
+  appended.fileName = fileName;
+  appended.created = true;
+  UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.Valid()) {
+    if (errno != EEXIST) return std::nullopt;
+    appended.created = false;
+    // Without waiting for a reader: a FIFO of that name is refused below.
+    fd = UniqueFd(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid()) return std::nullopt;
+  }
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (appended.created) ::unlink(fileName.c_str());
+    return std::nullopt;
+  }
+  appended.identity = file::IdentityOf(st);
+  appended.formerSize = st.st_size;
+  const std::string batch = EncodeRecordBatches(records);
+  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) &&
+      ::fdatasync(fd.Get()) == 0) {
+    return appended;
+  }
+  fd.Reset();
+  TakeBack(appended);  // no half batch stays behind
+  return std::nullopt;
+}
+
+bool TakeBack(const DeletedDataAppend& appended) {
+  struct stat st;
+  if (appended.created) {
+    // Only the file this run made: whatever took its name since stays.
+    if (::stat(appended.fileName.c_str(), &st) != 0 || file::IdentityOf(st) != appended.identity)
+      return false;
+    return ::unlink(appended.fileName.c_str()) == 0;
+  }
+  UniqueFd fd(::open(appended.fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || file::IdentityOf(st) != appended.identity)
+    return false;
+  return ::ftruncate(fd.Get(), appended.formerSize) == 0 && ::fdatasync(fd.Get()) == 0;
+}
+
+Removal DeleteSessions(TimeDatabase& db, std::int32_t from, std::int32_t to) {
+  return TakeOut(db, SessionsWithin(db.Records(), from, to));
+}
+
+std::optional<Removal> DeleteSessionsToFile(TimeDatabase& db, std::int32_t from, std::int32_t to,
+                                            const std::string& fileName) {
+  Removal removal = DeleteSessions(db, from, to);
+  removal.appended = AppendDeletedData(fileName, removal.records);
+  if (!removal.appended) {
+    PutBack(db, removal);
+    return std::nullopt;
+  }
+  return removal;
+}
+
+Removal DeleteLastSession(TimeDatabase& db) {
+  const std::vector<TimeDBObject>& list = db.Records();
+  std::vector<std::size_t> places;
+  if (!list.empty()) {
+    const std::size_t last = list.size() - 1;
+    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
+      places.push_back(last - 1);
+    }
+    places.push_back(last);
+  }
+  return TakeOut(db, std::move(places));
+}
+
+bool Undo(TimeDatabase& db, Removal& removal) {
+  bool ok = true;
+  if (removal.appended) ok = TakeBack(*removal.appended);
+  removal.appended.reset();
+  PutBack(db, removal);
+  return ok;
+}
+
+DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
+  // Rewriting an unloaded list would leave a file with a header only.
+  if (!db.RecordsLoaded()) return DeletionOutcome::kNotLoaded;
+  Removal removal;
+  if (request.mode == DeletionRequest::Mode::kLastSession) {
+    removal = DeleteLastSession(db);
+  } else if (request.deletedDataFile) {
+    std::optional<Removal> stored =
+        DeleteSessionsToFile(db, request.from, request.to, *request.deletedDataFile);
+    if (!stored) return DeletionOutcome::kDeletedDataFileError;
+    removal = std::move(*stored);
+  } else {
+    removal = DeleteSessions(db, request.from, request.to);
+  }
+  if (db.RewriteFile()) return DeletionOutcome::kDone;
+  // Archived but still in the database would be archived twice on a retry.
+  Undo(db, removal);
+  return DeletionOutcome::kRewriteFailed;
+}
+
+}  // namespace hr

@@ -1,0 +1,233 @@
+#include "database/record_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "database/archive_format.h"
+#include "platform/byte_order.h"
+#include "platform/file_util.h"
+
+namespace hr {
+
+namespace {
+
+constexpr std::size_t kInitialWindow = 64 * 1024;
+
+// The class description that opens every batch: the new-class tag, the
+// schema, the name length and the name.
+struct BatchStart {
+  std::uint8_t bytes[6 + sizeof kRecordClassName - 1];
+  BatchStart() {
+    PutLittleEndian16(bytes, archive::kNewClassTag);
+    PutLittleEndian16(bytes + 2, kRecordSchema);
+    PutLittleEndian16(bytes + 4, sizeof kRecordClassName - 1);
+    std::memcpy(bytes + 6, kRecordClassName, sizeof kRecordClassName - 1);
+  }
+};
+const BatchStart kBatchStart;
+constexpr off_t kBatchStartSize = sizeof kBatchStart.bytes;
+constexpr std::uint16_t kRecordClassTag = archive::kClassTagFlag | 1;
+
+}  // namespace
+
+RecordReader::RecordReader(int fd, bool withComments)
+    : fd_(fd),
+      withComments_(withComments),
+      window_(kInitialWindow),
+      windowStart_(kHeaderSize),
+      pos_(kHeaderSize),
+      boundary_(kHeaderSize) {}
+
+bool RecordReader::Ensure(off_t from, off_t to) {
+  if (from >= windowStart_ && to <= WindowEnd()) return true;
+  if (error_) return false;
+  const std::size_t need = static_cast<std::size_t>(to - from);
+  if (need > window_.size()) {
+    // Only a record with two long texts needs more: at most some 128 KiB.
+    std::vector<std::uint8_t> larger(std::max(need, window_.size() * 2));
+    if (from >= windowStart_ && from <= WindowEnd()) {
+      const std::size_t keep = static_cast<std::size_t>(WindowEnd() - from);
+      std::memcpy(larger.data(), At(from), keep);
+      windowLength_ = keep;
+    } else {
+      windowLength_ = 0;
+      atEof_ = false;
+    }
+    windowStart_ = from;
+    window_.swap(larger);
+  } else if (from < windowStart_ || from > WindowEnd()) {
+    windowStart_ = from;
+    windowLength_ = 0;
+    atEof_ = false;
+  } else if (static_cast<std::size_t>(to - windowStart_) > window_.size()) {
+    const std::size_t keep = static_cast<std::size_t>(WindowEnd() - from);
+    std::memmove(window_.data(), At(from), keep);
+    windowStart_ = from;
+    windowLength_ = keep;
+  }
+  while (WindowEnd() < to) {
+    if (atEof_) return false;
+    const ssize_t n = file::ReadSome(fd_, window_.data() + windowLength_,
+                                     window_.size() - windowLength_, WindowEnd());
+    if (n < 0) {
+      error_ = true;
+      return false;
+    }
+    if (n == 0) {
+      atEof_ = true;
+      return false;
+    }
+    windowLength_ += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+RecordReader::Parse RecordReader::ParseObject(off_t pos, TimeDBObject* record, off_t& end) {
+  const auto stop = [&] { return error_ ? Parse::kReadError : Parse::kDamaged; };
+  if (!Ensure(pos, pos + 1)) return error_ ? Parse::kReadError : Parse::kEnd;
+  if (!Ensure(pos, pos + 2)) return stop();
+  const std::uint16_t tag = GetLittleEndian16(At(pos));
+  off_t p;
+  if (tag == archive::kNewClassTag) {
+    if (!Ensure(pos, pos + kBatchStartSize)) return stop();
+    if (std::memcmp(At(pos), kBatchStart.bytes, kBatchStartSize) != 0) return Parse::kDamaged;
+    p = pos + kBatchStartSize;
+  } else if (tag == kRecordClassTag && inBatch_) {
+    p = pos + 2;
+  } else {
+    return Parse::kDamaged;
+  }
+
+  struct Span {
+    off_t from, to;
+  } texts[2];
+  int textCount = 0;
+  const auto text = [&](std::string* out) {
+    if (!Ensure(pos, p + 1)) return false;
+    std::size_t length = *At(p);
+    off_t chars = p + 1;
+    if (length == archive::kLongTextMark) {
+      if (!Ensure(pos, p + 3)) return false;
+      length = GetLittleEndian16(At(p + 1));
+      chars = p + 3;
+    }
+    const off_t charsEnd = chars + static_cast<off_t>(length);
+    if (!Ensure(pos, charsEnd)) return false;
+    if (out) out->assign(reinterpret_cast<const char*>(At(chars)), length);
+    texts[textCount++] = {chars, charsEnd};
+    p = charsEnd;
+    return true;
+  };
+  if (!text(record ? &record->project : nullptr) || !Ensure(pos, p + 5)) return stop();
+  if (record) {
+    record->time = static_cast<std::int32_t>(GetLittleEndian32(At(p)));
+    record->kind = *At(p + 4);
+  }
+  p += 5;
+  if (withComments_) {
+    if (!text(record ? &record->comment : nullptr)) return stop();
+  } else if (record) {
+    record->comment.clear();
+  }
+
+  // A record cut short reads on into what follows; when that is a batch
+  // start, the bytes would pass for a record and hide the batch. A batch
+  // start may only lie wholly inside a text, where a user could have typed
+  // it, and then what follows must be a whole-looking object or the end.
+  // A read error in what follows is the next object's to report.
+  Ensure(pos, p + kBatchStartSize - 1);
+  const off_t available = WindowEnd();
+  bool insideText = false;
+  for (off_t s = pos + 1; s < p && s + kBatchStartSize <= available;) {
+    const void* hit = std::memchr(At(s), 0xFF, static_cast<std::size_t>(p - s));
+    if (!hit) break;
+    s = windowStart_ + (static_cast<const std::uint8_t*>(hit) - window_.data());
+    if (s + kBatchStartSize > available) break;
+    if (std::memcmp(At(s), kBatchStart.bytes, kBatchStartSize) == 0) {
+      const bool inText = std::any_of(texts, texts + textCount, [&](const Span& t) {
+        return s >= t.from && s + kBatchStartSize <= t.to;
+      });
+      if (!inText) return Parse::kDamaged;
+      insideText = true;
+    }
+    ++s;
+  }
+  if (insideText && p < available) {
+    const std::size_t next =
+        static_cast<std::size_t>(std::min<off_t>(available - p, kBatchStartSize));
+    std::uint8_t classTag[2];
+    PutLittleEndian16(classTag, kRecordClassTag);
+    const bool follows = std::memcmp(At(p), kBatchStart.bytes, next) == 0 ||
+                         std::memcmp(At(p), classTag, std::min<std::size_t>(next, 2)) == 0;
+    if (!follows) return Parse::kDamaged;
+  }
+  end = p;
+  return Parse::kWhole;
+}
+
+off_t RecordReader::FindBatchStart(off_t from) {
+  for (off_t s = from;;) {
+    if (s + kBatchStartSize > WindowEnd()) {
+      // A hole of a sparse file holds no batch start: skip it unread.
+      const off_t data = ::lseek(fd_, s, SEEK_DATA);
+      if (data < 0 && errno == ENXIO) {
+        windowStart_ = ::lseek(fd_, 0, SEEK_END);
+        windowLength_ = 0;
+        atEof_ = true;
+        return -1;
+      }
+      if (data > s) s = data;
+    }
+    if (!Ensure(s, s + kBatchStartSize)) return -1;
+    const off_t last = WindowEnd() - kBatchStartSize;  // the last start that fits
+    for (off_t i = s; i <= last;) {
+      const void* hit = std::memchr(At(i), 0xFF, static_cast<std::size_t>(last - i + 1));
+      if (!hit) break;
+      i = windowStart_ + (static_cast<const std::uint8_t*>(hit) - window_.data());
+      if (std::memcmp(At(i), kBatchStart.bytes, kBatchStartSize) == 0) return i;
+      ++i;
+    }
+    s = last + 1;
+  }
+}
+
+RecordReader::Step RecordReader::Next(TimeDBObject* record) {
+  bool damaged = false;
+  off_t damageStart = 0;
+  for (;;) {
+    off_t end = 0;
+    const Parse parsed = ParseObject(pos_, record, end);
+    if (parsed == Parse::kReadError) return Step::kReadError;
+    if (parsed == Parse::kWhole) {
+      if (damaged) skipped_ += static_cast<std::uint64_t>(pos_ - damageStart);
+      inBatch_ = true;
+      pos_ = boundary_ = end;
+      return Step::kRecord;
+    }
+    if (parsed == Parse::kEnd) {
+      end_ = pos_;
+      return Step::kEnd;
+    }
+    if (!damaged) {
+      damaged = true;
+      damageStart = pos_;
+    }
+    inBatch_ = false;
+    const off_t next = FindBatchStart(pos_ + 1);
+    if (error_) return Step::kReadError;
+    if (next < 0) {
+      // Nothing readable follows: the rest of the file is a cut or damaged
+      // tail.
+      end_ = pos_ = std::max(WindowEnd(), pos_);
+      skipped_ += static_cast<std::uint64_t>(end_ - damageStart);
+      return Step::kEnd;
+    }
+    pos_ = next;
+  }
+}
+
+}  // namespace hr

@@ -1,0 +1,29 @@
+// The project-list loader over any bytes: the stored form with its rules,
+// and the plain-text import, into a project box kept in memory.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_input.h"
+#include "projects/project_list_file.h"
+
+namespace {
+
+class QuietView : public hr::ProjectListView {
+ public:
+  bool PromptForCommentChecked() const override { return false; }
+  void ShowMessage(const std::string&, const std::string&, hr::MessageIcon) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = hr::fuzz::InputFile(data, size, "input.hrp");
+  QuietView view;
+  hr::MemoryProjectBox box;
+  const hr::SettingsFile settings(hr::fuzz::RunFolder() + "/HRLOG.INI");
+  hr::ProjectListFile list(view, box, settings);
+  // Made the current list, so the import's save goes back to the input.
+  list.OpenList(path);
+  if (list.ImportTextList(path)) list.LoadList(path);
+  return 0;
+}

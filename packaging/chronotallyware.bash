@@ -1,0 +1,81 @@
+# bash completion for hrlog, hrdos and hrreport. Each command loads this
+# file by its own name; it sets up all three.
+
+# The names of the current project list, quoted for the command line, that
+# begin with $1.
+_chronotallyware_projects() {
+  local name
+  while IFS= read -r name; do
+    [[ -n $name && $name == "$1"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+  done < <(hrreport --list-projects 2>/dev/null)
+}
+
+_chronotallyware_words() {
+  local word
+  while IFS= read -r word; do
+    COMPREPLY+=("$word")
+  done < <(compgen -W "$1" -- "$2")
+}
+
+_chronotallyware_files() {
+  local file
+  while IFS= read -r file; do
+    COMPREPLY+=("$file")
+  done < <(compgen -f -- "$1")
+  compopt -o filenames 2>/dev/null || true
+}
+
+_hrreport() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # --option=value, whether or not the shell split the word at the '='.
+  if [[ $cur == --*=* ]]; then
+    prev=${cur%%=*}
+    cur=${cur#*=}
+  elif [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  case $prev in
+    --type) _chronotallyware_words "summary daily detailed" "$cur" ;;
+    --format) _chronotallyware_words "text csv json" "$cur" ;;
+    --clock) _chronotallyware_words "12 24" "$cur" ;;
+    --db | --output) _chronotallyware_files "$cur" ;;
+    --from | --to) ;;
+    *)
+      _chronotallyware_words "--db --type --format --from --to --clock --output --list-projects
+        --help --version" "$cur"
+      ;;
+  esac
+}
+
+# hrdos [-db database] projectname|-out|-status
+_hrdos() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  if ((COMP_CWORD == 2)) && [[ ${COMP_WORDS[1]} == -db ]]; then
+    _chronotallyware_files "$cur"
+  elif ((COMP_CWORD == 1)); then
+    _chronotallyware_words "-db -out -status" "$cur"
+    _chronotallyware_projects "$cur"
+  elif ((COMP_CWORD == 3)) && [[ ${COMP_WORDS[1]} == -db ]]; then
+    _chronotallyware_words "-out -status" "$cur"
+    _chronotallyware_projects "$cur"
+  fi
+}
+
+# hrlog [project ...]|-in|-out
+_hrlog() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]}
+  if ((COMP_CWORD == 1)); then
+    _chronotallyware_words "-in -out" "$cur"
+    _chronotallyware_projects "$cur"
+  fi
+}
+
+complete -F _hrreport hrreport
+complete -F _hrdos hrdos
+complete -F _hrlog hrlog

@@ -1,0 +1,97 @@
+// What a report is asked to be, built from the texts a user typed, and the
+// one dispatch from report kind to writer that hrreport, the Create Report
+// dialog and the tests all go through.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/time_db_object.h"
+
+namespace hr {
+
+class TimeDatabase;
+
+enum class ReportKind { kSummary, kDaily, kDetailed };
+
+// kJson exists for the detailed report only: one array of sessions.
+enum class ReportFormat { kText, kCsv, kJson };
+
+enum class DurationFormat { kHoursMinutesSeconds, kDecimalHours };
+
+// The settings value "TimeFormat": 0 means hours, minutes and seconds, any
+// other value decimal hours.
+DurationFormat DurationFormatFromSetting(int timeFormat);
+
+struct ReportRequest {
+  ReportKind kind = ReportKind::kSummary;
+  ReportFormat format = ReportFormat::kText;
+  std::int32_t start = 0;  // 00:00:00 local time of the starting date
+  std::int32_t end = 0;    // 23:59:59 local time of the ending date
+  bool use24Hour = false;
+  DurationFormat durationFormat = DurationFormat::kHoursMinutesSeconds;
+  // Where the caller writes the report; empty for hrreport's standard
+  // output. The writers themselves only see a stream.
+  std::string outputPath;
+
+  // Both bounds belong to the range.
+  bool InRange(std::int32_t time) const { return start <= time && time <= end; }
+};
+
+// --- Dates ---------------------------------------------------------------
+
+// The dates a new report starts with: January 1 of this year and today, as
+// MM/DD/YY.
+std::string DefaultStartDateText();
+std::string DefaultEndDateText();
+
+// A typed date: MM/DD/YY as in every date field, or YYYY-MM-DD as scripts
+// write it; of a longer text the first 11 characters are taken, as a date
+// field holds no more. False when neither form parses.
+struct TypedDate {
+  int year = 0;  // full year
+  int month = 0;
+  int day = 0;
+};
+bool ParseReportDate(std::string_view text, TypedDate& date);
+
+enum class ReportDateError { kNone, kInvalidStart, kInvalidEnd, kEndBeforeStart };
+
+// "Invalid Start Date", "Invalid End Date", "End Date is before Start Date!"
+// and the captions of their message boxes.
+const char* ReportDateErrorText(ReportDateError error);
+const char* ReportDateErrorCaption(ReportDateError error);
+
+// Sets request.start to the starting date at 00:00:00 and request.end to the
+// ending date at 23:59:59, local time, so both days count whole. A date no
+// punch time can hold is invalid. On an error the request is unchanged.
+ReportDateError SetReportDates(std::string_view startText, std::string_view endText,
+                               ReportRequest& request);
+
+// --- Writing -------------------------------------------------------------
+
+// Whether the kind comes in the format: JSON is the detailed report's only.
+bool KindHasFormat(ReportKind kind, ReportFormat format);
+
+// The heading lines of the requested report (none for JSON): what a report
+// file holds when the database then cannot be read.
+void WriteReportHeading(const ReportRequest& request, std::ostream& out);
+
+// The whole report of the requested kind over the records in stored order.
+// False, writing nothing, when the kind has no such format.
+bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                 std::ostream& out);
+
+enum class ReportResult { kWritten, kDatabaseUnreadable, kNoSuchFormat };
+
+// The report from the database: the heading lines, then the records loaded
+// (only read; the file is never written or created), the rest of the report
+// and the records released. After kDatabaseUnreadable the output holds the
+// heading lines. Whether `out` took every byte is the caller's to check.
+ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
+                                     std::ostream& out);
+
+}  // namespace hr

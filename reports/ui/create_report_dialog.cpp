@@ -1,0 +1,209 @@
+#include "reports/ui/create_report_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/process.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/message_box.h"
+#include "reports/report_output.h"
+#include "reports/ui/report_settings.h"
+#include "resources/resource.h"
+
+namespace hr {
+
+namespace {
+
+using platform::ControlKind;
+
+constexpr const char* kDefaultText = "default.txt";
+constexpr const char* kDefaultCsv = "default.csv";
+
+const platform::DialogTemplate& Template() {
+  static const platform::DialogTemplate dialog{
+      res::kDialogCreateReport,
+      "Create Report",
+      185,
+      225,
+      {
+          {-1, ControlKind::kStatic, "Report Type:", 8, 6, 100, 8},
+          {res::kReportOverall, ControlKind::kAutoRadioButton, "&Overall Summary by Project", 16,
+           18, 160, 10, platform::kStyleGroup},
+          {res::kReportDaily, ControlKind::kAutoRadioButton, "&Daily Summary by Project", 16, 30,
+           160, 10},
+          {res::kReportDetailed, ControlKind::kAutoRadioButton, "Detailed &Report", 16, 42, 160,
+           10},
+          {-1, ControlKind::kStatic, "Report Format:", 8, 58, 100, 8},
+          {res::kReportText, ControlKind::kAutoRadioButton, "Formatted &Text", 16, 70, 160, 10,
+           platform::kStyleGroup},
+          {res::kReportCsv, ControlKind::kAutoRadioButton, "&CSV", 16, 82, 160, 10},
+          {res::kReportDatesLabel, ControlKind::kStatic, "Report Dates:", 8, 98, 100, 8},
+          {res::kReportStartLabel, ControlKind::kStatic, "&Starting Date:", 16, 112, 60, 8},
+          {res::kReportStartDate, ControlKind::kEdit, "", 80, 110, 52, 12},
+          {res::kReportEndLabel, ControlKind::kStatic, "&Ending Date:", 16, 128, 60, 8},
+          {res::kReportEndDate, ControlKind::kEdit, "", 80, 126, 52, 12},
+          {res::kReportFileLabel, ControlKind::kStatic, "Report &Filename:", 8, 146, 100, 8},
+          {res::kReportFileName, ControlKind::kEdit, "", 8, 158, 120, 12},
+          {res::kReportBrowse, ControlKind::kPushButton, "Browse...", 134, 157, 44, 14},
+          {res::kReportViewInEditor, ControlKind::kAutoCheckBox, "&View in Editor", 8, 178, 100,
+           10},
+          {res::kIdOk, ControlKind::kDefPushButton, "OK", 34, 200, 50, 14},
+          {res::kIdCancel, ControlKind::kPushButton, "Cancel", 100, 200, 50, 14},
+      }};
+  return dialog;
+}
+
+// Shows the wait cursor for its lifetime.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+CreateReportDialog::CreateReportDialog(QWidget* owner, const DialogContext& context)
+    : platform::TemplateDialog(owner, Template()),
+      context_(context),
+      durationFormat_(DurationFormatFromSetting(
+          context.settings.ReadInt(report_settings::kSection, report_settings::kTimeFormat, 0))),
+      use24Hour_(context.use24Hour) {
+  ControlAs<QLineEdit>(res::kReportEndDate)->setText(QString::fromStdString(DefaultEndDateText()));
+  ControlAs<QLineEdit>(res::kReportStartDate)
+      ->setText(QString::fromStdString(DefaultStartDateText()));
+  ControlAs<QRadioButton>(res::kReportOverall)->setChecked(true);
+  ControlAs<QRadioButton>(res::kReportText)->setChecked(true);
+  ControlAs<QLineEdit>(res::kReportFileName)->setText(kDefaultText);
+  ControlAs<QCheckBox>(res::kReportViewInEditor)->setChecked(true);
+
+  for (int id : {res::kReportText, res::kReportCsv}) {
+    connect(ControlAs<QRadioButton>(id), &QRadioButton::clicked, this,
+            &CreateReportDialog::FormatChanged);
+  }
+  connect(ControlAs<QPushButton>(res::kReportBrowse), &QPushButton::clicked, this,
+          &CreateReportDialog::Browse);
+  connect(ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this,
+          &CreateReportDialog::accept);
+  connect(ControlAs<QPushButton>(res::kIdCancel), &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool CreateReportDialog::Run() { return exec() == QDialog::Accepted; }
+
+ReportKind CreateReportDialog::SelectedKind() const {
+  if (ControlAs<QRadioButton>(res::kReportDetailed)->isChecked()) return ReportKind::kDetailed;
+  if (ControlAs<QRadioButton>(res::kReportOverall)->isChecked()) return ReportKind::kSummary;
+  return ReportKind::kDaily;
+}
+
+ReportFormat CreateReportDialog::SelectedFormat() const {
+  return ControlAs<QRadioButton>(res::kReportText)->isChecked() ? ReportFormat::kText
+                                                                : ReportFormat::kCsv;
+}
+
+void CreateReportDialog::FormatChanged() {
+  // Only the offered name follows the format; a typed one stays.
+  auto* name = ControlAs<QLineEdit>(res::kReportFileName);
+  const bool text = SelectedFormat() == ReportFormat::kText;
+  if (name->text() == (text ? kDefaultCsv : kDefaultText)) {
+    name->setText(text ? kDefaultText : kDefaultCsv);
+  }
+}
+
+void CreateReportDialog::Browse() {
+  platform::FileDialogRequest request;
+  request.owner = this;
+  request.kind = platform::FileDialogRequest::Kind::kSave;
+  request.title = "Report File";
+  request.filter = res::ResourceString(res::kStringReportFilter);
+  request.defaultExtension = SelectedFormat() == ReportFormat::kText ? "TXT" : "CSV";
+  request.overwritePrompt = true;
+  request.hideReadOnly = true;
+  if (const std::optional<QString> chosen = platform::TitledFileDialog(request)) {
+    ControlAs<QLineEdit>(res::kReportFileName)->setText(*chosen);
+  }
+}
+
+void CreateReportDialog::Show(const char* caption, const char* text) {
+  platform::ShowMessageBox(this, caption, text, platform::MessageIcon::kExclamation,
+                           platform::MessageButtons::kOk);
+}
+
+void CreateReportDialog::accept() {
+  ReportRequest request;
+  request.kind = SelectedKind();
+  request.format = SelectedFormat();
+  request.durationFormat = durationFormat_;
+  request.use24Hour = use24Hour_;
+  const ReportDateError dateError =
+      SetReportDates(ControlAs<QLineEdit>(res::kReportStartDate)->text().toStdString(),
+                     ControlAs<QLineEdit>(res::kReportEndDate)->text().toStdString(), request);
+  if (dateError != ReportDateError::kNone) {
+    Show(ReportDateErrorCaption(dateError), ReportDateErrorText(dateError));
+    return;
+  }
+
+  // The whole name: a path cut short would write somewhere else.
+  const std::string name =
+      QFile::encodeName(ControlAs<QLineEdit>(res::kReportFileName)->text()).toStdString();
+  if (name.empty()) {
+    Show("Chronotallyware", "You must specify a report file name.");
+    return;
+  }
+  // Creating the file empties it: never one of the program's own files.
+  for (const std::string& own :
+       {context_.database.FileName(), context_.settings.Path(), context_.projectList.FileName()}) {
+    if (!own.empty() && ReachesFile(name, own)) {
+      Show("File error", "Error creating file.");
+      return;
+    }
+  }
+  std::ofstream file(name, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!file) {
+    Show("File error", "Error creating file.");
+    return;
+  }
+  std::error_code ec;
+  const std::string absolutePath = std::filesystem::absolute(name, ec).string();
+
+  ReportResult result;
+  {
+    WaitCursor wait;
+    result = WriteReportFromDatabase(request, context_.database, file);
+    file.close();
+  }
+  if (result != ReportResult::kWritten) {
+    Show("File error", "Error reading database file.");
+  } else if (file.fail()) {
+    // A full disk or an I/O error: the file is cut, so no editor shows it.
+    Show("File error", "Error writing report file.");
+  } else if (ControlAs<QCheckBox>(res::kReportViewInEditor)->isChecked()) {
+    ViewInEditor(absolutePath);
+  }
+  QDialog::accept();
+}
+
+void CreateReportDialog::ViewInEditor(const std::string& absolutePath) {
+  const std::string editor = context_.settings.ReadText(
+      report_settings::kSection, report_settings::kEditor, report_settings::kDefaultEditor);
+  // One program name, never split or handed to a shell; the file as an
+  // absolute path, so no name can pass for an option.
+  platform::ProcessRequest start;
+  start.program = editor;
+  start.searchPath = true;
+  start.arguments = {absolutePath};
+  std::string error;
+  if (absolutePath.empty() || !platform::StartDetachedProcess(start, &error)) {
+    Show("Chronotallyware", "Could not load report into editor");
+  }
+}
+
+}  // namespace hr

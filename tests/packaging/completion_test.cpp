@@ -1,0 +1,120 @@
+// The bash completion functions run in a bash subshell, with the built
+// hrreport on PATH and a project list named by the settings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/settings_file.h"
+#include "projects/project_box.h"
+#include "projects/project_list_file.h"
+#include "support/test_support.h"
+
+namespace hr::test {
+namespace {
+
+class SilentView : public ProjectListView {
+ public:
+  bool PromptForCommentChecked() const override { return false; }
+  void ShowMessage(const std::string&, const std::string& text, platform::MessageIcon) override {
+    ADD_FAILURE() << text;
+  }
+};
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class CompletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.File("config/chronotallyware"));
+    std::filesystem::create_directories(dir_.File("cwd"));
+    WriteFile(dir_.File("cwd/data.hrd"), "");
+    WriteFile(dir_.File("cwd/notes.txt"), "");
+    SettingsFile settings(dir_.File("config/chronotallyware/HRLOG.INI"));
+    SilentView view;
+    MemoryProjectBox box;
+    ProjectListFile list(view, box, settings);
+    list.NewList(dir_.File("projects.hrp"));
+    for (const char* name : {"Beta", "Alpha", "Alpine Work"}) {
+      box.AddSorted(name, std::make_unique<Project>(name, false));
+    }
+    ASSERT_TRUE(list.SaveList());
+  }
+
+  // The candidates `function` gives for the words, the last being completed.
+  std::vector<std::string> Complete(const char* function, const std::vector<std::string>& words) {
+    std::string command =
+        "cd " + Quoted(dir_.File("cwd")) +
+        " && env -i PATH=" + Quoted(std::string(HRREPORT_DIR) + ":/usr/bin:/bin") +
+        " HOME=" + Quoted(dir_.File("cwd")) + " XDG_CONFIG_HOME=" + Quoted(dir_.File("config")) +
+        " bash --norc --noprofile -c " +
+        Quoted(
+            "source \"$1\"; f=$2; shift 2; COMP_WORDS=(\"$@\"); "
+            "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); $f; "
+            "printf '%s\\n' \"${COMPREPLY[@]}\"") +
+        " bash " + Quoted(COMPLETION_PATH) + " " + function;
+    for (const std::string& word : words) command += " " + Quoted(word);
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    EXPECT_TRUE(pipe);
+    std::vector<std::string> candidates;
+    char line[512];
+    while (pipe && std::fgets(line, sizeof line, pipe.get())) {
+      std::string candidate(line);
+      if (!candidate.empty() && candidate.back() == '\n') candidate.pop_back();
+      if (!candidate.empty()) candidates.push_back(candidate);
+    }
+    return candidates;
+  }
+
+  TempDir dir_;
+};
+
+using Words = std::vector<std::string>;
+
+TEST_F(CompletionTest, Candidates) {
+  const struct Case {
+    const char* function;
+    Words words;
+    Words candidates;
+  } cases[] = {
+      {"_hrreport", {"hrreport", "--ty"}, {"--type"}},
+      {"_hrreport", {"hrreport", "--type", ""}, {"summary", "daily", "detailed"}},
+      {"_hrreport", {"hrreport", "--type=d"}, {"daily", "detailed"}},
+      {"_hrreport", {"hrreport", "--type", "=", "d"}, {"daily", "detailed"}},
+      {"_hrreport", {"hrreport", "--format", "=", ""}, {"text", "csv", "json"}},
+      {"_hrreport", {"hrreport", "--clock", ""}, {"12", "24"}},
+      {"_hrreport", {"hrreport", "--db", "da"}, {"data.hrd"}},
+      {"_hrreport", {"hrreport", "--output=no"}, {"notes.txt"}},
+      {"_hrreport", {"hrreport", "--from", ""}, {}},
+      {"_hrreport", {"hrreport", "--fo"}, {"--format"}},
+      {"_hrdos", {"hrdos", ""}, {"-db", "-out", "-status", "Alpha", "Alpine\\ Work", "Beta"}},
+      {"_hrdos", {"hrdos", "-db", "da"}, {"data.hrd"}},
+      {"_hrdos", {"hrdos", "-db", "x.hrd", "Al"}, {"Alpha", "Alpine\\ Work"}},
+      {"_hrdos", {"hrdos", "-db", "x.hrd", "-"}, {"-out", "-status"}},
+      {"_hrdos", {"hrdos", "Alpha", ""}, {}},
+      {"_hrlog", {"hrlog", ""}, {"-in", "-out", "Alpha", "Alpine\\ Work", "Beta"}},
+      {"_hrlog", {"hrlog", "B"}, {"Beta"}},
+      {"_hrlog", {"hrlog", "Alpha", ""}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string typed;
+    for (const std::string& word : c.words) typed += word + " ";
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(Complete(c.function, c.words), c.candidates);
+  }
+}
+
+TEST_F(CompletionTest, NoProjectListNoNames) {
+  std::filesystem::remove(dir_.File("projects.hrp"));
+  EXPECT_EQ(Complete("_hrlog", {"hrlog", ""}), (Words{"-in", "-out"}));
+}
+
+}  // namespace
+}  // namespace hr::test

@@ -1,0 +1,116 @@
+// The request built from typed dates, and the one dispatch to the writers.
+#include "reports/report_request.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/reports/report_fixture.h"
+
+namespace hr::test {
+namespace {
+
+class ReportRequestTest : public ReportTest {};
+
+TEST_F(ReportRequestTest, DefaultDatesAreThisYearUpToToday) {
+  SetNow(At(5, 7, 26, 12, 0, 0));
+  EXPECT_EQ(DefaultStartDateText(), "01/01/26");
+  EXPECT_EQ(DefaultEndDateText(), "05/07/26");
+  ReportRequest request;
+  ASSERT_EQ(SetReportDates(DefaultStartDateText(), DefaultEndDateText(), request),
+            ReportDateError::kNone);
+  EXPECT_EQ(request.start, At(1, 1, 26, 0, 0, 0));
+  EXPECT_EQ(request.end, At(5, 7, 26, 23, 59, 59));
+}
+
+TEST_F(ReportRequestTest, TypedDates) {
+  struct Case {
+    const char* start;
+    const char* end;
+    ReportDateError error;
+    std::int32_t expectedStart;  // when accepted
+    std::int32_t expectedEnd;
+  } cases[] = {
+      // Both days whole; one day when they are equal.
+      {"03/01/94", "03/02/94", ReportDateError::kNone, At(3, 1, 94, 0, 0),
+       At(3, 2, 94, 23, 59, 59)},
+      {"03/01/94", "03/01/94", ReportDateError::kNone, At(3, 1, 94, 0, 0),
+       At(3, 1, 94, 23, 59, 59)},
+      // The typed form runs a day past its month into the next.
+      {"02/30/94", "03/02/94", ReportDateError::kNone, At(3, 2, 94, 0, 0),
+       At(3, 2, 94, 23, 59, 59)},
+      // ISO 8601, with or against the typed form; a real date only.
+      {"2026-01-01", "2026-12-31", ReportDateError::kNone, At(1, 1, 26, 0, 0),
+       At(12, 31, 26, 23, 59, 59)},
+      {"1994-03-01", "03/01/94", ReportDateError::kNone, At(3, 1, 94, 0, 0),
+       At(3, 1, 94, 23, 59, 59)},
+      {"2024-02-29", "2024-02-29", ReportDateError::kNone, At(2, 29, 24, 0, 0),
+       At(2, 29, 24, 23, 59, 59)},
+      {"2026-02-29", "2026-03-01", ReportDateError::kInvalidStart, 0, 0},
+      {"2026-13-01", "2026-12-31", ReportDateError::kInvalidStart, 0, 0},
+      {"2026-1-01", "2026-12-31", ReportDateError::kInvalidStart, 0, 0},
+      {"26-01-01", "2026-12-31", ReportDateError::kInvalidStart, 0, 0},
+      {"2026-01-01", "2026/12/31", ReportDateError::kInvalidEnd, 0, 0},
+      {"03/01/94", "03/02/94 trailing", ReportDateError::kInvalidEnd, 0, 0},
+      {"", "03/02/94", ReportDateError::kInvalidStart, 0, 0},
+      {"13/01/94", "03/02/94", ReportDateError::kInvalidStart, 0, 0},
+      {"3/1/1994", "03/02/94", ReportDateError::kInvalidStart, 0, 0},
+      // Beyond a 32-bit punch time.
+      {"01/01/50", "01/02/50", ReportDateError::kInvalidStart, 0, 0},
+      {"2040-01-01", "2040-01-02", ReportDateError::kInvalidStart, 0, 0},
+      {"01/01/38", "01/19/38", ReportDateError::kInvalidEnd, 0, 0},
+      {"03/01/94", "1/32/94", ReportDateError::kInvalidEnd, 0, 0},
+      {"03/02/94", "03/01/94", ReportDateError::kEndBeforeStart, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " to " + c.end);
+    ReportRequest request;
+    request.start = 7;
+    request.end = 8;
+    EXPECT_EQ(SetReportDates(c.start, c.end, request), c.error);
+    if (c.error == ReportDateError::kNone) {
+      EXPECT_EQ(request.start, c.expectedStart);
+      EXPECT_EQ(request.end, c.expectedEnd);
+    } else {
+      // Left as it was.
+      EXPECT_EQ(request.start, 7);
+      EXPECT_EQ(request.end, 8);
+    }
+  }
+}
+
+TEST_F(ReportRequestTest, ErrorTextsAndCaptions) {
+  EXPECT_STREQ(ReportDateErrorText(ReportDateError::kInvalidStart), "Invalid Start Date");
+  EXPECT_STREQ(ReportDateErrorCaption(ReportDateError::kInvalidStart), "Error");
+  EXPECT_STREQ(ReportDateErrorText(ReportDateError::kInvalidEnd), "Invalid End Date");
+  EXPECT_STREQ(ReportDateErrorCaption(ReportDateError::kInvalidEnd), "Error");
+  EXPECT_STREQ(ReportDateErrorText(ReportDateError::kEndBeforeStart),
+               "End Date is before Start Date!");
+  EXPECT_STREQ(ReportDateErrorCaption(ReportDateError::kEndBeforeStart), "Chronotallyware");
+}
+
+TEST_F(ReportRequestTest, OneDispatchOverRecordsOrDatabase) {
+  const std::vector<TimeDBObject> records = {In("Design", At(3, 1, 94, 9, 0, 0), "Review"),
+                                             Out("Design", At(3, 1, 94, 17, 30, 15))};
+  Store(records);
+  struct Case {
+    ReportKind kind;
+    const char* title;
+  } kinds[] = {{ReportKind::kSummary, "Project Summary Report\r\n"},
+               {ReportKind::kDaily, "Daily Project Summary Report\r\n"},
+               {ReportKind::kDetailed, "Detailed Report\r\n"}};
+  for (const Case& c : kinds) {
+    SCOPED_TRACE(c.title);
+    ReportRequest request;
+    request.kind = c.kind;
+    ASSERT_EQ(SetReportDates("03/01/94", "03/02/94", request), ReportDateError::kNone);
+    std::ostringstream fromRecords, heading;
+    WriteReport(request, records, fromRecords);
+    EXPECT_TRUE(fromRecords.str().starts_with(c.title)) << fromRecords.str();
+    EXPECT_NE(fromRecords.str().find("8:30:15"), std::string::npos) << fromRecords.str();
+    EXPECT_EQ(fromRecords.str(), Report(c.kind, "03/01/94", "03/02/94"));
+    WriteReportHeading(request, heading);
+    EXPECT_TRUE(fromRecords.str().starts_with(heading.str()));
+  }
+}
+
+}  // namespace
+}  // namespace hr::test

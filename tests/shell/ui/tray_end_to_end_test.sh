@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The project popup on a real desktop: an X server, a window manager and a
+# tray host of its own. hrlog starts the main program and punches in to
+# Alpha; minimized, a right click on its tray icon opens the popup with
+# Alpha selected, Enter chooses In, and the database holds the new punch.
+#   tray_end_to_end_test.sh <directory of hrlog, hrmain and hrreport>
+# Exits 77 (skipped) when Xvfb, openbox, trayer, xdotool or the X utilities
+# are missing.
+set -u
+bin=$(cd "$1" && pwd)
+
+for tool in Xvfb openbox trayer xdotool xprop xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  # Ours only, newest first: the main program, the tray, the manager, X.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    # The main program is no child of ours: wait until its close steps
+    # have written the settings.
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  [ -f "$work/hrmain.log" ] && cat "$work/hrmain.log"
+  exit 1
+}
+
+# Runs "$@" until it succeeds, for at most about ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+# The tray along the top left corner: its first icon sits at about 12,16.
+trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
+  --SetDockType true --expand false >/dev/null 2>&1 &
+pids+=($!)
+wait_for xdotool search --name '^panel$' || fail "the tray host did not start"
+
+mkdir -p "$work/config" "$work/run" "$work/cwd"
+chmod 700 "$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0
+unset CHRONOTALLYWARE_SHOW_MINIMIZED
+cd "$work/cwd" || fail "no working directory"
+printf 'Alpha\nBeta\n' >DEFAULT.HRP  # a plain-text list, taken in at the start
+
+"$bin/hrlog" Alpha >"$work/hrmain.log" 2>&1 || fail "hrlog Alpha"
+wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
+window=$(xdotool search --name '^Chronotallyware$' | head -1)
+pids+=("$(xdotool getwindowpid "$window")")
+
+iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
+minimize() { xdotool windowminimize "$window" && sleep 0.2 && iconic; }
+wait_for minimize || fail "the window did not minimize"
+# The tray icon, like the popup, is a window of the program's class with no
+# title of its own; the icon is the one of the tray's size.
+windows() { xwininfo -root -tree | grep '"hrmain": ("hrmain" "hrmain")'; }
+tray_icon() { windows | grep -q ' 22x30+'; }
+popup() { windows | grep -qv ' 22x30+'; }
+wait_for tray_icon || fail "no tray icon"
+
+punches_in() {
+  [ "$("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv |
+    grep -c '^"Alpha",In,')" = "$1" ]
+}
+punches_in 1 || fail "hrlog did not punch in"
+
+xdotool mousemove 12 16 click 3
+wait_for popup || fail "the right click opened no popup"
+xdotool key Return
+wait_for punches_in 2 || fail "In punched nothing"
+echo "the popup's In punched in to Alpha"
