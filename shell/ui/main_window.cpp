@@ -40,6 +40,7 @@
 #include "reports/ui/select_editor_dialog.h"
 #include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
+#include "shell/ui/app_punch.h"
 #include "shell/ui/main_window_resources.h"
 #include "shell/window_place.h"
 
@@ -136,7 +137,7 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
     {res::kCmdAlwaysOnTop,          false,   false,    &Member<&M::OnAlwaysOnTop>},  // system menu
 
     // Database: rules
-    {res::kCmdAppSetup,             true,    true,     nullptr},  // Application Setup dialog
+    {res::kCmdAppSetup,             true,    true,     &ApplicationSetup},
 
     // Database: records
     {res::kCmdEditDatabase,         true,    true,     &Member<&M::OnEditDatabase>},
@@ -268,6 +269,9 @@ MainWindow::CreateResult MainWindow::Create(const std::string& commandLine) {
 }
 
 void MainWindow::OnCreate() {
+  // INITHOOKSDLL; the watch starts at the end of start-up when its switch
+  // is on.
+  appPunch_ = std::make_unique<AppPunch>(*this);
   // Takes its file name from the settings; the list is read at
   // initialisation, after the database.
   ProjectListView& view = *this;
@@ -528,6 +532,9 @@ void MainWindow::OnAlwaysOnTop() {
 
 void MainWindow::SetHook(bool wanted) {
   if (wanted == state_.HookInstalled()) return;
+  // INSTALLFILTER; its result is not looked at: without an X display the
+  // switch stays as chosen and no event arrives.
+  if (appPunch_) appPunch_->Install(wanted);
   state_.SetHookInstalled(wanted);
 }
 

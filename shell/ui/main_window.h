@@ -37,6 +37,7 @@ class StateTray;
 
 namespace hr {
 
+class AppPunch;
 class ComboProjectBox;
 
 class MainWindow : public QMainWindow,
@@ -207,6 +208,8 @@ class MainWindow : public QMainWindow,
   // projects. The destructor closes the state's files first, since the
   // project list empties the box.
   std::unique_ptr<ComboProjectBox> projectBox_;
+  // From creation on; goes before the state it reads.
+  std::unique_ptr<AppPunch> appPunch_;
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position

@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  E&nable Application Punch In/Out [ ]\n"
             "  Icon Always On &Top [ ]\n"
             "  -\n"
-            "  &Application Setup... (off)\n"
+            "  &Application Setup...\n"
             "  &Edit Database...\n"
             "&Help\n"
             "  &Contents\n"

@@ -1,0 +1,35 @@
+#include "shell/ui/app_punch.h"
+
+#include "apppunch/ui/app_setup_dialog.h"
+#include "shell/ui/main_window.h"
+
+namespace hr {
+
+AppPunch::AppPunch(MainWindow& window)
+    : window_(window), watch_([this](int code, const char* title) { OnShellEvent(code, title); }) {}
+
+void AppPunch::OnShellEvent(int shellCode, const char* title) {
+  ProjectListFile* list = window_.State().ProjectList();
+  if (!list) return;
+  ReceiveShellEvent(list->Rules(), shellCode, title, *this);
+}
+
+bool AppPunch::Ready() const { return window_.State().Ready(); }
+
+void AppPunch::ReleaseTopmost() { window_.ReleaseTopmost(); }
+
+void AppPunch::PunchIn(const std::string& project, const std::string& comment) {
+  window_.State().Database().PunchIn(project, comment);
+}
+
+void AppPunch::OutCommand() { window_.OutCommand(); }
+
+void AppPunch::Activate() { window_.RaiseByRule(); }
+
+void ApplicationSetup(MainWindow& window) {
+  DialogContext context = window.Context();
+  AppSetupDialog dialog(window.isMinimized() ? nullptr : &window, context);
+  dialog.Run();
+}
+
+}  // namespace hr

@@ -1,0 +1,34 @@
+#include "shell/ui/window_watch.h"
+
+#include <QSocketNotifier>
+
+#include "hook/hrhook.h"
+
+namespace hr {
+
+WindowWatch::WindowWatch(Deliver deliver, QObject* parent)
+    : QObject(parent), deliver_(std::move(deliver)) {
+  const HrHookTarget target{&WindowWatch::OnDeliver, this};
+  INITHOOKSDLL(&target);
+  const int fd = HOOKDESCRIPTOR();
+  if (fd >= 0) {
+    notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    // The library drains everything pending at each call, so the
+    // descriptor stops being readable until something new happens.
+    connect(notifier_, &QSocketNotifier::activated, this, [] { HOOKDISPATCH(); });
+  }
+}
+
+WindowWatch::~WindowWatch() {
+  INSTALLFILTER(0);
+  INITHOOKSDLL(nullptr);
+}
+
+int WindowWatch::Install(bool on) { return INSTALLFILTER(on ? 1 : 0); }
+
+void WindowWatch::OnDeliver(void* context, int code, const char* title) {
+  auto* self = static_cast<WindowWatch*>(context);
+  if (self->deliver_) self->deliver_(code, title);
+}
+
+}  // namespace hr

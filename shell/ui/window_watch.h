@@ -1,0 +1,41 @@
+// The window watch of libhrhook.so in the main program's event loop: the
+// library is initialised once with a delivery into this object, its one
+// descriptor is watched by a socket notifier, and every time it is readable
+// the library's dispatch runs, which delivers the finished window events.
+// Everything runs on the user-interface thread.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace hr {
+
+class WindowWatch : public QObject {
+ public:
+  // The code (1 created, 2 destroyed) and the UTF-8 title, which is valid
+  // only during the call.
+  using Deliver = std::function<void(int code, const char* title)>;
+
+  // INITHOOKSDLL with this object as the target. One at a time: the library
+  // keeps a single target for the process.
+  explicit WindowWatch(Deliver deliver, QObject* parent = nullptr);
+  // Stops the watch and leaves the library without a target, so nothing is
+  // delivered into a destroyed object.
+  ~WindowWatch() override;
+  WindowWatch(const WindowWatch&) = delete;
+  WindowWatch& operator=(const WindowWatch&) = delete;
+
+  // INSTALLFILTER: starts (true) or stops the watch. Its result: 1 running
+  // or stopped, 0 no display (or none running), -1 not initialised.
+  int Install(bool on);
+
+ private:
+  static void OnDeliver(void* context, int code, const char* title);
+
+  Deliver deliver_;
+  QSocketNotifier* notifier_ = nullptr;
+};
+
+}  // namespace hr

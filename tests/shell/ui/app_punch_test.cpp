@@ -1,0 +1,118 @@
+// Application punching in the main window: the Application Setup command,
+// events delivered through the hook library into the rules, and the switch
+// without an X display. The deliveries are made here through SHELLFUNC, the
+// library's own hook procedure; the watch against a real X server is the
+// system tests' part.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "apppunch/ui/app_setup_dialog.h"
+#include "hook/hrhook.h"
+#include "resources/resource.h"
+#include "shell_fixture.h"
+
+namespace hr {
+namespace {
+
+using test::Lines;
+
+constexpr const char* kRefused =
+    "Chronotallyware Warning: Warning: External command (punch in/out) received but not "
+    "accepted.";
+
+class AppPunchInMainWindowTest : public test::ShellTest {
+ protected:
+  // The rules, saved with the project list as the dialog's OK saves them.
+  static void SetRules(MainWindow& w, const std::vector<AppObject>& rules) {
+    ProjectListFile& list = *w.State().ProjectList();
+    list.Rules().Clear();
+    for (const AppObject& rule : rules) list.Rules().Add(rule);
+    ASSERT_TRUE(list.SaveList());
+  }
+  // What the watch hands over for a window that opened (1) or closed (2).
+  static void Deliver(int code, const char* title) {
+    SHELLFUNC(code, 0, reinterpret_cast<intptr_t>(title));
+  }
+  Lines Records() const { return ShellTest::Records(DefaultDatabase()); }
+
+  // The window watch finds no X server here, whatever the session has.
+  test::ScopedEnv display_{"DISPLAY", nullptr};
+};
+
+const AppObject kNotepadIn{RuleEvent::kStart,
+                           "Notepad",
+                           RuleAction::kPunchIn,
+                           "Letters",
+                           CommentMode::kApplicationTitle,
+                           ""};
+const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
+                            CommentMode::kNone, ""};
+const AppObject kCalcRaises{RuleEvent::kStart,  "Calc", RuleAction::kActivate, "",
+                            CommentMode::kNone, ""};
+
+TEST_F(AppPunchInMainWindowTest, EventsActThroughTheRules) {
+  auto w = Start();
+  SetRules(*w, {kNotepadIn, kNotepadOut, kCalcRaises});
+  Deliver(HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT");
+  EXPECT_EQ(Records(), (Lines{"In Letters/Notepad - LETTER.TXT"}));
+  // A second window of the same name punches in again.
+  Deliver(HRHOOK_CODE_CREATED, "Notepad - MEMO.TXT");
+  Deliver(HRHOOK_CODE_DESTROYED, "Notepad - MEMO.TXT");
+  Deliver(HRHOOK_CODE_CREATED, "Calculator");  // no rule: nothing
+  EXPECT_EQ(Records(), (Lines{"In Letters/Notepad - LETTER.TXT", "Out Letters",
+                              "In Letters/Notepad - MEMO.TXT", "Out Letters"}));
+
+  // Activate raises the window until the next event, matching or not.
+  Deliver(HRHOOK_CODE_CREATED, "Calc");
+  EXPECT_TRUE(w->State().TopmostByRule());
+  EXPECT_TRUE(w->Topmost());
+  Deliver(HRHOOK_CODE_DESTROYED, "Terminal");
+  EXPECT_FALSE(w->State().TopmostByRule());
+  EXPECT_FALSE(w->Topmost());
+  EXPECT_TRUE(boxes_.seen.empty());
+}
+
+TEST_F(AppPunchInMainWindowTest, ApplicationSetupRunsWithTheReadyFlagOff) {
+  auto w = Start();
+  SetRules(*w, {kNotepadIn});
+  bool readyWhileOpen = true;
+  auto watch = test::WhenModalOpens<AppSetupDialog>([&](AppSetupDialog* d) {
+    readyWhileOpen = w->State().Ready();
+    EXPECT_TRUE(SendCommand("Zeta"));
+    Deliver(HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT");
+    d->ControlAs<QPushButton>(res::kIdOk)->click();
+  });
+  Trigger(*w, res::kCmdAppSetup);
+  EXPECT_FALSE(readyWhileOpen);
+  EXPECT_TRUE(w->State().Ready());
+  EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{kRefused}));
+  // The event was dropped, not kept for later.
+  EXPECT_EQ(Records(), Lines{});
+  Deliver(HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT");
+  EXPECT_EQ(Records(), (Lines{"In Letters/Notepad - LETTER.TXT"}));
+}
+
+// No X server (or a Wayland session without XWayland): the program runs,
+// the switch toggles and is stored, and the watch never runs.
+TEST_F(AppPunchInMainWindowTest, WithoutADisplayTheSwitchStillWorks) {
+  for (const char* display : {static_cast<const char*>(nullptr), ":7391"}) {
+    SCOPED_TRACE(display ? display : "(unset)");
+    test::ScopedEnv setting("DISPLAY", display);
+    ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
+    auto w = Start();
+    EXPECT_TRUE(w->State().HookInstalled());
+    EXPECT_EQ(HOOKDISPATCH(), 0);  // no watch runs: nothing can arrive
+    Trigger(*w, res::kCmdEnableAppPunch);
+    EXPECT_FALSE(w->State().HookInstalled());
+    EXPECT_EQ(Settings().ReadText("Options", "EnableAppPunch", ""), "NO");
+    Trigger(*w, res::kCmdEnableAppPunch);
+    EXPECT_TRUE(w->State().HookInstalled());
+    EXPECT_EQ(Settings().ReadText("Options", "EnableAppPunch", ""), "YES");
+    EXPECT_EQ(HOOKDISPATCH(), 0);
+  }
+  EXPECT_TRUE(boxes_.seen.empty());
+}
+
+}  // namespace
+}  // namespace hr
