@@ -9,6 +9,8 @@ cmake=$1
 build=$2
 help_source=$3
 package=${4:-}
+# The symbol lister of the toolchain, from the environment.
+nm=${NM:-nm}
 
 root=$(realpath "$(mktemp -d)")
 main_pid=
@@ -55,6 +57,18 @@ for program in bin/hrlog bin/hrdos bin/hrreport libexec/chronotallyware/hrmain; 
 done
 # The user starts hrlog; hrmain is kept off the search path.
 [ ! -e "$prefix/bin/hrmain" ] || fail "hrmain installed to bin/"
+
+# The window watch beside hrmain, exporting exactly the functions of
+# hrhook.h, and the one hrmain loads: the installed copy, not the build's.
+hook="$prefix/libexec/chronotallyware/libhrhook.so"
+[ -f "$hook" ] || fail "libhrhook.so not installed beside hrmain"
+exports=$("$nm" -D --defined-only "$hook" | awk '{print $NF}' | sort | tr '\n' ' ')
+[ "$exports" = "HOOKDESCRIPTOR HOOKDISPATCH INITHOOKSDLL INSTALLFILTER LIBMAIN SHELLFUNC WEP _WEP " ] ||
+  fail "libhrhook.so exports: $exports"
+# The prefix holds a blank: the path runs to the load address.
+loaded=$(ldd "$prefix/libexec/chronotallyware/hrmain" |
+  sed -n 's/^[[:space:]]*libhrhook\.so => \(.*\) (0x[0-9a-f]*)$/\1/p')
+[ "$loaded" = "$hook" ] || fail "hrmain would load libhrhook.so from '${loaded}'"
 
 # Every page of the help book, where the main program looks for it: beside
 # libexec/chronotallyware/, in ../../share/chronotallyware/help/.
@@ -123,6 +137,9 @@ for _ in $(seq 300); do
 done
 grep -q "Chronotallyware is running" "$root/hrdos.out" || fail "hrmain does not listen"
 run "$prefix/bin/hrlog"
+
+# The running program has the installed watch loaded.
+grep -qF "$hook" "/proc/$main_pid/maps" || fail "the running hrmain has not loaded $hook"
 
 grep -qx "Filename=$work/DEFAULT.HRD" "$root/config/chronotallyware/HRLOG.INI" ||
   fail "the settings do not name $work/DEFAULT.HRD"
