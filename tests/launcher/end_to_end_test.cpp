@@ -1,7 +1,8 @@
 // The built programs together, as a user meets them: hrlog starts hrmain and
-// hands it commands, hrdos keeps off while it runs, and a signal ends it with
-// its close steps. Each test runs them in a home of its own on the offscreen
-// platform.
+// hands it commands, hrdos keeps off while it runs, a signal ends it with
+// its close steps, and other programs' windows punch by the rules. Each test
+// runs them in a home of its own, on the offscreen platform or on an X
+// server of its own.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "apppunch/app_list.h"
 #include "database/time_database.h"
 #include "platform/profile.h"
+#include "projects/project_list_file.h"
 #include "support/program.h"
 #include "support/test_support.h"
+#include "x_session.h"
 
 namespace hr {
 namespace {
@@ -112,7 +118,14 @@ class SystemTest : public ::testing::Test {
     test::ProgramSpec launch;
     launch.path = program;
     launch.args = {program};
-    launch.env = env_;
+    // An extra entry replaces the test's own of the same name.
+    launch.env.emplace();
+    for (const std::string& word : env_) {
+      const std::string name = word.substr(0, word.find('=') + 1);
+      const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(),
+                                        [&](const std::string& e) { return e.starts_with(name); });
+      if (!replaced) launch.env->push_back(word);
+    }
     launch.cwd = work_;
     launch.args.insert(launch.args.end(), args.begin(), args.end());
     launch.env->insert(launch.env->end(), extraEnv.begin(), extraEnv.end());
@@ -493,6 +506,287 @@ TEST_F(SystemTest, CreateReportInTheMainWindowWritesWhatHrreportWritesAndOpensTh
   // The dialog closed after the report: punch commands are taken again.
   Hrlog({"Alpha"});
   EXPECT_EQ(Records().back(), "In Alpha");
+  EXPECT_EQ(Terminate(pid), 0);
+}
+
+// --- Application punching against a real X server ---------------------------
+//
+// hrmain runs on the X platform of an Xvfb of the test's own, with
+// application punching on; the scripted client opens and closes windows.
+// Message boxes are real windows there: the test finds them by their
+// caption and closes them.
+class AppPunchTest : public SystemTest {
+ protected:
+  void SetUp() override {
+    SystemTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(server_.Start(error)) << error;
+  }
+
+  void WithWindowManager() {
+    if (!test::WindowManager::Installed()) GTEST_SKIP() << "no window manager installed";
+    std::string error;
+    ASSERT_TRUE(wm_.Start(error)) << error;
+  }
+
+  // The project list, and settings that name it and switch the rules on.
+  void WriteRules(const std::vector<AppObject>& rules) {
+    const std::string list = Work() + "/RULES.HRP";
+    test::TempDir scratch;
+    SettingsFile settings(scratch.File("HRLOG.INI"));
+    NoView view;
+    MemoryProjectBox box;
+    ProjectListFile file(view, box, settings);
+    file.NewList(list);
+    box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
+    for (const AppObject& rule : rules) file.Rules().Add(rule);
+    ASSERT_TRUE(file.SaveList());
+    WriteSettings({"[Options]", "EnableAppPunch=YES", "[Project List]", "Filename=" + list});
+  }
+
+  // hrmain started through hrlog on the X server; its pid.
+  pid_t StartMainProgram() {
+    Hrlog({}, {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb"});
+    const pid_t pid = WaitForMainProgram();
+    EXPECT_NE(pid, 0) << "no main program listens";
+    if (pid != 0) {
+      EXPECT_FALSE(FindWindow("Chronotallyware").empty()) << "no main window shown";
+    }
+    return pid;
+  }
+
+  // Waits until the records are `expected`.
+  bool RecordsBecome(const Strings& expected) {
+    const auto end = Clock::now() + kLimit;
+    while (Clock::now() < end) {
+      if (fs::exists(Database()) && Records() == expected) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return Records() == expected;
+  }
+
+  void Client(const std::string& command) {
+    std::string error;
+    ASSERT_TRUE(client_.Do(command, &error)) << error;
+  }
+
+  // The output lines of an X tool, run on the test's server.
+  static Strings Tool(const Strings& argv) {
+    test::Child tool;
+    Strings lines;
+    if (!tool.Start(argv, /*piped=*/true)) return lines;
+    std::string line;
+    while (tool.ReadLine(line, std::chrono::seconds(10))) lines.push_back(line);
+    return lines;
+  }
+
+  // The id of the shown window titled exactly `title`, waiting up to
+  // `limit` for one; empty when none shows.
+  static std::string FindWindow(const std::string& title,
+                                std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      const Strings ids = Tool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+      if (!ids.empty()) return ids.front();
+      if (Clock::now() >= end) return {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  // Closes the shown window titled `title` as its close button does; a
+  // message box with OK alone takes that as OK. False when none opens or it
+  // stays. Not a key: one that Qt has not taken yet when the box goes would
+  // answer the next box.
+  static bool CloseWindow(const std::string& title) {
+    const std::string id = FindWindow(title);
+    if (id.empty()) return false;
+    // A window that is mapped but not yet running its dialog ignores the
+    // request; asking again reaches only this window, never a later one.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+      if (AskToClose(std::stoul(id)) && Gone(title, std::chrono::seconds(1))) return true;
+    }
+    return false;
+  }
+  // Sends WM_DELETE_WINDOW, as a window manager's close button does.
+  static bool AskToClose(xcb_window_t window) {
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    auto atom = [conn](const char* name) {
+      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+          conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+          nullptr);
+      const xcb_atom_t value = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+      std::free(reply);
+      return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(conn, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    const bool sent = xcb_flush(conn) > 0 && !xcb_connection_has_error(conn);
+    xcb_disconnect(conn);
+    return sent;
+  }
+  // Waits until no window titled `title` shows.
+  static bool Gone(const std::string& title, std::chrono::milliseconds limit = kLimit) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      if (FindWindow(title, std::chrono::milliseconds(0)).empty()) return true;
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  // Whether the window's _NET_WM_STATE holds _NET_WM_STATE_ABOVE.
+  static bool Above(const std::string& id) {
+    for (const std::string& line : Tool({"xprop", "-id", id, "_NET_WM_STATE"})) {
+      if (line.find("_NET_WM_STATE_ABOVE") != std::string::npos) return true;
+    }
+    return false;
+  }
+  static bool AboveBecomes(const std::string& id, bool wanted) {
+    const auto end = Clock::now() + kLimit;
+    while (Clock::now() < end) {
+      if (Above(id) == wanted) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  void StartClient() {
+    std::string error;
+    ASSERT_TRUE(client_.Start(error)) << error;
+  }
+
+ private:
+  class NoView : public ProjectListView {
+   public:
+    bool PromptForCommentChecked() const override { return false; }
+    void ShowMessage(const std::string& caption, const std::string& text,
+                     platform::MessageIcon) override {
+      ADD_FAILURE() << caption << ": " << text;
+    }
+  };
+
+  // The server goes last, and DISPLAY with it.
+  test::ScopedEnv display_{"DISPLAY", nullptr};
+  test::XServer server_;
+  test::WindowManager wm_;
+  test::XClient client_;
+};
+
+const AppObject kNotepadIn{RuleEvent::kStart,
+                           "Notepad",
+                           RuleAction::kPunchIn,
+                           "Letters",
+                           CommentMode::kApplicationTitle,
+                           ""};
+const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
+                            CommentMode::kNone, ""};
+
+TEST_F(AppPunchTest, AnApplicationWindowPunchesInAndItsCloseOut) {
+  WriteRules({kNotepadIn, kNotepadOut});
+  const pid_t pid = StartMainProgram();
+  ASSERT_NE(pid, 0);
+  StartClient();
+  Client("create editor");
+  Client("title editor Notepad - LETTER.TXT");
+  Client("map editor");
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records());
+  Client("destroy editor");
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]", "Out Letters"}))
+      << testing::PrintToString(Records());
+  // Windows that no rule names punch nothing.
+  Client("create other");
+  Client("title other Calculator");
+  Client("map other");
+  Client("destroy other");
+  EXPECT_EQ(Terminate(pid), 0);
+  EXPECT_EQ(Records(), (Strings{"In Letters [Notepad - LETTER.TXT]", "Out Letters"}));
+}
+
+TEST_F(AppPunchTest, NothingPunchesWhileApplicationSetupIsOpen) {
+  WriteRules({kNotepadIn, kNotepadOut});
+  const pid_t pid = StartMainProgram();
+  ASSERT_NE(pid, 0);
+  StartClient();
+  // Database > Application Setup... from the keyboard.
+  const std::string main = FindWindow("Chronotallyware");
+  std::string setup;
+  for (int attempt = 0; attempt < 5 && setup.empty(); ++attempt) {
+    Tool({"xdotool", "windowfocus", "--sync", main});
+    Tool({"xdotool", "key", "--window", main, "alt+t"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu opens
+    Tool({"xdotool", "key", "a"});
+    setup = FindWindow("Application Setup", std::chrono::seconds(3));
+  }
+  ASSERT_FALSE(setup.empty()) << "Application Setup did not open";
+  Client("create editor");
+  Client("title editor Notepad - LETTER.TXT");
+  Client("map editor");
+  ASSERT_TRUE(CloseWindow("Application Setup"));
+  // Dropped, not kept for later: the closed dialog brings no punch either.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(Records(), Strings{});
+  Client("destroy editor");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Records(), Strings{});
+  EXPECT_EQ(Terminate(pid), 0);
+}
+
+TEST_F(AppPunchTest, ActivateRaisesTheWindowUntilTheNextEvent) {
+  WithWindowManager();
+  WriteRules({{RuleEvent::kStart, "Calc", RuleAction::kActivate, "", CommentMode::kNone, ""}});
+  const pid_t pid = StartMainProgram();
+  ASSERT_NE(pid, 0);
+  const std::string main = FindWindow("Chronotallyware");
+  ASSERT_FALSE(main.empty());
+  EXPECT_FALSE(Above(main));
+  StartClient();
+  Client("create calc");
+  Client("title calc Calc");
+  Client("map calc");
+  EXPECT_TRUE(AboveBecomes(main, true)) << "not raised above the others";
+  // Any next event, matching a rule or not, drops it back.
+  Client("create other");
+  Client("title other Terminal");
+  Client("map other");
+  EXPECT_TRUE(AboveBecomes(main, false)) << "still above the others";
+  EXPECT_EQ(Terminate(pid), 0);
+}
+
+// A rule for every window, and a database that cannot be written: each
+// punch shows its message, and the message boxes, windows of our own, punch
+// nothing more, so each real window brings exactly one.
+TEST_F(AppPunchTest, AnUnwritableDatabaseShowsOneMessagePerRealWindow) {
+  WriteRules({{RuleEvent::kStart, "", RuleAction::kPunchIn, "Letters", CommentMode::kNone, ""},
+              {RuleEvent::kClose, "", RuleAction::kPunchOut, "", CommentMode::kNone, ""}});
+  const pid_t pid = StartMainProgram();
+  ASSERT_NE(pid, 0);
+  // The main window is a real window too; its punch still goes through.
+  ASSERT_TRUE(RecordsBecome({"In Letters"}));
+  Hrlog({"-out"});
+  ASSERT_TRUE(RecordsBecome({"In Letters", "Out Letters"}));
+  fs::remove(Database());
+  fs::create_directory(Database());  // not even root writes a record into that
+
+  StartClient();
+  for (const char* window : {"first", "second"}) {
+    SCOPED_TRACE(window);
+    Client(std::string("create ") + window);
+    Client(std::string("title ") + window + " Editor " + window);
+    Client(std::string("map ") + window);
+    EXPECT_TRUE(CloseWindow("File error")) << "no message at the start";
+    EXPECT_TRUE(FindWindow("File error", std::chrono::seconds(1)).empty()) << "a second message";
+    Client(std::string("destroy ") + window);
+    EXPECT_TRUE(CloseWindow("File error")) << "no message at the close";
+    EXPECT_TRUE(FindWindow("File error", std::chrono::seconds(1)).empty()) << "a second message";
+  }
   EXPECT_EQ(Terminate(pid), 0);
 }
 
