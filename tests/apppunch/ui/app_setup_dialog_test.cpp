@@ -26,7 +26,8 @@ using Answer = platform::MessageAnswer;
 class RecordingView : public ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string& caption, const std::string& text, MessageIcon) override {
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
     messages.push_back(caption + ": " + text);
   }
   Texts messages;
