@@ -546,7 +546,12 @@ class AppPunchTest : public SystemTest {
 
   // hrmain started through hrlog on the X server; its pid.
   pid_t StartMainProgram() {
-    Hrlog({}, {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb"});
+    // On a real display the leak checker knows what Qt's X platform keeps
+    // to the end.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    Hrlog({}, {"DISPLAY=" + server_.Display(), "QT_QPA_PLATFORM=xcb",
+               std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
+                   "suppressions=" + HR_XCB_LEAKS});
     const pid_t pid = WaitForMainProgram();
     EXPECT_NE(pid, 0) << "no main program listens";
     if (pid != 0) {
