@@ -100,16 +100,16 @@ bool IsCurrent(const Watch* w) { return lib.watch.get() == w; }
 
 void ArmTimer(std::optional<Clock::time_point> when) {
   if (lib.timerFd < 0) return;
-  itimerspec spec{};
+  itimerspec deadline{};
   if (when) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(when->time_since_epoch()).count();
     // steady_clock is CLOCK_MONOTONIC; 0 would disarm, so at least 1 ns.
     const long long at = std::max<long long>(ns, 1);
-    spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+    deadline.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+    deadline.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
   }
-  timerfd_settime(lib.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(lib.timerFd, TFD_TIMER_ABSTIME, &deadline, nullptr);
 }
 
 class Watch {
