@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hook/display_probe.h"
@@ -99,16 +100,16 @@ bool IsCurrent(const Watch* w) { return lib.watch.get() == w; }
 
 void ArmTimer(std::optional<Clock::time_point> when) {
   if (lib.timerFd < 0) return;
-  itimerspec spec{};
+  itimerspec deadline{};
   if (when) {
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(when->time_since_epoch()).count();
     // steady_clock is CLOCK_MONOTONIC; 0 would disarm, so at least 1 ns.
     const long long at = std::max<long long>(ns, 1);
-    spec.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
-    spec.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
+    deadline.it_value.tv_sec = static_cast<time_t>(at / 1'000'000'000);
+    deadline.it_value.tv_nsec = static_cast<long>(at % 1'000'000'000);
   }
-  timerfd_settime(lib.timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(lib.timerFd, TFD_TIMER_ABSTIME, &deadline, nullptr);
 }
 
 class Watch {
@@ -138,6 +139,7 @@ class Watch {
   explicit Watch(xcb_connection_t* conn) : conn_(conn), fd_(xcb_get_file_descriptor(conn)) {}
   bool Setup();
   void Adopt();
+  void SelectUnshown(const std::vector<xcb_window_t>& unshown);
   xcb_window_t ClientBelow(xcb_window_t frame, int depth);
 
   void OnCreate(const xcb_create_notify_event_t& ev);
@@ -162,6 +164,9 @@ class Watch {
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
   std::unordered_map<xcb_window_t, Tracked> windows_;
+  // Mapped while the install selected them: handled at the first dispatch,
+  // not inside INSTALLFILTER.
+  std::vector<xcb_window_t> mappedAtInstall_;
 };
 
 void Deliver(int code, xcb_window_t w, const std::string& title) {
@@ -222,6 +227,9 @@ bool Watch::Setup() {
     return false;
   }
   Adopt();
+  // Nothing may wait in the output buffer: a selection sent only with our
+  // next request would miss what happens until then.
+  xcb_flush(conn_);
   return !Broken();
 }
 
@@ -319,6 +327,7 @@ xcb_window_t Watch::ClientBelow(xcb_window_t frame, int depth) {
 void Watch::Adopt() {
   auto tree = Take(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, root_), nullptr));
   if (!tree) return;
+  std::vector<xcb_window_t> unshown;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   const auto count = static_cast<std::size_t>(xcb_query_tree_children_length(tree.get()));
   std::vector<xcb_get_window_attributes_cookie_t> attrCookies;
@@ -341,10 +350,7 @@ void Watch::Adopt() {
       client = ClientBelow(children[i], 2);
       if (!client) {
         // Not a frame: a window the manager has not taken on yet.
-        if (attrs->map_state == XCB_MAP_STATE_UNMAPPED) {
-          Select(children[i]);
-          windows_.try_emplace(children[i]);
-        }
+        if (attrs->map_state == XCB_MAP_STATE_UNMAPPED) unshown.push_back(children[i]);
         continue;
       }
       auto inner = Take(xcb_get_property_reply(conn_, AskWmState(client), nullptr));
@@ -352,15 +358,34 @@ void Watch::Adopt() {
     } else {
       shown = attrs->map_state != XCB_MAP_STATE_UNMAPPED;
     }
-    Select(client);
     if (!shown) {
-      windows_.try_emplace(client);
+      unshown.push_back(client);
       continue;
     }
+    Select(client);
     if (NeverReported(client)) continue;
     Tracked tracked{Phase::kAdopted, {}, {}};
     TakeTitle(AskTitle(client), tracked.title);
     windows_[client] = std::move(tracked);
+  }
+  SelectUnshown(unshown);
+}
+
+// The state read above came before these windows were selected: one mapped
+// in between (by its window manager, inside a frame: nothing the root sees)
+// sends us no MapNotify. Read the map state again behind the selection, in
+// the same round trip that sends it; what changes later arrives as events.
+void Watch::SelectUnshown(const std::vector<xcb_window_t>& unshown) {
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  for (xcb_window_t w : unshown) {
+    Select(w);
+    cookies.push_back(xcb_get_window_attributes(conn_, w));
+  }
+  for (std::size_t i = 0; i < unshown.size(); ++i) {
+    auto attrs = Take(xcb_get_window_attributes_reply(conn_, cookies[i], nullptr));
+    if (!attrs) continue;  // gone already
+    windows_.try_emplace(unshown[i]);
+    if (attrs->map_state != XCB_MAP_STATE_UNMAPPED) mappedAtInstall_.push_back(unshown[i]);
   }
 }
 
@@ -474,6 +499,12 @@ std::optional<Clock::time_point> Watch::NextDeadline() const {
 }
 
 void Watch::Dispatch() {
+  for (xcb_window_t w : std::exchange(mappedAtInstall_, {})) {
+    if (!IsCurrent(this)) return;
+    auto it = windows_.find(w);
+    // Its MapNotify may have been handled first.
+    if (it != windows_.end() && it->second.phase == Phase::kCreated) OnMapped(w);
+  }
   // The whole queue every time: replies waited for while handling one event
   // pull later events off the socket, which then no longer wakes the loop.
   while (IsCurrent(this)) {

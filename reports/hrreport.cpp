@@ -255,7 +255,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   request.format = options.format;
   const ReportDateError dateError =
       SetReportDates(options.from.value_or(DefaultStartDateText()),
-                     options.to.value_or(DefaultEndDateText()), request);
+                     options.to.value_or(DefaultEndDateText()), request, DateForms::kTypedOrIso);
   if (dateError != ReportDateError::kNone) return Fail(err, ReportDateErrorText(dateError));
 
   const SettingsFile settings;

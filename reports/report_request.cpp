@@ -76,14 +76,14 @@ std::optional<std::int32_t> PunchTimeOf(const TypedDate& date, int hour, int min
 
 }  // namespace
 
-bool ParseReportDate(std::string_view text, TypedDate& date) {
+bool ParseReportDate(std::string_view text, TypedDate& date, DateForms forms) {
   text = text.substr(0, 11);
   int month = 0, day = 0, year = 0;
   if (ParseDate(text, month, day, year)) {
     date = {FullYear(year), month, day};
     return true;
   }
-  return ParseIsoDate(text, date);
+  return forms == DateForms::kTypedOrIso && ParseIsoDate(text, date);
 }
 
 const char* ReportDateErrorText(ReportDateError error) {
@@ -105,12 +105,12 @@ const char* ReportDateErrorCaption(ReportDateError error) {
 }
 
 ReportDateError SetReportDates(std::string_view startText, std::string_view endText,
-                               ReportRequest& request) {
+                               ReportRequest& request, DateForms forms) {
   TypedDate first, last;
   std::optional<std::int32_t> start, end;
-  if (ParseReportDate(startText, first)) start = PunchTimeOf(first, 0, 0, 0);
+  if (ParseReportDate(startText, first, forms)) start = PunchTimeOf(first, 0, 0, 0);
   if (!start) return ReportDateError::kInvalidStart;
-  if (ParseReportDate(endText, last)) end = PunchTimeOf(last, 23, 59, 59);
+  if (ParseReportDate(endText, last, forms)) end = PunchTimeOf(last, 23, 59, 59);
   if (!end) return ReportDateError::kInvalidEnd;
   if (*start > *end) return ReportDateError::kEndBeforeStart;
   request.start = *start;

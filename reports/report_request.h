@@ -48,15 +48,17 @@ struct ReportRequest {
 std::string DefaultStartDateText();
 std::string DefaultEndDateText();
 
-// A typed date: MM/DD/YY as in every date field, or YYYY-MM-DD as scripts
-// write it; of a longer text the first 11 characters are taken, as a date
-// field holds no more. False when neither form parses.
+// A typed date: MM/DD/YY as in every date field, or, where `dateForms`
+// allows it (the command line), YYYY-MM-DD as scripts write it; of a longer
+// text the first 11 characters are taken, as a date field holds no more.
+// False when no allowed form parses.
 struct TypedDate {
   int year = 0;  // full year
   int month = 0;
   int day = 0;
 };
-bool ParseReportDate(std::string_view text, TypedDate& date);
+enum class DateForms { kTyped, kTypedOrIso };
+bool ParseReportDate(std::string_view text, TypedDate& date, DateForms forms = DateForms::kTyped);
 
 enum class ReportDateError { kNone, kInvalidStart, kInvalidEnd, kEndBeforeStart };
 
@@ -69,7 +71,7 @@ const char* ReportDateErrorCaption(ReportDateError error);
 // ending date at 23:59:59, local time, so both days count whole. A date no
 // punch time can hold is invalid. On an error the request is unchanged.
 ReportDateError SetReportDates(std::string_view startText, std::string_view endText,
-                               ReportRequest& request);
+                               ReportRequest& request, DateForms forms = DateForms::kTyped);
 
 // --- Writing -------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "database/deletion.h"
 #include "dialogs/edit_database_check.h"
 #include "platform/qt/message_box.h"
+#include "projects/ui/combo_project_box.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -90,7 +91,9 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
   deletedDataFile_ = DeletedDataFileName(database_.FileName());
   ControlAs<QLabel>(res::kEditDatabaseStoreName)->setText(Q(deletedDataFile_));
   ControlAs<QRadioButton>(res::kEditDatabaseModeRange)->setChecked(true);
-  ControlAs<QLabel>(res::kEditDatabaseLastRecord)->setText(Q(texts.lastRecord));
+  // Holds a project name, shown as the project box shows it.
+  ControlAs<QLabel>(res::kEditDatabaseLastRecord)
+      ->setText(ComboProjectBox::DisplayText(texts.lastRecord));
   UpdateFields();
 }
 

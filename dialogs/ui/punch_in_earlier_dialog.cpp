@@ -72,7 +72,8 @@ bool PunchInEarlierDialog::Open() {
       MakePunchInEarlierTexts(database.LastRecord(), context_.use24Hour);
   database.FreeRecords();
   previousPunch_ = texts.notBefore;
-  ControlAs<QLabel>(res::kPunchInPrevious)->setText(QString::fromStdString(texts.previousProject));
+  ControlAs<QLabel>(res::kPunchInPrevious)
+      ->setText(ComboProjectBox::DisplayText(texts.previousProject));
   ControlAs<QLabel>(res::kPunchInPunchedAt)->setText(QString::fromStdString(texts.punchedAt));
 
   auto* field = ControlAs<platform::DropDownBox>(res::kPunchInProject);

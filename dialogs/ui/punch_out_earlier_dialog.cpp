@@ -8,6 +8,7 @@
 #include "dialogs/punch_earlier_check.h"
 #include "dialogs/ui/earlier_fields.h"
 #include "platform/qt/message_box.h"
+#include "projects/ui/combo_project_box.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -58,7 +59,8 @@ bool PunchOutEarlierDialog::Open() {
       database.LastRecord(), database.CurrentProject(), context_.use24Hour);
   database.FreeRecords();
   punchInTime_ = texts.notBefore;
-  ControlAs<QLabel>(res::kPunchOutProject)->setText(QString::fromStdString(texts.currentProject));
+  ControlAs<QLabel>(res::kPunchOutProject)
+      ->setText(ComboProjectBox::DisplayText(texts.currentProject));
   ControlAs<QLabel>(res::kPunchOutPunchedIn)->setText(QString::fromStdString(texts.punchedInAt));
   return true;
 }

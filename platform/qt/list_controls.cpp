@@ -109,6 +109,15 @@ void ListBox::SetSelection(int index) {
   quiet_ = was;
 }
 
+// A click below the last line keeps the selection; a Qt list would clear it.
+void ListBox::mousePressEvent(QMouseEvent* event) {
+  if (!itemAt(event->position().toPoint())) {
+    event->accept();
+    return;
+  }
+  QListWidget::mousePressEvent(event);
+}
+
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton) emit doubleClickedAt(Selection());

@@ -66,6 +66,7 @@ class ListBox : public QListWidget {
   void doubleClickedAt(int index);
 
  protected:
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "shell/ui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -464,8 +465,9 @@ void MainWindow::OnAbout() {
 }
 
 void MainWindow::OnIconRightClick(QPoint globalPosition) {
-  // The restored window has no icon to click.
-  if (!isMinimized() || destroyed_) return;
+  // The restored window has no icon to click, and while a modal dialog is
+  // open the window takes no clicks.
+  if (!isMinimized() || destroyed_ || QApplication::activeModalWidget()) return;
   MainState::ReadyOff off(state_);
   DialogContext context = Context();
   ProjectPopup popup(nullptr, context, state_.Database().CurrentProject());

@@ -208,8 +208,10 @@ TEST_P(WatchTest, WindowsFromBeforeTheInstallCloseWithoutAStart) {
   // One the manager is still taking on cannot be told from its frame.
   if (GetParam()) Do({"managed old"});
   ASSERT_EQ(INSTALLFILTER(1), 1);
-  // One not mapped yet is reported at its first map like a new one.
+  // One not mapped yet is reported at its first map like a new one, also
+  // when the manager has taken it on before the first dispatch.
   Do({"map hidden"});
+  if (GetParam()) Do({"managed hidden"});
   EXPECT_EQ(WaitFor(1), std::vector{Start("Hidden")});
   Do({"destroy old"});
   EXPECT_EQ(WaitFor(2), (std::vector{Start("Hidden"), Close("Old")}));

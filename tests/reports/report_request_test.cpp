@@ -65,7 +65,7 @@ TEST_F(ReportRequestTest, TypedDates) {
     ReportRequest request;
     request.start = 7;
     request.end = 8;
-    EXPECT_EQ(SetReportDates(c.start, c.end, request), c.error);
+    EXPECT_EQ(SetReportDates(c.start, c.end, request, DateForms::kTypedOrIso), c.error);
     if (c.error == ReportDateError::kNone) {
       EXPECT_EQ(request.start, c.expectedStart);
       EXPECT_EQ(request.end, c.expectedEnd);

@@ -337,6 +337,14 @@ TEST(ListControlsTest, ListBoxReportsTheUsersSelectionAndDoubleClicks) {
   ASSERT_EQ(doubled.count(), 2);
   EXPECT_EQ(doubled.at(1).at(0).toInt(), 2);
 
+  // A click or double click below the lines keeps the selection.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 190));
+  EXPECT_EQ(list.Selection(), 2);
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, 190));
+  ASSERT_EQ(doubled.count(), 3);
+  EXPECT_EQ(doubled.at(2).at(0).toInt(), 2);
+  EXPECT_EQ(changed.count(), 3);
+
   list.DeleteAt(2);  // removing the selected line is no user's choice
   EXPECT_EQ(list.Selection(), -1);
   EXPECT_EQ(changed.count(), 3);

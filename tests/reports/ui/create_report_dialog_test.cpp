@@ -201,6 +201,8 @@ TEST_F(CreateReportTest, WhatCannotMakeAReportKeepsTheDialogOpenAsTyped) {
   } cases[] = {
       {"13/01/94", "03/02/94", "r.txt", "Error: Invalid Start Date"},
       {"", "03/02/94", "r.txt", "Error: Invalid Start Date"},
+      // Scripts' ISO dates are for hrreport; the date fields take MM/DD/YY.
+      {"1994-03-01", "03/02/94", "r.txt", "Error: Invalid Start Date"},
       {"03/01/94", "3/32/9", "r.txt", "Error: Invalid End Date"},
       {"03/02/94", "03/01/94", "r.txt", "Chronotallyware: End Date is before Start Date!"},
       {"03/01/94", "03/02/94", "", "Chronotallyware: You must specify a report file name."},
