@@ -11,7 +11,7 @@ namespace {
 class QuietView : public hr::ProjectListView {
  public:
   bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string&, const std::string&, hr::MessageIcon) override {}
+  void ShowMessage(const std::string&, const std::string&, hr::platform::MessageIcon) override {}
 };
 
 }  // namespace
@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hr::MemoryProjectBox box;
   const hr::SettingsFile settings(hr::fuzz::RunFolder() + "/HRLOG.INI");
   hr::ProjectListFile list(view, box, settings);
-  // Made the current list, so the import's save goes back to the input.
+  // Made the current list, so the import of a plain-text list saves back
+  // to the input; the second load reads what that save wrote.
   list.OpenList(path);
-  if (list.ImportTextList(path)) list.LoadList(path);
+  list.ReloadList();
   return 0;
 }
