@@ -34,7 +34,7 @@ class CreateReportTest : public test::ReportUiTest {
  protected:
   CreateReportTest() {
     oldDir_ = fs::current_path();
-    fs::current_path(Made(dir_.File("work")));
+    fs::current_path(Made(dir_.File("cwd")));
   }
   ~CreateReportTest() override {
     SetClockForTesting({});
@@ -303,7 +303,7 @@ TEST_F(CreateReportTest, NeverWritesTheDatabaseTheSettingsOrTheProjectListByAnyN
   fs::create_symlink(settings_.Path(), "settings.txt");
   const std::string names[] = {
       database_.FileName(),
-      "../work/../work.hrd",  // another spelling, relative to the current directory
+      "../cwd/../work.hrd",  // another spelling, relative to the current directory
       "symbolic.txt",
       "hard.txt",
       settings_.Path(),
@@ -430,7 +430,7 @@ TEST_F(CreateReportTest, CancelWritesNothingEvenAfterBrowse) {
   StoreRecords();
   test::FileDialogScript files;
   files.answer = [&](const platform::FileDialogRequest&) -> std::optional<QString> {
-    return QString::fromStdString(dir_.File("work/chosen.txt"));
+    return QString::fromStdString(dir_.File("cwd/chosen.txt"));
   };
   CreateReportDialog dialog(nullptr, context_);
   bool ok = true;
