@@ -30,6 +30,7 @@
 #include "database/time_database.h"
 #include "platform/profile.h"
 #include "projects/project_list_file.h"
+#include "support/notepad_rules.h"
 #include "support/program.h"
 #include "support/test_support.h"
 #include "x_session.h"
@@ -684,14 +685,8 @@ class AppPunchTest : public SystemTest {
   test::XClient client_;
 };
 
-const AppObject kNotepadIn{RuleEvent::kStart,
-                           "Notepad",
-                           RuleAction::kPunchIn,
-                           "Letters",
-                           CommentMode::kApplicationTitle,
-                           ""};
-const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
-                            CommentMode::kNone, ""};
+using test::kNotepadIn;
+using test::kNotepadOut;
 
 TEST_F(AppPunchTest, AnApplicationWindowPunchesInAndItsCloseOut) {
   WriteRules({kNotepadIn, kNotepadOut});

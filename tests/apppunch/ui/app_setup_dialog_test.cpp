@@ -13,6 +13,7 @@
 #include "platform/qt/list_controls.h"
 #include "qt_test_support.h"
 #include "resources/resource.h"
+#include "support/notepad_rules.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -33,14 +34,8 @@ class RecordingView : public ProjectListView {
   Texts messages;
 };
 
-const AppObject kNotepadIn{RuleEvent::kStart,
-                           "Notepad",
-                           RuleAction::kPunchIn,
-                           "Letters",
-                           CommentMode::kApplicationTitle,
-                           ""};
-const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
-                            CommentMode::kNone, ""};
+using test::kNotepadIn;
+using test::kNotepadOut;
 
 class AppSetupDialogTest : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "hook/hrhook.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
+#include "support/notepad_rules.h"
 
 namespace hr {
 namespace {
@@ -40,14 +41,8 @@ class AppPunchInMainWindowTest : public test::ShellTest {
   test::ScopedEnv display_{"DISPLAY", nullptr};
 };
 
-const AppObject kNotepadIn{RuleEvent::kStart,
-                           "Notepad",
-                           RuleAction::kPunchIn,
-                           "Letters",
-                           CommentMode::kApplicationTitle,
-                           ""};
-const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
-                            CommentMode::kNone, ""};
+using test::kNotepadIn;
+using test::kNotepadOut;
 const AppObject kCalcRaises{RuleEvent::kStart,  "Calc", RuleAction::kActivate, "",
                             CommentMode::kNone, ""};
 
