@@ -107,8 +107,13 @@ int FullYear(int twoDigitYear) {
 
 std::optional<std::int32_t> MakePunchTime(int twoDigitYear, int month, int day, int hour,
                                           int minute, int second) {
+  return MakePunchTimeOfYear(FullYear(twoDigitYear), month, day, hour, minute, second);
+}
+
+std::optional<std::int32_t> MakePunchTimeOfYear(int year, int month, int day, int hour, int minute,
+                                                int second) {
   std::tm tm{};
-  tm.tm_year = FullYear(twoDigitYear) - 1900;
+  tm.tm_year = year - 1900;
   tm.tm_mon = month - 1;
   tm.tm_mday = day;
   tm.tm_hour = hour;

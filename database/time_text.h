@@ -34,6 +34,9 @@ int FullYear(int twoDigitYear);
 // time, so such dates count as invalid.
 std::optional<std::int32_t> MakePunchTime(int twoDigitYear, int month, int day, int hour,
                                           int minute, int second);
+// The same with the full year, for dates typed in other forms.
+std::optional<std::int32_t> MakePunchTimeOfYear(int year, int month, int day, int hour, int minute,
+                                                int second);
 
 // The calendar parts of a punch time in local time.
 struct LocalParts {

@@ -58,20 +58,8 @@ bool ParseIsoDate(std::string_view text, TypedDate& date) {
   return true;
 }
 
-// mktime() of the local date and time; a day past the end of its month runs
-// into the next. None when no punch time holds it.
 std::optional<std::int32_t> PunchTimeOf(const TypedDate& date, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = date.year - 1900;
-  tm.tm_mon = date.month - 1;
-  tm.tm_mday = date.day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1) || t < INT32_MIN || t > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(t);
+  return MakePunchTimeOfYear(date.year, date.month, date.day, hour, minute, second);
 }
 
 }  // namespace
