@@ -24,9 +24,7 @@ namespace {
 
 using test::Lines;
 
-constexpr const char* kRefused =
-    "Chronotallyware Warning: Warning: External command (punch in/out) received but not "
-    "accepted.";
+using test::kRefused;
 
 class DialogsInMainWindowTest : public test::ShellTest {
  protected:

@@ -22,6 +22,12 @@ class QPushButton;
 
 namespace hr::test {
 
+// The refusal a launcher command gets while the ready flag is off, as the
+// message responder records it.
+inline constexpr const char* kRefused =
+    "Chronotallyware Warning: Warning: External command (punch in/out) received but not "
+    "accepted.";
+
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest();
