@@ -76,12 +76,11 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // unless the window went). A command without a handler stays disabled until
 // its subsystem brings one.
 //
-// A handler is a function `void Name(MainWindow& window)`. To add a command:
-// write the handler in a file of its own under shell/ui/ (declared in its
-// header, the .cpp added to hr_shell_ui in shell/ui/CMakeLists.txt), include
-// that header here and put its address in the command's row. The handler
-// opens its dialog with `&window` as owner and `window.Context()`; a dialog
-// opened after another (a Comment dialog) runs through window.RunModal().
+// A handler is a function `void Name(MainWindow& window)`, or a member
+// function given as `&Member<&M::Name>`. The handler opens its dialog with
+// the window (or DialogOwner()) as owner and `Context()`; a dialog that must
+// refuse launcher commands though its row keeps the flag on runs through
+// RunModal().
 struct MainWindow::CommandEntry {
   int command;
   bool release;
@@ -453,10 +452,9 @@ void MainWindow::OnPunchOutEarlier() {
                              MessageButtons::kOk);
     return;
   }
-  MainState::ReadyOff off(state_);
   DialogContext context = Context();
   PunchOutEarlierDialog dialog(DialogOwner(), context);
-  dialog.Run();
+  RunModal([&] { dialog.Run(); });
 }
 
 void MainWindow::OnAbout() {
@@ -468,7 +466,11 @@ void MainWindow::OnIconRightClick(QPoint globalPosition) {
   // The restored window has no icon to click, and while a modal dialog is
   // open the window takes no clicks.
   if (!isMinimized() || destroyed_ || QApplication::activeModalWidget()) return;
-  MainState::ReadyOff off(state_);
+  RunModal([&] { PunchFromPopup(globalPosition); });
+}
+
+// The popup and a Comment dialog after it, with the ready flag off.
+void MainWindow::PunchFromPopup(QPoint globalPosition) {
   DialogContext context = Context();
   ProjectPopup popup(nullptr, context, state_.Database().CurrentProject());
   popup.PlaceNear(globalPosition);

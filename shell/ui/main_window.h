@@ -187,6 +187,7 @@ class MainWindow : public QMainWindow,
   void OnPunchOutEarlier();
   void OnAbout();
   void OnIconRightClick(QPoint globalPosition);
+  void PunchFromPopup(QPoint globalPosition);
   void OnPunchOutOnExit();
   void OnWarnIfActive();
   void OnEnableAppPunch();
