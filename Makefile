@@ -4,15 +4,27 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ARGS ?=
 
+# What each target installs (scripts/bootstrap's groups) and whether the one
+# build folder holds the tests: running, installing and packaging build only
+# the programs; the test targets switch the tests on at the next configure.
+GROUPS ?= tests
+HR_TESTS ?= ON
+run install: GROUPS = programs
+run install: HR_TESTS = OFF
+package: GROUPS = package
+package: HR_TESTS = OFF
+test: GROUPS = tests
+test: HR_TESTS = ON
+
 .PHONY: all bootstrap configure build run test bench fuzz install package clean
 
 all: build
 
 bootstrap:
-	scripts/bootstrap
+	scripts/bootstrap $(GROUPS)
 
 configure: bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHR_BUILD_TESTS=$(HR_TESTS) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,14 +37,16 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: bootstrap
+bench:
+	scripts/bootstrap tests
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DHR_BUILD_BENCH=ON -DHR_BUILD_TESTS=OFF
 	cmake --build $(BUILD)-bench -j $(JOBS)
 
 # Builds the fuzz targets with clang and runs each for FUZZ_SECONDS from its
 # seeds in fuzz/corpus/; what a run finds lands in $(BUILD)-fuzz/.
 FUZZ_SECONDS ?= 60
-fuzz: bootstrap
+fuzz:
+	scripts/bootstrap tests
 	scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # Installs the programs, help, icon and desktop entry under PREFIX.
