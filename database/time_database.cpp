@@ -102,6 +102,21 @@ LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& si
   return outcome;
 }
 
+// Keeps only the last record read.
+struct LastOnly {
+  TimeDBObject records[2];
+  int next = 0;
+  bool any = false;
+  void Expect(long long) {}
+  TimeDBObject* Next() { return &records[next]; }
+  void Keep() {
+    any = true;
+    next = 1 - next;
+  }
+  void Drop() {}
+  TimeDBObject& Last() { return records[1 - next]; }
+};
+
 // Walks over the records without building them.
 struct BoundaryOnly {
   void Expect(long long) {}
@@ -270,6 +285,39 @@ bool TimeDatabase::ScanRecords(const std::function<void(TimeDBObject&&)>& onReco
   return ReadFile(sink, from);
 }
 
+bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
+  any = false;
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  struct stat st;
+  if (fd < 0 || !StatReadable(fd, st)) {
+    lastLoad_ = {LoadEnd::kReadError, 0};
+    return false;
+  }
+  const FileAt from{file::IdentityOf(st), static_cast<long long>(st.st_size)};
+  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+    std::uint8_t bytes[kHeaderSize];
+    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
+  }
+  RecordTail tail;
+  if (FindTailFromEnd(fd, st.st_size, header_.version != kVersionWithoutComments, tail)) {
+    knownBoundary_ = from;
+    any = tail.any;
+    if (any) last = std::move(tail.last);
+    return true;
+  }
+  // A damaged or doubtful tail: the forward read decides, as it always did.
+  LastOnly sink;
+  AreaEnd area;
+  DatabaseHeader header = header_;
+  lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
+  header_ = header;
+  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  any = sink.any;
+  if (any) last = std::move(sink.Last());
+  return true;
+}
+
 const TimeDBObject* TimeDatabase::NextRecord() {
   if (cursor_ >= records_.size()) return nullptr;
   return &records_[cursor_++];
@@ -310,6 +358,13 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
   // boundary (mostly its own last punch).
   if (size <= static_cast<off_t>(kHeaderSize) || now == knownBoundary_) return true;
   DatabaseHeader header;
+  std::uint8_t bytes[kHeaderSize];
+  if (!file::ReadAll(fd, bytes, kHeaderSize, 0)) return false;
+  header = DatabaseHeader::FromBytes(bytes);
+  // Mostly the end is a boundary, which the tail read back from the end
+  // shows; only a doubtful tail is walked to from the start.
+  RecordTail tail;
+  if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail)) return true;
   BoundaryOnly sink;
   AreaEnd area;
   if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
@@ -443,9 +498,10 @@ void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) 
   if (!punchedIn_ && !createNew) {
     // The header byte is a hint; the last record decides. A writer killed
     // between the record and the header leaves the byte saying "out".
-    bool lastIsIn = false;
-    ScanRecords([&](TimeDBObject&& record) { lastIsIn = record.IsPunchIn(); });
-    if (lastIsIn) {
+    TimeDBObject last;
+    bool any = false;
+    ReadLastRecord(last, any);
+    if (any && last.IsPunchIn()) {
       header_.punchedInByte = 1;
       punchedIn_ = true;
     }
@@ -509,29 +565,23 @@ void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) 
 }
 
 bool TimeDatabase::RestoreStateAtOpen(bool warn) {
-  if (!LoadRecords()) return false;
-  const TimeDBObject* last = LastRecord();
-  if (!last) {
-    FreeRecords();
-    return false;
-  }
-  currentProject_ = last->project;
-  previousProject_ = last->project;
+  TimeDBObject last;
+  bool any = false;
+  if (!ReadLastRecord(last, any) || !any) return false;
+  currentProject_ = last.project;
+  previousProject_ = last.project;
   previousKnown_ = true;
-  if (!last->IsPunchIn()) {
+  if (!last.IsPunchIn()) {
     punchedIn_ = false;
     header_.punchedInByte = 0;
-    FreeRecords();
     return false;
   }
   if (!warn || !view_) {
     if (view_) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
-    FreeRecords();
     return true;
   }
-  const std::string project = last->project;
-  const std::int32_t punchInTime = last->time;
-  FreeRecords();
+  const std::string project = last.project;
+  const std::int32_t punchInTime = last.time;
   PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
   using Choice = PunchView::ActiveChoice;
   if (answer.choice == Choice::kRemain || answer.choice == Choice::kCancel) {
@@ -550,14 +600,10 @@ bool TimeDatabase::PreviousProject(std::string& project) {
     project = previousProject_;
     return true;
   }
-  if (!LoadRecords()) return false;
-  const TimeDBObject* last = LastRecord();
-  if (!last) {
-    FreeRecords();
-    return false;
-  }
-  previousProject_ = last->project;
-  FreeRecords();
+  TimeDBObject last;
+  bool any = false;
+  if (!ReadLastRecord(last, any) || !any) return false;
+  previousProject_ = std::move(last.project);
   previousKnown_ = true;
   project = previousProject_;
   return true;

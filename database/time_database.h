@@ -80,6 +80,11 @@ class TimeDatabase {
   // readers whose memory must not grow with the file; sets LastLoad.
   bool ScanRecords(const std::function<void(TimeDBObject&&)>& onRecord);
   const LoadOutcome& LastLoad() const { return lastLoad_; }
+  // The last whole record of the file, read back from its end; only a
+  // damaged tail costs a read of the whole file (which sets LastLoad).
+  // `any` is false when the file holds no record. Reads the header copy.
+  // False only when the file cannot be opened.
+  bool ReadLastRecord(TimeDBObject& last, bool& any);
   // The record at the cursor, moving on; nullptr after the last.
   const TimeDBObject* NextRecord();
   const TimeDBObject* LastRecord() const;
