@@ -368,6 +368,25 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail) {
   return false;
 }
 
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
+  RecordReader reader(fd, withComments);
+  off_t best = kHeaderSize;
+  // Below this the walk from the start is cheaper than a further step.
+  constexpr off_t kClose = 64 * 1024;
+  for (off_t lo = kHeaderSize, hi = size; hi - lo > kClose;) {
+    const off_t mid = lo + (hi - lo) / 2;
+    std::int32_t firstTime = 0;
+    const off_t found = reader.SureBatchStartFrom(mid, hi, firstTime);
+    if (found >= 0 && firstTime < start) {
+      best = found;
+      lo = found + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return best;
+}
+
 RecordReader::Step RecordReader::Next(TimeDBObject* record) {
   bool damaged = false;
   off_t damageStart = 0;

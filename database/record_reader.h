@@ -25,6 +25,10 @@ struct RecordView {
   bool IsPunchIn() const { return kind != 0; }
 };
 
+inline RecordView ViewOf(const TimeDBObject& record) {
+  return {record.project, record.time, record.kind, record.comment};
+}
+
 class RecordReader {
  public:
   // Reads `fd` (not owned) from `from` on, a batch start or kHeaderSize.
@@ -64,6 +68,12 @@ class RecordReader {
   // forward read. Also true on a read error (nothing is sure then).
   bool CoveredByEarlierRecord(off_t start);
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+
+// Where a read for the records from `start` on may begin, found by
+// bisecting over batch starts: the last batch start a forward read surely
+// meets whose first record is earlier than `start`, or kHeaderSize. Punches
+// are stored in time order, so what lies before it is earlier still.
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
   // The offset of the next class description at or after `from`, -1 when
   // there is none; sets error_ on a read error.
   off_t FindBatchStart(off_t from);
@@ -102,5 +112,11 @@ struct RecordTail {
 // such start lies near the end (a damaged or cut tail, a record that may
 // hide a batch start in a text, a read error): a forward read decides then.
 bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+
+// Where a read for the records from `start` on may begin, found by
+// bisecting over batch starts: the last batch start a forward read surely
+// meets whose first record is earlier than `start`, or kHeaderSize. Punches
+// are stored in time order, so what lies before it is earlier still.
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
 
 }  // namespace hr

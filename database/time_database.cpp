@@ -318,6 +318,20 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   return true;
 }
 
+bool TimeDatabase::ReadOpenFile(
+    const std::function<void(int fd, off_t size, bool withComments)>& read) {
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  struct stat st;
+  if (fd < 0 || !StatReadable(fd, st)) return false;
+  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+    std::uint8_t bytes[kHeaderSize];
+    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
+  }
+  read(fd, st.st_size, header_.version != kVersionWithoutComments);
+  return true;
+}
+
 const TimeDBObject* TimeDatabase::NextRecord() {
   if (cursor_ >= records_.size()) return nullptr;
   return &records_[cursor_++];

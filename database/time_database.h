@@ -7,6 +7,8 @@
 // punches never interleave their bytes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +87,10 @@ class TimeDatabase {
   // `any` is false when the file holds no record. Reads the header copy.
   // False only when the file cannot be opened.
   bool ReadLastRecord(TimeDBObject& last, bool& any);
+  // Opens the file for reading (shared lock) and hands it to `read` with
+  // its size and whether its records hold comments; reads the header copy.
+  // False, calling nothing, when the file cannot be opened.
+  bool ReadOpenFile(const std::function<void(int fd, off_t size, bool withComments)>& read);
   // The record at the cursor, moving on; nullptr after the last.
   const TimeDBObject* NextRecord();
   const TimeDBObject* LastRecord() const;

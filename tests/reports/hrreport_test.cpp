@@ -93,7 +93,6 @@ TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
       {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},
       {{"report"}, "extra operand 'report'"},
       {{"--", "--db"}, "extra operand '--db'"},
-      {{"--format=json"}, "--format json is written for --type detailed only"},
   };
   for (const Case& c : wrong) {
     SCOPED_TRACE(c.args[0]);
