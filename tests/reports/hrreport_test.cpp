@@ -333,6 +333,32 @@ TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
   EXPECT_EQ(missing.err, "Error reading database file.\n");
 }
 
+TEST_F(HrreportTest, JsonSummariesParseAndMatchTheirCsvForms) {
+  // A session over midnight, one in summer time, a name in Windows-1252
+  // and one still open.
+  Store({In("Design", At(3, 1, 94, 9, 0, 0)), Out("Design", At(3, 1, 94, 17, 30, 15)),
+         In("Caf\xe9", At(3, 2, 94, 22, 15, 0)), Out("Caf\xe9", At(3, 3, 94, 1, 0, 0)),
+         In("Design", At(7, 4, 94, 10, 0, 0)), Out("Design", At(7, 4, 94, 12, 0, 0)),
+         In("Open", At(7, 5, 94, 8, 0, 0))});
+  const std::vector<std::string> range = {"--db", DatabasePath(), "--from=1994-01-01",
+                                          "--to=1994-07-05"};
+  const char* const files[] = {"summary.json", "summary.csv", "daily.json", "daily.csv"};
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> args = range;
+    args.push_back(i < 2 ? "--type=summary" : "--type=daily");
+    args.push_back(i % 2 ? "--format=csv" : "--format=json");
+    args.push_back(std::string("--output=") + files[i]);
+    ProgramRun run = Hrreport(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const std::string summary = ReadFile(dir_.File("cwd/summary.json"));
+  EXPECT_NE(summary.find("\"project\": \"Caf\xc3\xa9\""), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"start\": \"1994-01-01T00:00:00-05:00\""), std::string::npos) << summary;
+  std::string command = std::string(PYTHON3_PATH) + " " + JSON_TOTALS_CHECK_PATH;
+  for (const char* file : files) command += " '" + dir_.File(std::string("cwd/") + file) + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << summary << ReadFile(dir_.File("cwd/daily.json"));
+}
+
 TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {
   StoreClosedSessions();
   const std::string fifo = dir_.File("cwd/fifo");
