@@ -30,13 +30,14 @@ void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
   if (withComment) out.Text(record.comment);
 }
 
-// One batch per table: a further batch starts whenever the table is full.
+// Batches of kRewriteBatch records: a damaged byte then hides at most the
+// rest of its batch from every reader, as with the batches punching makes.
 std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
   archive::ArchiveWriter out;
-  for (const TimeDBObject& record : records) {
-    if (out.NextIndex() > archive::kMaxIndex) out.ResetTable();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && i % kRewriteBatch == 0) out.ResetTable();
     out.ObjectTag(kRecordClass);
-    WriteRecordBody(out, record);
+    WriteRecordBody(out, records[i]);
   }
   return out.Take();
 }

@@ -197,8 +197,11 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       LoadOutcome* outcome = nullptr);
 
+// The most records a rewrite puts in one batch.
+inline constexpr std::size_t kRewriteBatch = 256;
+
 // The records in the stored encoding without header, as a rewrite writes
-// them: one batch, and a further one whenever a batch's index range is full.
+// them: a batch for each kRewriteBatch records.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
 
 // Test seam: called after each flushed write of AppendRecord, with 1 after
