@@ -176,6 +176,32 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
   return true;
 }
 
+namespace {
+
+// The file kept beside itself: a name that already holds this very file
+// (a hard link an earlier read or rewrite made) is taken again, so reading
+// a damaged file again and again leaves one copy.
+std::string KeepCopy(const std::string& fileName) {
+  const std::string path = file::ResolvedPath(fileName);
+  struct stat original, kept;
+  if (::stat(path.c_str(), &original) == 0) {
+    for (int n = 1; n < 1000; ++n) {
+      const std::string name = path + ".backup-" + std::to_string(n);
+      if (::stat(name.c_str(), &kept) != 0) break;
+      if (file::SameFile(original, kept)) return name;
+    }
+  }
+  return file::KeepBeside(path, ".backup-");
+}
+
+}  // namespace
+
+std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes) {
+  const std::string copy = KeepCopy(fileName);
+  std::string text = std::to_string(skippedBytes) + " bytes of the database could not be read";
+  return copy.empty() ? text + "." : text + "; a copy is kept as " + copy;
+}
+
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
   return EncodeBatch(records);
 }
@@ -255,7 +281,14 @@ bool TimeDatabase::ReadFile(Sink& sink, FileAt& from) {
   lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
   header_ = header;
   if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  NoteSkippedBytes(lastLoad_.skippedBytes);
   return true;
+}
+
+void TimeDatabase::NoteSkippedBytes(std::uint64_t skippedBytes) {
+  if (skippedBytes == 0 || skipTold_ || !view_) return;
+  skipTold_ = true;
+  view_->ShowFileError(KeptCopyText(fileName_, skippedBytes));
 }
 
 bool TimeDatabase::LoadRecords() {
@@ -314,6 +347,7 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
   header_ = header;
   if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  NoteSkippedBytes(lastLoad_.skippedBytes);
   any = sink.any;
   if (any) last = std::move(sink.Last());
   return true;
@@ -456,7 +490,7 @@ bool TimeDatabase::RewriteFile() {
   std::string backup;
   if (recordsLoaded_ && lastLoad_.end == LoadEnd::kSkipped) {
     // The skipped bytes may hold what a later repair can still read.
-    backup = file::KeepBeside(file::ResolvedPath(fileName_), ".backup-");
+    backup = KeepCopy(fileName_);
     if (backup.empty()) return false;
   }
   if (!file::ReplaceFile(fileName_, contents)) {
@@ -500,6 +534,7 @@ void TimeDatabase::ConvertOldFormat() {
 // --- Punch operations ------------------------------------------------------
 
 void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) {
+  if (fileName != fileName_) skipTold_ = false;
   fileName_ = fileName;
   previousKnown_ = false;
   header_ = DatabaseHeader::Fresh();

@@ -59,7 +59,10 @@ class TimeDatabase {
   // --- File operations ---------------------------------------------------
 
   const std::string& FileName() const { return fileName_; }
-  void SetFileName(std::string name) { fileName_ = std::move(name); }
+  void SetFileName(std::string name) {
+    fileName_ = std::move(name);
+    skipTold_ = false;
+  }
   DatabaseHeader& Header() { return header_; }
   const DatabaseHeader& Header() const { return header_; }
 
@@ -82,6 +85,10 @@ class TimeDatabase {
   // readers whose memory must not grow with the file; sets LastLoad.
   bool ScanRecords(const std::function<void(TimeDBObject&&)>& onRecord);
   const LoadOutcome& LastLoad() const { return lastLoad_; }
+  // Shows, once for the file, that a read skipped `skippedBytes` damaged
+  // bytes (KeptCopyText); the file's own reads call it, a caller reading
+  // with ReadOpenFile calls it after.
+  void NoteSkippedBytes(std::uint64_t skippedBytes);
   // The last whole record of the file, read back from its end; only a
   // damaged tail costs a read of the whole file (which sets LastLoad).
   // `any` is false when the file holds no record. Reads the header copy.
@@ -180,6 +187,7 @@ class TimeDatabase {
   std::string lastTailPath_;
   UniqueFd held_;
   bool heldForWriting_ = false;
+  bool skipTold_ = false;
 
   template <typename Sink>
   bool ReadFile(Sink& sink, FileAt& from);
@@ -196,6 +204,12 @@ class TimeDatabase {
 bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       LoadOutcome* outcome = nullptr);
+
+// Keeps a file whose read skipped damaged bytes beside itself as
+// <name>.backup-N (a copy kept before of the same file is taken again) and
+// gives the line that says so: "N bytes of the database could not be read;
+// a copy is kept as NAME". Without a copy the line ends after "read".
+std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes);
 
 // The most records a rewrite puts in one batch.
 inline constexpr std::size_t kRewriteBatch = 256;

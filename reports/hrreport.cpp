@@ -290,7 +290,10 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   database.SetFileName(databaseName);
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
-  const ReportResult result = WriteReportFromDatabase(request, database, *to);
+  std::uint64_t skipped = 0;
+  const ReportResult result = WriteReportFromDatabase(request, database, *to, &skipped);
+  // What damage hid is said, as the main program says it.
+  if (skipped > 0) err << KeptCopyText(databaseName, skipped) << '\n';
   to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.

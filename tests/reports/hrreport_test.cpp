@@ -359,6 +359,40 @@ TEST_F(HrreportTest, JsonSummariesParseAndMatchTheirCsvForms) {
   EXPECT_EQ(std::system(command.c_str()), 0) << summary << ReadFile(dir_.File("cwd/daily.json"));
 }
 
+TEST_F(HrreportTest, SkippedBytesAreSaidOnceACopyIsKept) {
+  StoreClosedSessions();
+  {
+    TimeDatabase db;
+    db.SetFileName(DatabasePath());
+    ASSERT_TRUE(db.AppendRecord(In("Later", At(3, 4, 94, 9, 0, 0)), false));
+  }
+  // The second record's tag: the rest of the first batch is unreadable.
+  std::string bytes = ReadFile(DatabasePath());
+  const std::size_t second = bytes.find(std::string("\x01\x80", 2));
+  ASSERT_NE(second, std::string::npos);
+  bytes[second + 1] = 0;
+  WriteFile(DatabasePath(), bytes);
+  TimeDatabase probe;
+  probe.SetFileName(DatabasePath());
+  ASSERT_TRUE(probe.LoadRecords());
+  const std::uint64_t skipped = probe.LastLoad().skippedBytes;
+  ASSERT_GT(skipped, 0u);
+  const std::string copy = std::filesystem::canonical(DatabasePath()).string() + ".backup-1";
+  const std::string line = std::to_string(skipped) +
+                           " bytes of the database could not be read; a copy is kept as " + copy +
+                           "\n";
+  for (const char* type : {"--type=summary", "--type=daily", "--type=detailed"}) {
+    SCOPED_TRACE(type);
+    ProgramRun run = Hrreport({"--db", DatabasePath(), type, "--from=1994-03-01", "--to=1994-03-31"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, line);
+    EXPECT_NE(run.out.find("Later"), std::string::npos) << run.out;
+  }
+  // Each run names the one copy, which holds the file as it is.
+  EXPECT_EQ(ReadFile(copy), bytes);
+  EXPECT_FALSE(FileExists(std::filesystem::canonical(DatabasePath()).string() + ".backup-2"));
+}
+
 TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {
   StoreClosedSessions();
   const std::string fifo = dir_.File("cwd/fifo");
