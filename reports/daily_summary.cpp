@@ -175,24 +175,27 @@ void DayBlocks::Write(std::int64_t dayCursor, const DayProjectTable& table) {
     WriteDayBlock(request_, dayCursor, table, out_);
     return;
   }
-  nlohmann::json projects = nlohmann::json::array();
+  // Laid out as nlohmann's dump(2) lays out the document, keys in order.
+  text_ = written_++ == 0 ? "{\n  \"days\": [\n" : ",\n";
+  text_ += "    {\n      \"date\": \"";
+  text_ += DateText(static_cast<std::int32_t>(dayCursor), "%Y-%m-%d");
+  text_ += "\",\n      \"projects\": [";
   std::int32_t dayTotal = 0;
-  for (const DayProjectTable::Entry& entry : table.Listing()) {
+  const char* separator = "\n";
+  table.ForEachEntry([&](const DayProjectTable::Entry& entry) {
     dayTotal = AddSeconds(dayTotal, entry.seconds);
-    projects.push_back({{"project", TextAsUtf8(entry.name)}, {"seconds", entry.seconds}});
-  }
-  const nlohmann::json day = {
-      {"date", DateText(static_cast<std::int32_t>(dayCursor), "%Y-%m-%d")},
-      {"projects", projects},
-      {"seconds", dayTotal}};
-  // Indented as an element of the document's "days".
-  std::string text = day.dump(2);
-  std::string indented = written_++ == 0 ? "{\n  \"days\": [\n    " : ",\n    ";
-  for (char c : text) {
-    indented += c;
-    if (c == '\n') indented += "    ";
-  }
-  out_.Append(indented);
+    text_ += separator;
+    text_ += "        {\n          \"project\": ";
+    text_ += names_.Of(entry.name);
+    text_ += ",\n          \"seconds\": ";
+    text_ += std::to_string(entry.seconds);
+    text_ += "\n        }";
+    separator = ",\n";
+  });
+  text_ += "\n      ],\n      \"seconds\": ";
+  text_ += std::to_string(dayTotal);
+  text_ += "\n    }";
+  out_.Append(text_);
 }
 
 void DayBlocks::Finish() {
@@ -211,7 +214,7 @@ void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
   std::int32_t dayTotal = 0;
   std::string line;
   bool first = true;
-  for (const DayProjectTable::Entry& entry : table.Listing()) {
+  table.ForEachEntry([&](const DayProjectTable::Entry& entry) {
     dayTotal = AddSeconds(dayTotal, entry.seconds);
     line.clear();
     if (text) {
@@ -231,7 +234,7 @@ void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
     line += FormatDuration(entry.seconds, request.durationFormat, form);
     WriteLine(out, line);
     first = false;
-  }
+  });
   if (text) {
     WriteLine(out, std::string(56, ' ') + std::string(10, '-'));
     WriteLine(out, "                                           Total Time: " +

@@ -35,6 +35,13 @@ class DayProjectTable {
   void Clear();
   // Buckets 0 to 16, each chain from front to back.
   std::vector<Entry> Listing() const;
+  // The same entries in the same order, without copying them.
+  template <class Visit>
+  void ForEachEntry(Visit&& visit) const {
+    for (const std::vector<Entry>& chain : chains_) {
+      for (auto entry = chain.rbegin(); entry != chain.rend(); ++entry) visit(*entry);
+    }
+  }
 
  private:
   // Each chain is kept back to front, so entering a name is a push_back.
@@ -90,6 +97,8 @@ class DayBlocks {
   const ReportRequest& request_;
   ReportOut& out_;
   std::size_t written_ = 0;
+  std::string text_;
+  JsonTextCache names_;
 };
 
 // The daily summary's days over records in ascending time order, met one

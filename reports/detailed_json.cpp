@@ -103,7 +103,7 @@ void DetailedJsonWalk::WriteSession(const std::int32_t* end, bool open) {
   }
   text_ += open ? ",\n    \"open\": true" : ",\n    \"open\": false";
   text_ += ",\n    \"project\": ";
-  text_ += JsonText(project_);
+  text_ += names_.Of(project_);
   text_ += ",\n    \"start\": \"";
   clock_.Set(start_);
   AppendIsoTime(text_, clock_);

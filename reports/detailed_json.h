@@ -37,6 +37,7 @@ class DetailedJsonWalk {
   bool inSession_ = false;
   std::int32_t start_ = 0;
   std::string project_, comment_;  // of the session's punch in
+  JsonTextCache names_;
 };
 
 // Sessions follow the detailed report's rules over the records in the

@@ -92,14 +92,26 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
 }
 
 void ProjectSummaryWalk::Take(const RecordView& record) {
-  if (walks_.empty() || record.project != names_[last_]) {
-    auto found = index_.find(record.project);
-    if (found == index_.end()) {
-      found = index_.emplace(std::string(record.project), names_.size()).first;
-      names_.emplace_back(record.project);
-      walks_.emplace_back();
+  const std::string_view name = record.project;
+  if (walks_.empty() || name != names_[last_]) {
+    std::size_t key = name.size();
+    if (!name.empty()) {
+      key = key * 31 + static_cast<unsigned char>(name.front());
+      key = key * 31 + static_cast<unsigned char>(name.back());
+      if (name.size() > 1) key = key * 31 + static_cast<unsigned char>(name[name.size() - 2]);
     }
-    last_ = found->second;
+    std::size_t& recent = recent_[key % kRecent];
+    if (recent < names_.size() && names_[recent] == name) {
+      last_ = recent;
+    } else {
+      auto found = index_.find(name);
+      if (found == index_.end()) {
+        found = index_.emplace(std::string(name), names_.size()).first;
+        names_.emplace_back(name);
+        walks_.emplace_back();
+      }
+      last_ = recent = found->second;
+    }
   }
   Walk& walk = walks_[last_];
   if (!walk.stopped) walk.Take(record.time, record.IsPunchIn(), start_, end_);

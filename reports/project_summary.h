@@ -45,6 +45,10 @@ class ProjectSummaryWalk {
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
   std::vector<Walk> walks_;
   std::size_t last_ = 0;  // the last record's project, mostly the next one's
+  // Names met lately by a cheap key of their bytes, before the hash table:
+  // a history names a few projects again and again.
+  static constexpr std::size_t kRecent = 256;
+  std::size_t recent_[kRecent] = {};
 };
 
 // The distinct project names of all records, whatever their times, in the

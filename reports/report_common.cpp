@@ -26,6 +26,29 @@ std::string FormatDuration(std::int32_t seconds, DurationFormat durationFormat, 
   const int minutes = (seconds / 60) % 60;
   const int secs = seconds % 60;
   char buffer[64];
+  if (durationFormat == DurationFormat::kHoursMinutesSeconds && seconds >= 0) {
+    // What the printf forms below write, without printf: a report writes
+    // one per session.
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    const auto put = [&](long value, int digits) {
+      do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+      } while (--digits > 0 || value > 0);
+    };
+    const bool text = form == ReportFormat::kText;
+    put(secs, text ? 2 : 1);
+    *--p = ':';
+    put(minutes, text ? 2 : 1);
+    *--p = ':';
+    put(hours, 1);
+    if (text) {
+      while (end - p < 10) *--p = ' ';
+      *--p = ' ';
+    }
+    return std::string(p, end);
+  }
   if (durationFormat == DurationFormat::kHoursMinutesSeconds) {
     std::snprintf(buffer, sizeof buffer,
                   form == ReportFormat::kText ? " %4ld:%02d:%02d" : "%ld:%d:%d", hours, minutes,
@@ -143,7 +166,17 @@ void AppendIsoTime(std::string& line, const LocalClock& clock) {
   line += clock.Zone();
 }
 
-std::string JsonText(std::string_view stored) { return nlohmann::json(TextAsUtf8(stored)).dump(); }
+std::string JsonText(std::string_view stored) {
+  if (stored.empty()) return "\"\"";
+  return nlohmann::json(TextAsUtf8(stored)).dump();
+}
+
+const std::string& JsonTextCache::Of(std::string_view stored) {
+  auto found = texts_.find(stored);
+  if (found != texts_.end()) return found->second;
+  if (texts_.size() >= 4096) texts_.clear();
+  return texts_.emplace(std::string(stored), JsonText(stored)).first->second;
+}
 
 void AppendColumn(std::string& line, std::string_view text, std::size_t width) {
   if (text.size() >= width) {

@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "reports/report_request.h"
 
@@ -125,6 +127,22 @@ void AppendIsoTime(std::string& line, const LocalClock& clock);
 
 // A stored text as a JSON string, quoted and escaped.
 std::string JsonText(std::string_view stored);
+
+// JsonText of texts that come again and again (project names), each worked
+// out once; never more than a few thousand are kept.
+class JsonTextCache {
+ public:
+  const std::string& Of(std::string_view stored);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts_;
+};
 
 // A stored text appended whole to `line`.
 inline void AppendText(std::string& line, std::string_view text) { line.append(text); }
