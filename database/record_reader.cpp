@@ -248,12 +248,12 @@ bool RecordReader::FastView(RecordView& view) {
   }
   // What ParseObject checks needs the bytes a batch start over the end
   // would take; and any 0xFF 0xFF inside the record sends it the long way.
+  // The tag and the class description hold no batch start after their
+  // first byte, so the look starts behind them.
   if (e - p < kBatchStartSize - 1 && !atEof_) return false;
-  for (const std::uint8_t* q = b + 1; q < p;) {
-    q = static_cast<const std::uint8_t*>(std::memchr(q, 0xFF, static_cast<std::size_t>(p - q)));
-    if (!q) break;
-    if (q + 1 >= e || q[1] == 0xFF) return false;
-    ++q;
+  for (const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2); q < p;
+       ++q) {
+    if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
   }
   inBatch_ = true;
   pos_ = boundary_ = pos_ + (p - b);
