@@ -1,12 +1,14 @@
 // Cost of Edit Database on a long history: opening the dialog's data
 // (load, date range, texts) and deleting the older half of 1,000,000
-// records (the walk, the deleted-data file, the one rewrite).
+// records (the walk, the deleted-data file, the one rewrite), on a file
+// rewritten before (argument 0) or built by punching (argument 1).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "database/deletion.h"
 #include "dialogs/edit_database_check.h"
@@ -20,28 +22,28 @@ std::string Path(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-// The history as stored, made once: sessions of ten minutes, every tenth
-// punch in with a comment.
-const std::string& History() {
-  static const std::string bytes = [] {
-    const std::string path = Path("hrbench-edit-source.hrd");
-    hr::TimeDatabase db;
-    db.SetFileName(path);
-    for (int i = 0; i < kRecords; ++i) {
-      db.Records().push_back({"Project " + std::to_string(i % 200), kFirst + i * 600,
-                              static_cast<std::int16_t>(i % 2 == 0), i % 20 ? "" : "a comment"});
-    }
-    db.RewriteFile();
-    std::ifstream in(path, std::ios::binary);
-    std::string read{std::istreambuf_iterator<char>(in), {}};
-    std::filesystem::remove(path);
-    return read;
-  }();
-  return bytes;
+// The history as stored, made once per shape: sessions of ten minutes,
+// every tenth punch in with a comment.
+const std::string& History(bool punched) {
+  static std::string bytes[2];
+  std::string& made = bytes[punched];
+  if (!made.empty()) return made;
+  std::vector<hr::TimeDBObject> records;
+  for (int i = 0; i < kRecords; ++i) {
+    records.push_back({"Project " + std::to_string(i % 200), kFirst + i * 600,
+                       static_cast<std::int16_t>(i % 2 == 0), i % 20 ? "" : "a comment"});
+  }
+  made.assign("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+  if (punched) {
+    for (const hr::TimeDBObject& record : records) made += hr::EncodeRecordBatches({record});
+  } else {
+    made += hr::EncodeRecordBatches(records);
+  }
+  return made;
 }
 
-void Restore(const std::string& path) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << History();
+void Restore(const std::string& path, bool punched = false) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << History(punched);
   std::filesystem::remove(hr::DeletedDataFileName(path));
 }
 
@@ -92,11 +94,12 @@ BENCHMARK(BM_WalkHalf)->Unit(benchmark::kMillisecond);
 void BM_DeleteHalf(benchmark::State& state) {
   const std::string path = Path("hrbench-edit.hrd");
   const bool store = state.range(0) != 0;
+  const bool punched = state.range(1) != 0;
   hr::TimeDatabase db;
   db.SetFileName(path);
   for (auto _ : state) {
     state.PauseTiming();
-    Restore(path);
+    Restore(path, punched);
     state.ResumeTiming();
     hr::DeletionRequest request;
     request.from = OpenDialogData(db);
@@ -108,7 +111,12 @@ void BM_DeleteHalf(benchmark::State& state) {
   std::filesystem::remove(path);
   std::filesystem::remove(hr::DeletedDataFileName(path));
 }
-BENCHMARK(BM_DeleteHalf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteHalf)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

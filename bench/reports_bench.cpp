@@ -1,25 +1,38 @@
-// Each report over ten years of punches (about 100,000 records, 200
-// projects) for the whole range: the one-pass walks next to the plain walks
-// per project and per day. Twenty years show how each grows with the
-// history. Loading the records is part of every report and is measured alone
-// as the floor.
+// Each report on histories of 100,000 and 1,000,000 records in both shapes
+// of file, for the whole range and for one month, in every format; the
+// writers' one-pass walks next to the plain walks per project and per day;
+// and the peak memory of hrreport itself. Loading every record, which the
+// reports no longer do, is measured alone for comparison.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <map>
-#include <ostream>
+#include <fstream>
 #include <random>
+#include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
+#include "bench/bench_history.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/report_request.h"
 #include "tests/reports/reference_walk.h"
 
+extern char** environ;
+
 namespace {
+
+using hr::ReportFormat;
+using hr::ReportKind;
+using hr::bench::History;
+using hr::bench::Shape;
+using hr::test::ReportWalk;
 
 // Counts what a report writes and keeps nothing, so the figures are the
 // writers' own and not a disk's.
@@ -38,78 +51,51 @@ class DiscardBuffer : public std::streambuf {
   }
 };
 
-struct History {
-  std::string path;
-  std::int32_t start = 0;
-  std::int32_t end = 0;
-  std::size_t records = 0;
-};
+enum class Range { kWhole, kMonth };
 
-// Working days of about 14 sessions between 7 a.m. and the evening, now and
-// then one over midnight, from 2016 on. `disordered` swaps one record in a
-// hundred with the next, so the times are no longer ascending.
-const History& Years(int years, bool disordered = false) {
-  // The files go when the program ends.
-  static struct Made : std::map<int, History> {
-    ~Made() {
-      for (const auto& [years, history] : *this) std::filesystem::remove(history.path);
-    }
-  } made;
-  const int key = disordered ? -years : years;
-  auto found = made.find(key);
-  if (found != made.end()) return found->second;
-  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
-  ::tzset();
-  History h;
-  h.path =
-      (std::filesystem::temp_directory_path() / ("hrbench-reports-" + std::to_string(key) + ".hrd"))
-          .string();
-  h.start = *hr::MakePunchTime(16, 1, 1, 0, 0, 0);
-  h.end = *hr::MakePunchTime(15 + years, 12, 31, 23, 59, 59);
-  std::mt19937 rng(20160101);
-  hr::TimeDatabase db;
-  db.SetFileName(h.path);
-  auto& records = db.Records();
-  for (std::int32_t day = h.start; day < h.end; day += 86400) {
-    std::int32_t t = day + 7 * 3600 + static_cast<std::int32_t>(rng() % 3600);
-    const int sessions = 13 + static_cast<int>(rng() % 2);
-    for (int i = 0; i < sessions; ++i) {
-      const std::string project = "Project " + std::to_string(rng() % 200);
-      records.push_back({project, t, hr::kPunchIn, rng() % 4 ? "" : "a comment"});
-      t += 300 + static_cast<std::int32_t>(rng() % 2700);
-      if (i + 1 == sessions && rng() % 20 == 0) t += 6 * 3600;  // over midnight
-      records.push_back({project, t, hr::kPunchOut, ""});
-      t += static_cast<std::int32_t>(rng() % 600);
-    }
+// The whole history, or the last whole month of it.
+void SetRange(const History& h, Range range, hr::ReportRequest& request) {
+  request.start = h.first;
+  request.end = h.last;
+  if (range == Range::kWhole) return;
+  hr::LocalParts last = hr::ToLocal(h.last);
+  int year = last.year, month = last.month - 1;
+  if (month == 0) {
+    month = 12;
+    --year;
   }
-  if (disordered) {
-    for (std::size_t n = records.size() / 100; n-- > 0;) {
-      const std::size_t i = rng() % (records.size() - 1);
-      std::swap(records[i], records[i + 1]);
-    }
-  }
-  h.records = records.size();
-  db.RewriteFile();
-  return made.emplace(key, h).first->second;
+  request.start = *hr::MakePunchTimeOfYear(year, month, 1, 0, 0, 0);
+  request.end = *hr::MakePunchTimeOfYear(last.year, last.month, 1, 0, 0, 0) - 1;
 }
 
-// Each iteration loads the records, as every report does, and writes the
-// report by the writers' walk or the reference walk.
-void RunReport(benchmark::State& state, hr::ReportKind kind, hr::test::ReportWalk walk,
-               bool disordered = false) {
-  const History& h = Years(static_cast<int>(state.range(0)), disordered);
+struct Options {
+  ReportKind kind;
+  ReportFormat format;
+  Range range;
+  std::size_t records;
+  Shape shape;
+  ReportWalk walk = ReportWalk::kFast;
+  bool toFile = false;
+};
+
+void RunReport(benchmark::State& state, Options o) {
+  const History& h = hr::bench::MakeHistory(o.records, o.shape);
   hr::TimeDatabase db;
   db.SetFileName(h.path);
   DiscardBuffer buffer;
-  std::ostream out(&buffer);
+  std::ostream discard(&buffer);
+  const std::string outPath = h.path + ".report";
   hr::ReportRequest request;
-  request.kind = kind;
-  request.start = h.start;
-  request.end = h.end;
-  request.format = hr::ReportFormat::kText;
+  request.kind = o.kind;
+  request.format = o.format;
+  SetRange(h, o.range, request);
+  std::size_t bytes = 0;
   for (auto _ : state) {
     bool read = false;
-    if (walk == hr::test::ReportWalk::kFast) {
+    std::ofstream file;
+    if (o.toFile) file.open(outPath, std::ios::binary | std::ios::trunc);
+    std::ostream& out = o.toFile ? static_cast<std::ostream&>(file) : discard;
+    if (o.walk == ReportWalk::kFast) {
       read = hr::WriteReportFromDatabase(request, db, out) == hr::ReportResult::kWritten;
     } else {
       hr::WriteReportHeading(request, out);
@@ -117,14 +103,57 @@ void RunReport(benchmark::State& state, hr::ReportKind kind, hr::test::ReportWal
       if (read) hr::test::WriteReferenceBody(request, db.Records(), out);
       db.FreeRecords();
     }
+    if (o.toFile) {
+      file.close();
+      bytes = std::filesystem::file_size(outPath);
+    }
     if (!read) state.SkipWithError("database not readable");
   }
+  std::filesystem::remove(outPath);
   state.counters["records"] = static_cast<double>(h.records);
+  state.counters["bytes"] =
+      static_cast<double>(o.toFile ? bytes : buffer.written / state.iterations());
+}
+
+// One record in a hundred swapped with the next, so the times no longer
+// ascend: the daily summary reads such a file whole.
+void BM_DailyDisordered(benchmark::State& state, ReportWalk walk) {
+  static const std::string path = [] {
+    std::vector<hr::TimeDBObject> records = hr::bench::HistoryRecords(100000);
+    std::mt19937 rng(7);
+    for (std::size_t n = records.size() / 100; n-- > 0;) {
+      const std::size_t i = rng() % (records.size() - 1);
+      std::swap(records[i], records[i + 1]);
+    }
+    hr::TimeDatabase db;
+    db.SetFileName((std::filesystem::temp_directory_path() / "hrbench-disordered.hrd").string());
+    db.Records() = std::move(records);
+    db.RewriteFile();
+    return db.FileName();
+  }();
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  DiscardBuffer buffer;
+  std::ostream out(&buffer);
+  hr::ReportRequest request;
+  request.kind = ReportKind::kDaily;
+  request.start = *hr::MakePunchTimeOfYear(1992, 1, 1, 0, 0, 0);
+  request.end = *hr::MakePunchTimeOfYear(1996, 12, 31, 23, 59, 59);
+  for (auto _ : state) {
+    if (walk == ReportWalk::kFast) {
+      hr::WriteReportFromDatabase(request, db, out);
+    } else {
+      hr::WriteReportHeading(request, out);
+      db.LoadRecords();
+      hr::test::WriteReferenceBody(request, db.Records(), out);
+      db.FreeRecords();
+    }
+  }
   state.counters["bytes"] = static_cast<double>(buffer.written / state.iterations());
 }
 
-void BM_LoadRecords(benchmark::State& state) {
-  const History& h = Years(static_cast<int>(state.range(0)));
+void BM_LoadRecords(benchmark::State& state, std::size_t records, Shape shape) {
+  const History& h = hr::bench::MakeHistory(records, shape);
   hr::TimeDatabase db;
   db.SetFileName(h.path);
   for (auto _ : state) {
@@ -134,48 +163,103 @@ void BM_LoadRecords(benchmark::State& state) {
   }
   state.counters["records"] = static_cast<double>(h.records);
 }
-BENCHMARK(BM_LoadRecords)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
-using hr::ReportKind;
-using hr::test::ReportWalk;
-
-void BM_DetailedReport(benchmark::State& state) {
-  RunReport(state, ReportKind::kDetailed, ReportWalk::kFast);
+// hrreport as a user runs it, program start included; its peak resident
+// memory as the kernel counts it.
+void BM_Hrreport(benchmark::State& state, const char* type, const char* format,
+                 std::size_t records, Shape shape) {
+  const History& h = hr::bench::MakeHistory(records, shape);
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hrreport").string();
+  const std::string from = "--from=" + hr::DateText(h.first, "%Y-%m-%d");
+  const std::string to = "--to=" + hr::DateText(h.last, "%Y-%m-%d");
+  const std::string output = "--output=" + h.path + ".report";
+  std::string args[] = {"hrreport", "--db", h.path, std::string("--type=") + type,
+                        std::string("--format=") + format, from, to, output};
+  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                  args[4].data(), args[5].data(), args[6].data(), args[7].data(), nullptr};
+  long peak = 0;
+  for (auto _ : state) {
+    pid_t pid;
+    int status = -1;
+    struct rusage usage {};
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 ||
+        ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+      state.SkipWithError("hrreport did not run");
+      break;
+    }
+    peak = std::max(peak, usage.ru_maxrss);
+  }
+  std::filesystem::remove(h.path + ".report");
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
-BENCHMARK(BM_DetailedReport)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-void BM_ProjectSummary_Fast(benchmark::State& state) {
-  RunReport(state, ReportKind::kSummary, ReportWalk::kFast);
-}
-BENCHMARK(BM_ProjectSummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-void BM_ProjectSummary_Plain(benchmark::State& state) {
-  RunReport(state, ReportKind::kSummary, ReportWalk::kPlain);
-}
-BENCHMARK(BM_ProjectSummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-void BM_DailySummary_Fast(benchmark::State& state) {
-  RunReport(state, ReportKind::kDaily, ReportWalk::kFast);
-}
-BENCHMARK(BM_DailySummary_Fast)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-void BM_DailySummary_Plain(benchmark::State& state) {
-  RunReport(state, ReportKind::kDaily, ReportWalk::kPlain);
-}
-BENCHMARK(BM_DailySummary_Plain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-// Times out of order take the fast walk's other path; the summary's walk is
-// the same for any order.
-void BM_DailySummary_Fast_Disordered(benchmark::State& state) {
-  RunReport(state, ReportKind::kDaily, ReportWalk::kFast, true);
-}
-BENCHMARK(BM_DailySummary_Fast_Disordered)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
-
-void BM_DailySummary_Plain_Disordered(benchmark::State& state) {
-  RunReport(state, ReportKind::kDaily, ReportWalk::kPlain, true);
-}
-BENCHMARK(BM_DailySummary_Plain_Disordered)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  hr::bench::UseBenchZone();
+  struct Kind {
+    const char* name;
+    ReportKind kind;
+    ReportFormat format;
+  };
+  const Kind kinds[] = {{"summary/text", ReportKind::kSummary, ReportFormat::kText},
+                        {"summary/json", ReportKind::kSummary, ReportFormat::kJson},
+                        {"daily/text", ReportKind::kDaily, ReportFormat::kText},
+                        {"daily/json", ReportKind::kDaily, ReportFormat::kJson},
+                        {"detailed/text", ReportKind::kDetailed, ReportFormat::kText},
+                        {"detailed/csv", ReportKind::kDetailed, ReportFormat::kCsv},
+                        {"detailed/json", ReportKind::kDetailed, ReportFormat::kJson}};
+  for (Shape shape : {Shape::kPunched, Shape::kRewritten}) {
+    for (std::size_t records : {std::size_t{100000}, std::size_t{1000000}}) {
+      const std::string tail = hr::bench::Tail(records, shape);
+      benchmark::RegisterBenchmark(("LoadRecords" + tail).c_str(), BM_LoadRecords, records, shape)
+          ->Unit(benchmark::kMillisecond);
+      for (const Kind& k : kinds) {
+        for (Range range : {Range::kWhole, Range::kMonth}) {
+          const std::string name = std::string("Report/") + k.name +
+                                   (range == Range::kWhole ? "/whole" : "/month") + tail;
+          benchmark::RegisterBenchmark(name.c_str(), RunReport,
+                                       Options{k.kind, k.format, range, records, shape})
+              ->Unit(benchmark::kMillisecond);
+        }
+      }
+      for (const Kind& k : {kinds[4], kinds[5]}) {
+        benchmark::RegisterBenchmark(
+            (std::string("Report/") + k.name + "/whole/file" + tail).c_str(), RunReport,
+            Options{k.kind, k.format, Range::kWhole, records, shape, ReportWalk::kFast, true})
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+    for (const char* type : {"summary", "daily", "detailed"}) {
+      for (const char* format : {"text", "json"}) {
+        benchmark::RegisterBenchmark(
+            (std::string("Hrreport/") + type + "/" + format + "/whole/1000000/" +
+             hr::bench::ShapeName(shape))
+                .c_str(),
+            BM_Hrreport, type, format, std::size_t{1000000}, shape)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  // The reference walks, a pass over the records per project and per day.
+  for (const Kind& k : {kinds[0], kinds[2]}) {
+    benchmark::RegisterBenchmark((std::string("Plain/") + k.name + "/whole/100000").c_str(),
+                                 RunReport,
+                                 Options{k.kind, k.format, Range::kWhole, 100000,
+                                         Shape::kRewritten, ReportWalk::kPlain})
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("Disordered/daily/text/100000/fast", BM_DailyDisordered,
+                               ReportWalk::kFast)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Disordered/daily/text/100000/plain", BM_DailyDisordered,
+                               ReportWalk::kPlain)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

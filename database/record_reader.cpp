@@ -32,15 +32,26 @@ const BatchStart kBatchStart;
 constexpr off_t kBatchStartSize = sizeof kBatchStart.bytes;
 constexpr std::uint16_t kRecordClassTag = archive::kClassTagFlag | 1;
 
+// The most bytes a record can take: the batch start, two long texts, the
+// time and the kind.
+constexpr off_t kMaxRecordSpan = kBatchStartSize + 2 * (3 + archive::kMaxTextLength) + 5;
+// How far back from the end the tail is looked for: beyond any batch that
+// a rewrite writes (at most 32764 records of an older version).
+constexpr off_t kMaxTailSearch = 8 << 20;
+// Batch starts near the end whose first record is not whole (bytes inside
+// a text that look like one) passed over before the tail is left to a
+// forward read.
+constexpr int kMaxFalseStarts = 64;
+
 }  // namespace
 
-RecordReader::RecordReader(int fd, bool withComments)
+RecordReader::RecordReader(int fd, bool withComments, off_t from)
     : fd_(fd),
       withComments_(withComments),
       window_(kInitialWindow),
-      windowStart_(kHeaderSize),
-      pos_(kHeaderSize),
-      boundary_(kHeaderSize) {}
+      windowStart_(from),
+      pos_(from),
+      boundary_(from) {}
 
 bool RecordReader::Ensure(off_t from, off_t to) {
   if (from >= windowStart_ && to <= WindowEnd()) return true;
@@ -193,6 +204,187 @@ off_t RecordReader::FindBatchStart(off_t from) {
     }
     s = last + 1;
   }
+}
+
+bool RecordReader::FastView(RecordView& view) {
+  if (pos_ < windowStart_ || pos_ >= WindowEnd()) return false;
+  const std::uint8_t* const b = At(pos_);
+  const std::uint8_t* const e = window_.data() + windowLength_;
+  if (e - b < 2) return false;
+  const std::uint8_t* p;
+  const std::uint16_t tag = GetLittleEndian16(b);
+  if (tag == archive::kNewClassTag) {
+    if (e - b < kBatchStartSize || std::memcmp(b, kBatchStart.bytes, kBatchStartSize) != 0) {
+      return false;
+    }
+    p = b + kBatchStartSize;
+  } else if (tag == kRecordClassTag && inBatch_) {
+    p = b + 2;
+  } else {
+    return false;
+  }
+  const auto text = [&](std::string_view& out) {
+    if (p >= e) return false;
+    std::size_t length = *p;
+    const std::uint8_t* chars = p + 1;
+    if (length == archive::kLongTextMark) {
+      if (e - p < 3) return false;
+      length = GetLittleEndian16(p + 1);
+      chars = p + 3;
+    }
+    if (static_cast<std::size_t>(e - chars) < length) return false;
+    out = std::string_view(reinterpret_cast<const char*>(chars), length);
+    p = chars + length;
+    return true;
+  };
+  if (!text(view.project) || e - p < 5) return false;
+  view.time = static_cast<std::int32_t>(GetLittleEndian32(p));
+  view.kind = *(p + 4);
+  p += 5;
+  if (withComments_) {
+    if (!text(view.comment)) return false;
+  } else {
+    view.comment = {};
+  }
+  // What ParseObject checks needs the bytes a batch start over the end
+  // would take; and any 0xFF 0xFF inside the record sends it the long way.
+  // The tag and the class description hold no batch start after their
+  // first byte, so the look starts behind them.
+  if (e - p < kBatchStartSize - 1 && !atEof_) return false;
+  for (const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2); q < p;
+       ++q) {
+    if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
+  }
+  inBatch_ = true;
+  pos_ = boundary_ = pos_ + (p - b);
+  return true;
+}
+
+RecordReader::Step RecordReader::NextView(RecordView& view) {
+  if (FastView(view)) return Step::kRecord;
+  const Step step = Next(&scratch_);
+  if (step == Step::kRecord) {
+    view.project = scratch_.project;
+    view.time = scratch_.time;
+    view.kind = scratch_.kind;
+    view.comment = scratch_.comment;
+  }
+  return step;
+}
+
+bool RecordReader::CoveredByEarlierRecord(off_t start) {
+  const bool wasInBatch = inBatch_;
+  inBatch_ = true;  // a record tag counts wherever it stands
+  bool covered = false;
+  for (off_t s = std::max<off_t>(kHeaderSize, start - kMaxRecordSpan); s < start && !covered;) {
+    const off_t blockEnd = std::min<off_t>(start + 1, s + 32 * 1024);
+    if (!Ensure(s, blockEnd)) {
+      covered = true;  // a read error, or the file changed under us
+      break;
+    }
+    off_t next = blockEnd - 1;
+    for (off_t i = s; i < blockEnd - 1; ++i) {
+      const std::uint8_t* q = At(i);
+      if (!((q[0] == 0xFF && q[1] == 0xFF) || (q[0] == 0x01 && q[1] == 0x80))) continue;
+      off_t end = 0;
+      const Parse parsed = ParseObject(i, nullptr, end);
+      covered = parsed == Parse::kReadError || (parsed == Parse::kWhole && end > start);
+      next = i + 1;  // the window may have moved
+      break;
+    }
+    s = next;
+  }
+  inBatch_ = wasInBatch;
+  return covered;
+}
+
+off_t RecordReader::SureBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime) {
+  for (off_t s = from;;) {
+    const off_t start = FindBatchStart(s);
+    if (start < 0 || start >= before || error_) return -1;
+    inBatch_ = false;
+    off_t end = 0;
+    const Parse parsed = ParseObject(start, &scratch_, end);
+    if (parsed == Parse::kReadError) return -1;
+    if (parsed == Parse::kWhole && !CoveredByEarlierRecord(start)) {
+      firstTime = scratch_.time;
+      return start;
+    }
+    if (error_) return -1;
+    s = start + 1;
+  }
+}
+
+bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail) {
+  if (size <= static_cast<off_t>(kHeaderSize)) {
+    tail = {};
+    return true;
+  }
+  RecordReader reader(fd, withComments);
+  const off_t limit = std::max<off_t>(kHeaderSize, size - kMaxTailSearch);
+  std::vector<std::uint8_t> chunk;
+  TimeDBObject records[2];
+  int falseStarts = 0;
+  // Batch starts lie below `hi`; each chunk holds [lo, hi) and the bytes of
+  // a batch start over its end.
+  for (off_t hi = size - kBatchStartSize + 1; hi > limit;) {
+    const off_t lo = std::max<off_t>(limit, hi - 64 * 1024);
+    chunk.resize(static_cast<std::size_t>(hi - lo + kBatchStartSize - 1));
+    if (!file::ReadAll(fd, chunk.data(), chunk.size(), lo)) return false;
+    for (std::size_t n = static_cast<std::size_t>(hi - lo); n > 0;) {
+      const void* hit = ::memrchr(chunk.data(), 0xFF, n);
+      if (!hit) break;
+      const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) -
+                                                      chunk.data());
+      n = at;
+      if (std::memcmp(chunk.data() + at, kBatchStart.bytes, kBatchStartSize) != 0) continue;
+      const off_t start = lo + static_cast<off_t>(at);
+      // The walk from this start, as a forward read would take it.
+      int count = 0, last = 0;
+      off_t pos = start;
+      reader.inBatch_ = false;
+      for (;;) {
+        off_t end = 0;
+        const RecordReader::Parse parsed = reader.ParseObject(pos, &records[count > 0 ? 1 - last : 0], end);
+        if (parsed == RecordReader::Parse::kReadError) return false;
+        if (parsed != RecordReader::Parse::kWhole) break;
+        last = count > 0 ? 1 - last : 0;
+        ++count;
+        reader.inBatch_ = true;
+        pos = end;
+      }
+      if (count == 0) {
+        if (++falseStarts > kMaxFalseStarts) return false;
+        continue;
+      }
+      if (pos != size || reader.CoveredByEarlierRecord(start)) return false;
+      tail.any = true;
+      tail.last = std::move(records[last]);
+      tail.boundary = size;
+      return true;
+    }
+    hi = lo;
+  }
+  return false;
+}
+
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
+  RecordReader reader(fd, withComments);
+  off_t best = kHeaderSize;
+  // Below this the walk from the start is cheaper than a further step.
+  constexpr off_t kClose = 64 * 1024;
+  for (off_t lo = kHeaderSize, hi = size; hi - lo > kClose;) {
+    const off_t mid = lo + (hi - lo) / 2;
+    std::int32_t firstTime = 0;
+    const off_t found = reader.SureBatchStartFrom(mid, hi, firstTime);
+    if (found >= 0 && firstTime < start) {
+      best = found;
+      lo = found + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return best;
 }
 
 RecordReader::Step RecordReader::Next(TimeDBObject* record) {

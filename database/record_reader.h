@@ -5,17 +5,35 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "database/time_db_object.h"
 
 namespace hr {
 
+struct RecordTail;
+
+// A whole record as the reader met it: the texts point into the reader's
+// window and stay valid until its next step.
+struct RecordView {
+  std::string_view project;
+  std::int32_t time = 0;
+  std::int16_t kind = kPunchOut;
+  std::string_view comment;
+
+  bool IsPunchIn() const { return kind != 0; }
+};
+
+inline RecordView ViewOf(const TimeDBObject& record) {
+  return {record.project, record.time, record.kind, record.comment};
+}
+
 class RecordReader {
  public:
-  // Reads `fd` (not owned) from offset kHeaderSize on. Version 0x10 records
-  // have no comment.
-  RecordReader(int fd, bool withComments);
+  // Reads `fd` (not owned) from `from` on, a batch start or kHeaderSize.
+  // Version 0x10 records have no comment.
+  RecordReader(int fd, bool withComments, off_t from = kHeaderSize);
 
   enum class Step { kRecord, kEnd, kReadError };
   // The next whole record, read into `record`; with nullptr the record is
@@ -23,6 +41,15 @@ class RecordReader {
   // A damaged place is skipped up to the next batch start; kEnd comes at
   // the end of the file, kReadError when the disk fails a read.
   Step Next(TimeDBObject* record);
+  // The same without building the record: a record that lies whole in the
+  // window is taken where it lies, anything else goes through Next.
+  Step NextView(RecordView& view);
+
+  // The offset of the first batch start at or after `from` that a forward
+  // read of the whole file surely meets as a batch start (no whole record
+  // that begins before it reaches over it), with the time of its first
+  // record; -1 when there is none before `before` or a read failed.
+  off_t SureBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime);
 
   // Bytes skipped so far: damaged places and a cut tail.
   std::uint64_t SkippedBytes() const { return skipped_; }
@@ -35,6 +62,18 @@ class RecordReader {
  private:
   enum class Parse { kWhole, kDamaged, kEnd, kReadError };
   Parse ParseObject(off_t pos, TimeDBObject* record, off_t& end);
+  bool FastView(RecordView& view);
+  // Whether some whole record that begins before `start` ends after it:
+  // then `start` lies inside that record's text and is no batch start to a
+  // forward read. Also true on a read error (nothing is sure then).
+  bool CoveredByEarlierRecord(off_t start);
+  friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+
+// Where a read for the records from `start` on may begin, found by
+// bisecting over batch starts: the last batch start a forward read surely
+// meets whose first record is earlier than `start`, or kHeaderSize. Punches
+// are stored in time order, so what lies before it is earlier still.
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
   // The offset of the next class description at or after `from`, -1 when
   // there is none; sets error_ on a read error.
   off_t FindBatchStart(off_t from);
@@ -56,6 +95,28 @@ class RecordReader {
   off_t end_ = -1;
   bool inBatch_ = false;
   std::uint64_t skipped_ = 0;
+  TimeDBObject scratch_;  // the record NextView built the slow way
 };
+
+// The last whole record of a file and where its record area ends.
+struct RecordTail {
+  bool any = false;  // the file holds a whole record
+  TimeDBObject last;
+  off_t boundary = kHeaderSize;  // where the last whole record ends
+};
+
+// Finds the tail by reading back from the end of a file of `size` bytes:
+// the last batch start whose walk ends exactly at the end of the file, and
+// that a forward read surely meets as a batch start. That walk is what a
+// read of the whole file ends with, so the tail is the same. False when no
+// such start lies near the end (a damaged or cut tail, a record that may
+// hide a batch start in a text, a read error): a forward read decides then.
+bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+
+// Where a read for the records from `start` on may begin, found by
+// bisecting over batch starts: the last batch start a forward read surely
+// meets whose first record is earlier than `start`, or kHeaderSize. Punches
+// are stored in time order, so what lies before it is earlier still.
+off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
 
 }  // namespace hr

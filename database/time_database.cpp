@@ -30,13 +30,14 @@ void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
   if (withComment) out.Text(record.comment);
 }
 
-// One batch per table: a further batch starts whenever the table is full.
+// Batches of kRewriteBatch records: a damaged byte then hides at most the
+// rest of its batch from every reader, as with the batches punching makes.
 std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
   archive::ArchiveWriter out;
-  for (const TimeDBObject& record : records) {
-    if (out.NextIndex() > archive::kMaxIndex) out.ResetTable();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0 && i % kRewriteBatch == 0) out.ResetTable();
     out.ObjectTag(kRecordClass);
-    WriteRecordBody(out, record);
+    WriteRecordBody(out, records[i]);
   }
   return out.Take();
 }
@@ -102,6 +103,21 @@ LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& si
   return outcome;
 }
 
+// Keeps only the last record read.
+struct LastOnly {
+  TimeDBObject records[2];
+  int next = 0;
+  bool any = false;
+  void Expect(long long) {}
+  TimeDBObject* Next() { return &records[next]; }
+  void Keep() {
+    any = true;
+    next = 1 - next;
+  }
+  void Drop() {}
+  TimeDBObject& Last() { return records[1 - next]; }
+};
+
 // Walks over the records without building them.
 struct BoundaryOnly {
   void Expect(long long) {}
@@ -158,6 +174,32 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
   const LoadOutcome got = ReadRecordsFrom(fd.Get(), st.st_size, header, sink, area);
   if (outcome) *outcome = got;
   return true;
+}
+
+namespace {
+
+// The file kept beside itself: a name that already holds this very file
+// (a hard link an earlier read or rewrite made) is taken again, so reading
+// a damaged file again and again leaves one copy.
+std::string KeepCopy(const std::string& fileName) {
+  const std::string path = file::ResolvedPath(fileName);
+  struct stat original, kept;
+  if (::stat(path.c_str(), &original) == 0) {
+    for (int n = 1; n < 1000; ++n) {
+      const std::string name = path + ".backup-" + std::to_string(n);
+      if (::stat(name.c_str(), &kept) != 0) break;
+      if (file::SameFile(original, kept)) return name;
+    }
+  }
+  return file::KeepBeside(path, ".backup-");
+}
+
+}  // namespace
+
+std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes) {
+  const std::string copy = KeepCopy(fileName);
+  std::string text = std::to_string(skippedBytes) + " bytes of the database could not be read";
+  return copy.empty() ? text + "." : text + "; a copy is kept as " + copy;
 }
 
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
@@ -239,7 +281,14 @@ bool TimeDatabase::ReadFile(Sink& sink, FileAt& from) {
   lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
   header_ = header;
   if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  NoteSkippedBytes(lastLoad_.skippedBytes);
   return true;
+}
+
+void TimeDatabase::NoteSkippedBytes(std::uint64_t skippedBytes) {
+  if (skippedBytes == 0 || skipTold_ || !view_) return;
+  skipTold_ = true;
+  view_->ShowFileError(KeptCopyText(fileName_, skippedBytes));
 }
 
 bool TimeDatabase::LoadRecords() {
@@ -268,6 +317,54 @@ bool TimeDatabase::ScanRecords(const std::function<void(TimeDBObject&&)>& onReco
   OneAtATime sink{onRecord, {}};
   FileAt from;
   return ReadFile(sink, from);
+}
+
+bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
+  any = false;
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  struct stat st;
+  if (fd < 0 || !StatReadable(fd, st)) {
+    lastLoad_ = {LoadEnd::kReadError, 0};
+    return false;
+  }
+  const FileAt from{file::IdentityOf(st), static_cast<long long>(st.st_size)};
+  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+    std::uint8_t bytes[kHeaderSize];
+    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
+  }
+  RecordTail tail;
+  if (FindTailFromEnd(fd, st.st_size, header_.version != kVersionWithoutComments, tail)) {
+    knownBoundary_ = from;
+    any = tail.any;
+    if (any) last = std::move(tail.last);
+    return true;
+  }
+  // A damaged or doubtful tail: the forward read decides, as it always did.
+  LastOnly sink;
+  AreaEnd area;
+  DatabaseHeader header = header_;
+  lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
+  header_ = header;
+  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
+  NoteSkippedBytes(lastLoad_.skippedBytes);
+  any = sink.any;
+  if (any) last = std::move(sink.Last());
+  return true;
+}
+
+bool TimeDatabase::ReadOpenFile(
+    const std::function<void(int fd, off_t size, bool withComments)>& read) {
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  struct stat st;
+  if (fd < 0 || !StatReadable(fd, st)) return false;
+  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+    std::uint8_t bytes[kHeaderSize];
+    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
+  }
+  read(fd, st.st_size, header_.version != kVersionWithoutComments);
+  return true;
 }
 
 const TimeDBObject* TimeDatabase::NextRecord() {
@@ -310,6 +407,13 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
   // boundary (mostly its own last punch).
   if (size <= static_cast<off_t>(kHeaderSize) || now == knownBoundary_) return true;
   DatabaseHeader header;
+  std::uint8_t bytes[kHeaderSize];
+  if (!file::ReadAll(fd, bytes, kHeaderSize, 0)) return false;
+  header = DatabaseHeader::FromBytes(bytes);
+  // Mostly the end is a boundary, which the tail read back from the end
+  // shows; only a doubtful tail is walked to from the start.
+  RecordTail tail;
+  if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail)) return true;
   BoundaryOnly sink;
   AreaEnd area;
   if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
@@ -386,7 +490,7 @@ bool TimeDatabase::RewriteFile() {
   std::string backup;
   if (recordsLoaded_ && lastLoad_.end == LoadEnd::kSkipped) {
     // The skipped bytes may hold what a later repair can still read.
-    backup = file::KeepBeside(file::ResolvedPath(fileName_), ".backup-");
+    backup = KeepCopy(fileName_);
     if (backup.empty()) return false;
   }
   if (!file::ReplaceFile(fileName_, contents)) {
@@ -430,6 +534,7 @@ void TimeDatabase::ConvertOldFormat() {
 // --- Punch operations ------------------------------------------------------
 
 void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) {
+  if (fileName != fileName_) skipTold_ = false;
   fileName_ = fileName;
   previousKnown_ = false;
   header_ = DatabaseHeader::Fresh();
@@ -443,9 +548,10 @@ void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) 
   if (!punchedIn_ && !createNew) {
     // The header byte is a hint; the last record decides. A writer killed
     // between the record and the header leaves the byte saying "out".
-    bool lastIsIn = false;
-    ScanRecords([&](TimeDBObject&& record) { lastIsIn = record.IsPunchIn(); });
-    if (lastIsIn) {
+    TimeDBObject last;
+    bool any = false;
+    ReadLastRecord(last, any);
+    if (any && last.IsPunchIn()) {
       header_.punchedInByte = 1;
       punchedIn_ = true;
     }
@@ -509,29 +615,23 @@ void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) 
 }
 
 bool TimeDatabase::RestoreStateAtOpen(bool warn) {
-  if (!LoadRecords()) return false;
-  const TimeDBObject* last = LastRecord();
-  if (!last) {
-    FreeRecords();
-    return false;
-  }
-  currentProject_ = last->project;
-  previousProject_ = last->project;
+  TimeDBObject last;
+  bool any = false;
+  if (!ReadLastRecord(last, any) || !any) return false;
+  currentProject_ = last.project;
+  previousProject_ = last.project;
   previousKnown_ = true;
-  if (!last->IsPunchIn()) {
+  if (!last.IsPunchIn()) {
     punchedIn_ = false;
     header_.punchedInByte = 0;
-    FreeRecords();
     return false;
   }
   if (!warn || !view_) {
     if (view_) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
-    FreeRecords();
     return true;
   }
-  const std::string project = last->project;
-  const std::int32_t punchInTime = last->time;
-  FreeRecords();
+  const std::string project = last.project;
+  const std::int32_t punchInTime = last.time;
   PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
   using Choice = PunchView::ActiveChoice;
   if (answer.choice == Choice::kRemain || answer.choice == Choice::kCancel) {
@@ -550,14 +650,10 @@ bool TimeDatabase::PreviousProject(std::string& project) {
     project = previousProject_;
     return true;
   }
-  if (!LoadRecords()) return false;
-  const TimeDBObject* last = LastRecord();
-  if (!last) {
-    FreeRecords();
-    return false;
-  }
-  previousProject_ = last->project;
-  FreeRecords();
+  TimeDBObject last;
+  bool any = false;
+  if (!ReadLastRecord(last, any) || !any) return false;
+  previousProject_ = std::move(last.project);
   previousKnown_ = true;
   project = previousProject_;
   return true;

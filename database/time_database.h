@@ -7,6 +7,8 @@
 // punches never interleave their bytes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,7 +59,10 @@ class TimeDatabase {
   // --- File operations ---------------------------------------------------
 
   const std::string& FileName() const { return fileName_; }
-  void SetFileName(std::string name) { fileName_ = std::move(name); }
+  void SetFileName(std::string name) {
+    fileName_ = std::move(name);
+    skipTold_ = false;
+  }
   DatabaseHeader& Header() { return header_; }
   const DatabaseHeader& Header() const { return header_; }
 
@@ -80,6 +85,19 @@ class TimeDatabase {
   // readers whose memory must not grow with the file; sets LastLoad.
   bool ScanRecords(const std::function<void(TimeDBObject&&)>& onRecord);
   const LoadOutcome& LastLoad() const { return lastLoad_; }
+  // Shows, once for the file, that a read skipped `skippedBytes` damaged
+  // bytes (KeptCopyText); the file's own reads call it, a caller reading
+  // with ReadOpenFile calls it after.
+  void NoteSkippedBytes(std::uint64_t skippedBytes);
+  // The last whole record of the file, read back from its end; only a
+  // damaged tail costs a read of the whole file (which sets LastLoad).
+  // `any` is false when the file holds no record. Reads the header copy.
+  // False only when the file cannot be opened.
+  bool ReadLastRecord(TimeDBObject& last, bool& any);
+  // Opens the file for reading (shared lock) and hands it to `read` with
+  // its size and whether its records hold comments; reads the header copy.
+  // False, calling nothing, when the file cannot be opened.
+  bool ReadOpenFile(const std::function<void(int fd, off_t size, bool withComments)>& read);
   // The record at the cursor, moving on; nullptr after the last.
   const TimeDBObject* NextRecord();
   const TimeDBObject* LastRecord() const;
@@ -169,6 +187,7 @@ class TimeDatabase {
   std::string lastTailPath_;
   UniqueFd held_;
   bool heldForWriting_ = false;
+  bool skipTold_ = false;
 
   template <typename Sink>
   bool ReadFile(Sink& sink, FileAt& from);
@@ -186,8 +205,17 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       LoadOutcome* outcome = nullptr);
 
+// Keeps a file whose read skipped damaged bytes beside itself as
+// <name>.backup-N (a copy kept before of the same file is taken again) and
+// gives the line that says so: "N bytes of the database could not be read;
+// a copy is kept as NAME". Without a copy the line ends after "read".
+std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes);
+
+// The most records a rewrite puts in one batch.
+inline constexpr std::size_t kRewriteBatch = 256;
+
 // The records in the stored encoding without header, as a rewrite writes
-// them: one batch, and a further one whenever a batch's index range is full.
+// them: a batch for each kRewriteBatch records.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
 
 // Test seam: called after each flushed write of AppendRecord, with 1 after

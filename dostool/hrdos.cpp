@@ -71,12 +71,7 @@ DosDatabase::Opened DosDatabase::Open() {
   punchedIn_ = file_.Header().punchedInByte == 1;
   TimeDBObject last;
   bool any = false;
-  if (!file_.ScanRecords([&](TimeDBObject&& record) {
-        last = std::move(record);
-        any = true;
-      })) {
-    return Opened::kUnreadable;
-  }
+  if (!file_.ReadLastRecord(last, any)) return Opened::kUnreadable;
   // The last record decides, the header byte is a hint: a run killed between
   // writing the record and the header leaves it stale either way.
   if (any) punchedIn_ = last.IsPunchIn();

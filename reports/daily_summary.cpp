@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <numeric>
 
 #include "database/clock.h"
 #include "database/time_text.h"
+#include "reports/detailed_json.h"
 
 namespace hr {
 
@@ -42,13 +44,13 @@ class DayWalk {
   // A record of the day, in stored order. An open session that a punch in
   // replaces counts nothing more; a punch out's amount goes to the open
   // session, whatever project it names.
-  void Take(const TimeDBObject& record) {
-    if (record.IsPunchIn()) {
-      sessionStart_ = record.time;
-      sessionProject_ = record.project;
+  void Take(std::string_view project, std::int32_t time, bool punchIn) {
+    if (punchIn) {
+      sessionStart_ = time;
+      sessionProject_ = project;
       open_ = true;
     } else if (open_) {
-      table_.Add(sessionProject_, AddSeconds(0, record.time - sessionStart_));
+      table_.Add(sessionProject_, AddSeconds(0, time - sessionStart_));
       open_ = false;
     }
   }
@@ -139,6 +141,12 @@ class DayIndex {
 }  // namespace
 
 void WriteDailySummaryHeading(const ReportRequest& request, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteDailySummaryHeading(request, buffered);
+}
+
+void WriteDailySummaryHeading(const ReportRequest& request, ReportOut& out) {
+  if (request.format == ReportFormat::kJson) return;
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Daily Project Summary Report,,");
@@ -158,12 +166,55 @@ void WriteDailySummaryHeading(const ReportRequest& request, std::ostream& out) {
 
 void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
                    const DayProjectTable& table, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteDayBlock(request, dayCursor, table, buffered);
+}
+
+void DayBlocks::Write(std::int64_t dayCursor, const DayProjectTable& table) {
+  if (request_.format != ReportFormat::kJson) {
+    WriteDayBlock(request_, dayCursor, table, out_);
+    return;
+  }
+  // Laid out as nlohmann's dump(2) lays out the document, keys in order.
+  text_ = written_++ == 0 ? "{\n  \"days\": [\n" : ",\n";
+  text_ += "    {\n      \"date\": \"";
+  text_ += DateText(static_cast<std::int32_t>(dayCursor), "%Y-%m-%d");
+  text_ += "\",\n      \"projects\": [";
+  std::int32_t dayTotal = 0;
+  const char* separator = "\n";
+  table.ForEachEntry([&](const DayProjectTable::Entry& entry) {
+    dayTotal = AddSeconds(dayTotal, entry.seconds);
+    text_ += separator;
+    text_ += "        {\n          \"project\": ";
+    text_ += names_.Of(entry.name);
+    text_ += ",\n          \"seconds\": ";
+    text_ += std::to_string(entry.seconds);
+    text_ += "\n        }";
+    separator = ",\n";
+  });
+  text_ += "\n      ],\n      \"seconds\": ";
+  text_ += std::to_string(dayTotal);
+  text_ += "\n    }";
+  out_.Append(text_);
+}
+
+void DayBlocks::Finish() {
+  if (request_.format != ReportFormat::kJson) return;
+  std::string text = written_ == 0 ? "{\n  \"days\": []" : "\n  ]";
+  text += ",\n  \"end\": " + nlohmann::json(IsoTimeText(request_.end)).dump();
+  text += ",\n  \"start\": " + nlohmann::json(IsoTimeText(request_.start)).dump();
+  text += "\n}\n";
+  out_.Append(text);
+}
+
+void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
+                   const DayProjectTable& table, ReportOut& out) {
   const bool text = request.format == ReportFormat::kText;
   const ReportFormat form = request.format;
   std::int32_t dayTotal = 0;
   std::string line;
   bool first = true;
-  for (const DayProjectTable::Entry& entry : table.Listing()) {
+  table.ForEachEntry([&](const DayProjectTable::Entry& entry) {
     dayTotal = AddSeconds(dayTotal, entry.seconds);
     line.clear();
     if (text) {
@@ -183,7 +234,7 @@ void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
     line += FormatDuration(entry.seconds, request.durationFormat, form);
     WriteLine(out, line);
     first = false;
-  }
+  });
   if (text) {
     WriteLine(out, std::string(56, ' ') + std::string(10, '-'));
     WriteLine(out, "                                           Total Time: " +
@@ -275,6 +326,14 @@ bool RecordDateRange(const std::vector<TimeDBObject>& records, std::int32_t& ear
 
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                            std::ostream& out) {
+  ReportOut buffered(out);
+  DayBlocks blocks(request, buffered);
+  WriteDailySummaryBody(request, records, blocks);
+  blocks.Finish();
+}
+
+void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                           DayBlocks& blocks) {
   std::int32_t earliest = 0, latest = 0;
   if (!RecordDateRange(records, earliest, latest)) return;
   std::string carryOverProject;
@@ -285,11 +344,68 @@ void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeD
   while (cursor < to) {
     const DayBounds day = BoundsOfDay(cursor);
     DayWalk dayWalk(day, carryOverProject, table);
-    index.ForEachOfDay(day, [&](const TimeDBObject& record) { dayWalk.Take(record); });
+    index.ForEachOfDay(day, [&](const TimeDBObject& record) {
+      dayWalk.Take(record.project, record.time, record.IsPunchIn());
+    });
     dayWalk.Finish(carryOverProject);
-    if (!table.Empty()) WriteDayBlock(request, cursor, table, out);
+    if (!table.Empty()) blocks.Write(cursor, table);
     if (!NextDayCursor(cursor, cursor)) break;
   }
+}
+
+void DailyWalk::Take(const RecordView& record) {
+  if (done_) return;
+  if (!started_) {
+    // The first day is the later of the range's and the first record's.
+    started_ = true;
+    const std::int64_t first = BoundsOfDay(record.time).dayStart;
+    cursor_ = request_.start < first ? first : request_.start;
+    day_ = BoundsOfDay(cursor_);
+  }
+  latest_ = record.time;
+  // The days before this record are done: it is later than each, and so is
+  // the last record, which ends the span.
+  while (record.time > day_.dayEnd) {
+    FinishDay();
+    if (done_) return;
+  }
+  if (record.time < day_.dayStart) return;  // before the span, or in no day
+  if (keptCount_ == kept_.size()) kept_.emplace_back();
+  Kept& kept = kept_[keptCount_++];
+  kept.time = record.time;
+  kept.punchIn = record.IsPunchIn();
+  if (kept.punchIn) kept.project.assign(record.project);
+}
+
+void DailyWalk::FinishDay() {
+  if (!(cursor_ < request_.end)) {
+    done_ = true;
+    return;
+  }
+  DayWalk dayWalk(day_, carryOverProject_, table_);
+  for (std::size_t i = 0; i < keptCount_; ++i) {
+    dayWalk.Take(kept_[i].project, kept_[i].time, kept_[i].punchIn);
+  }
+  dayWalk.Finish(carryOverProject_);
+  if (!table_.Empty()) blocks_.Write(cursor_, table_);
+  if (!NextDayCursor(cursor_, cursor_)) {
+    done_ = true;
+    return;
+  }
+  day_ = BoundsOfDay(cursor_);
+  // Where days overlap (an hour that repeats), the next day takes the
+  // overlap's records too.
+  std::size_t first = 0;
+  while (first < keptCount_ && kept_[first].time < day_.dayStart) ++first;
+  for (std::size_t i = first; i < keptCount_; ++i) std::swap(kept_[i - first], kept_[i]);
+  keptCount_ -= first;
+}
+
+void DailyWalk::Finish() {
+  if (!started_) return;
+  const std::int64_t last = BoundsOfDay(latest_).dayEnd;
+  const std::int64_t to = request_.end > last ? last : request_.end;
+  while (!done_ && cursor_ < to) FinishDay();
 }
 
 }  // namespace hr

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/record_reader.h"
 #include "database/time_db_object.h"
 #include "reports/report_common.h"
 
@@ -34,6 +35,13 @@ class DayProjectTable {
   void Clear();
   // Buckets 0 to 16, each chain from front to back.
   std::vector<Entry> Listing() const;
+  // The same entries in the same order, without copying them.
+  template <class Visit>
+  void ForEachEntry(Visit&& visit) const {
+    for (const std::vector<Entry>& chain : chains_) {
+      for (auto entry = chain.rbegin(); entry != chain.rend(); ++entry) visit(*entry);
+    }
+  }
 
  private:
   // Each chain is kept back to front, so entering a name is a push_back.
@@ -67,11 +75,60 @@ bool RecordDateRange(const std::vector<TimeDBObject>& records, std::int32_t& ear
                      std::int32_t& latest);
 
 void WriteDailySummaryHeading(const ReportRequest& request, std::ostream& out);
+void WriteDailySummaryHeading(const ReportRequest& request, ReportOut& out);
 
 // One day's block: a line per table entry in table order, the first with
 // the date, then the day's total.
 void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
                    const DayProjectTable& table, std::ostream& out);
+void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
+                   const DayProjectTable& table, ReportOut& out);
+
+// The days as they are done: their blocks, or in JSON the document whose
+// "days" they fill.
+class DayBlocks {
+ public:
+  DayBlocks(const ReportRequest& request, ReportOut& out) : request_(request), out_(out) {}
+  void Write(std::int64_t dayCursor, const DayProjectTable& table);
+  // The end of the JSON document.
+  void Finish();
+
+ private:
+  const ReportRequest& request_;
+  ReportOut& out_;
+  std::size_t written_ = 0;
+  std::string text_;
+  JsonTextCache names_;
+};
+
+// The daily summary's days over records in ascending time order, met one
+// at a time; a day's records are kept until the day is done.
+class DailyWalk {
+ public:
+  DailyWalk(const ReportRequest& request, DayBlocks& blocks) : request_(request), blocks_(blocks) {}
+  void Take(const RecordView& record);
+  void Finish();
+
+ private:
+  struct Kept {
+    std::string project;  // of a punch in only
+    std::int32_t time = 0;
+    bool punchIn = false;
+  };
+  void FinishDay();
+
+  const ReportRequest& request_;
+  DayBlocks& blocks_;
+  bool started_ = false;
+  bool done_ = false;
+  std::int64_t cursor_ = 0;
+  DayBounds day_;
+  std::int32_t latest_ = 0;
+  std::string carryOverProject_;
+  DayProjectTable table_;
+  std::vector<Kept> kept_;  // [0, keptCount_) are the day's records
+  std::size_t keptCount_ = 0;
+};
 
 // The lines after the heading: one block per day of the span with entries.
 // Each day takes, in stored order, the records of the day before the first
@@ -80,6 +137,8 @@ void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
 // the day is over, and is carried over to the next day.
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                            std::ostream& out);
+void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                           DayBlocks& blocks);
 
 inline void WriteDailySummary(const ReportRequest& request,
                               const std::vector<TimeDBObject>& records, std::ostream& out) {

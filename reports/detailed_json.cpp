@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
 namespace hr {
 
@@ -60,16 +59,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-nlohmann::json Session(const TimeDBObject& punchIn, const TimeDBObject* punchOut, bool open) {
-  nlohmann::json session;
-  session["project"] = TextAsUtf8(punchIn.project);
-  session["start"] = IsoTimeText(punchIn.time);
-  session["end"] = punchOut ? nlohmann::json(IsoTimeText(punchOut->time)) : nlohmann::json();
-  session["comment"] = TextAsUtf8(punchIn.comment);
-  session["open"] = open;
-  return session;
-}
-
 }  // namespace
 
 std::string TextAsUtf8(std::string_view text) {
@@ -97,22 +86,57 @@ std::string IsoTimeText(std::int32_t time) {
   return std::string(text) + zone;
 }
 
+void DetailedJsonWalk::WriteSession(const std::int32_t* end, bool open) {
+  text_ = written_++ == 0 ? "[\n" : ",\n";
+  text_ += "  {\n    \"comment\": ";
+  text_ += JsonText(comment_);
+  text_ += ",\n    \"duration\": ";
+  text_ += end ? std::to_string(std::int64_t{*end} - start_) : "null";
+  text_ += ",\n    \"end\": ";
+  if (end) {
+    clock_.Set(*end);
+    text_ += '"';
+    AppendIsoTime(text_, clock_);
+    text_ += '"';
+  } else {
+    text_ += "null";
+  }
+  text_ += open ? ",\n    \"open\": true" : ",\n    \"open\": false";
+  text_ += ",\n    \"project\": ";
+  text_ += names_.Of(project_);
+  text_ += ",\n    \"start\": \"";
+  clock_.Set(start_);
+  AppendIsoTime(text_, clock_);
+  text_ += "\"\n  }";
+  out_.Append(text_);
+}
+
+void DetailedJsonWalk::Take(const RecordView& record) {
+  if (!request_.InRange(record.time)) return;
+  if (record.IsPunchIn()) {
+    if (inSession_) WriteSession(nullptr, false);
+    inSession_ = true;
+    start_ = record.time;
+    project_.assign(record.project);
+    comment_.assign(record.comment);
+  } else if (inSession_) {
+    WriteSession(&record.time, false);
+    inSession_ = false;
+  }
+}
+
+void DetailedJsonWalk::Finish() {
+  if (inSession_) WriteSession(nullptr, true);
+  inSession_ = false;
+  out_.Append(written_ == 0 ? "[]\n" : "\n]\n");
+}
+
 void WriteDetailedJson(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                        std::ostream& out) {
-  nlohmann::json sessions = nlohmann::json::array();
-  const TimeDBObject* punchIn = nullptr;  // of the session open in the listing
-  for (const TimeDBObject& record : records) {
-    if (!request.InRange(record.time)) continue;
-    if (record.IsPunchIn()) {
-      if (punchIn) sessions.push_back(Session(*punchIn, nullptr, false));
-      punchIn = &record;
-    } else if (punchIn) {
-      sessions.push_back(Session(*punchIn, &record, false));
-      punchIn = nullptr;
-    }
-  }
-  if (punchIn) sessions.push_back(Session(*punchIn, nullptr, true));
-  out << sessions.dump(2) << '\n';
+  ReportOut buffered(out);
+  DetailedJsonWalk walk(request, buffered);
+  for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
+  walk.Finish();
 }
 
 }  // namespace hr

@@ -1,6 +1,7 @@
 // The punch history as JSON for scripts: one array of sessions, each with
 // its project, start, end (ISO 8601 with the zone offset, null while none),
-// comment and whether it is still punched in.
+// duration in seconds (null while no end), comment and whether it is still
+// punched in.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,35 @@
 #include <string_view>
 #include <vector>
 
+#include "database/record_reader.h"
 #include "database/time_db_object.h"
+#include "reports/report_common.h"
 #include "reports/report_request.h"
 
 namespace hr {
+
+// The sessions written as the records come in stored order, each as soon
+// as it ends; the layout is that of nlohmann's dump(2), keys in order.
+class DetailedJsonWalk {
+ public:
+  DetailedJsonWalk(const ReportRequest& request, ReportOut& out) : request_(request), out_(out) {}
+  void Take(const RecordView& record);
+  // The session still open and the array's end.
+  void Finish();
+
+ private:
+  void WriteSession(const std::int32_t* end, bool open);
+
+  const ReportRequest& request_;
+  ReportOut& out_;
+  LocalClock clock_;
+  std::string text_;
+  std::size_t written_ = 0;
+  bool inSession_ = false;
+  std::int32_t start_ = 0;
+  std::string project_, comment_;  // of the session's punch in
+  JsonTextCache names_;
+};
 
 // Sessions follow the detailed report's rules over the records in the
 // range: a punch in opens one, the punch out right after it closes it; a

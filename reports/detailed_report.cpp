@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "database/time_text.h"
-
 namespace hr {
 
-void WriteDetailedHeading(const ReportRequest& request, std::ostream& out) {
+void WriteDetailedHeading(const ReportRequest& request, ReportOut& out) {
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Project Name,In/Out,Date,Time,Total Time,Comment");
     return;
@@ -18,87 +16,79 @@ void WriteDetailedHeading(const ReportRequest& request, std::ostream& out) {
   WriteLine(out, std::string(77, '-'));
 }
 
-namespace {
-
-struct Session {
-  bool lastWasIn = false;
-  std::int32_t sessionStart = 0;
-  const TimeDBObject* punchIn = nullptr;  // project and comment of the session
-};
-
-void WriteTextRecord(const ReportRequest& request, const TimeDBObject& record,
-                     const Session& session, std::string& line) {
-  line.clear();
-  AppendColumn(line, record.project, 30);
-  line += record.IsPunchIn() ? "   In   " : "   Out  ";
-  line += DateText(record.time);
-  line += ' ';
-  const std::string time = FormatTime(record.time, true, request.use24Hour, false);
-  if (time.size() == 8) line += ' ';
-  line += time;
-  if (!record.IsPunchIn() && session.lastWasIn) {
-    line += FormatDuration(AddSeconds(record.time, -std::int64_t{session.sessionStart}),
-                           request.durationFormat, ReportFormat::kText);
-    line += "   ";
-    line += session.punchIn->comment;
-  }
+void WriteDetailedHeading(const ReportRequest& request, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteDetailedHeading(request, buffered);
 }
 
-void WriteCsvRecord(const ReportRequest& request, const TimeDBObject& record,
-                    const Session& session, std::string& line) {
-  line = QuoteCsvField(record.project);
-  line += record.IsPunchIn() ? ",In," : ",Out,";
-  line += DateText(record.time);
-  line += ',';
-  line += FormatTime(record.time, true, request.use24Hour, true);
-  if (!record.IsPunchIn() && session.lastWasIn) {
-    line += ',';
-    line += FormatDuration(AddSeconds(record.time, -std::int64_t{session.sessionStart}),
-                           request.durationFormat, ReportFormat::kCsv);
-    line += ',';
-    line += QuoteCsvField(session.punchIn->comment);
+void DetailedWalk::Take(const RecordView& record) {
+  if (!request_.InRange(record.time)) return;
+  const bool text = request_.format == ReportFormat::kText;
+  const bool punchIn = record.IsPunchIn();
+  clock_.Set(record.time);
+  line_.clear();
+  time_.clear();
+  AppendTimeOfDay(time_, clock_, request_.use24Hour, /*blankBeforeSuffix=*/!text);
+  const bool closes = !punchIn && lastWasIn_;
+  if (text) {
+    AppendColumn(line_, record.project, 30);
+    line_ += punchIn ? "   In   " : "   Out  ";
+    line_ += clock_.Date();
+    line_ += ' ';
+    if (time_.size() == 8) line_ += ' ';
+    line_ += time_;
+    if (closes) {
+      line_ += FormatDuration(AddSeconds(record.time, -std::int64_t{sessionStart_}),
+                              request_.durationFormat, ReportFormat::kText);
+      line_ += "   ";
+      AppendText(line_, punchInComment_);
+    }
   } else {
-    line += ",,";
+    AppendCsvField(line_, record.project);
+    line_ += punchIn ? ",In," : ",Out,";
+    line_ += clock_.Date();
+    line_ += ',';
+    line_ += time_;
+    if (closes) {
+      line_ += ',';
+      line_ += FormatDuration(AddSeconds(record.time, -std::int64_t{sessionStart_}),
+                              request_.durationFormat, ReportFormat::kCsv);
+      line_ += ',';
+      AppendCsvField(line_, punchInComment_);
+    } else {
+      line_ += ",,";
+    }
+  }
+  WriteLine(out_, line_);
+  lastWasIn_ = punchIn;
+  if (punchIn) {
+    sessionStart_ = record.time;
+    punchInProject_.assign(record.project);
+    punchInComment_.assign(record.comment);
   }
 }
 
-}  // namespace
+void DetailedWalk::Finish() {
+  if (!lastWasIn_) return;
+  line_.clear();
+  if (request_.format == ReportFormat::kText) {
+    AppendColumn(line_, punchInProject_, 30);
+    line_ += "   -- Still Punched In --               ";
+    AppendText(line_, punchInComment_);
+  } else {
+    AppendCsvField(line_, punchInProject_);
+    line_ += ",-- Still Punched In --,,,,";
+    AppendCsvField(line_, punchInComment_);
+  }
+  WriteLine(out_, line_);
+}
 
 void WriteDetailedRecords(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                           std::ostream& out) {
-  const bool text = request.format == ReportFormat::kText;
-  Session session;
-  std::string line;
-  for (const TimeDBObject& record : records) {
-    if (!request.InRange(record.time)) continue;
-    if (text) {
-      WriteTextRecord(request, record, session, line);
-    } else {
-      WriteCsvRecord(request, record, session, line);
-    }
-    WriteLine(out, line);
-    if (record.IsPunchIn()) {
-      session.lastWasIn = true;
-      session.sessionStart = record.time;
-      session.punchIn = &record;
-    } else {
-      session.lastWasIn = false;
-    }
-  }
-  if (session.lastWasIn) {
-    const TimeDBObject& punchIn = *session.punchIn;
-    if (text) {
-      line.clear();
-      AppendColumn(line, punchIn.project, 30);
-      line += "   -- Still Punched In --               ";
-      line += punchIn.comment;
-    } else {
-      line = QuoteCsvField(punchIn.project);
-      line += ",-- Still Punched In --,,,,";
-      line += QuoteCsvField(punchIn.comment);
-    }
-    WriteLine(out, line);
-  }
+  ReportOut buffered(out);
+  DetailedWalk walk(request, buffered);
+  for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
+  walk.Finish();
 }
 
 }  // namespace hr

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "      --db=FILE        the database; default: the one named in HRLOG.INI\n"
     "      --type=TYPE      summary (time per project), daily (per day and\n"
     "                       project) or detailed (every punch); default: summary\n"
-    "      --format=FORM    text, csv, or json (detailed only); default: text\n"
+    "      --format=FORM    text, csv or json; default: text\n"
     "      --from=DATE      the starting date; default: January 1 of this year\n"
     "      --to=DATE        the ending date; default: today\n"
     "      --clock=12|24    times of day in the detailed report; default: the\n"
@@ -245,11 +245,6 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
     ListProjects(SettingsFile(), out);
     return out.flush() ? 0 : kFailure;
   }
-  if (!KindHasFormat(options.kind, options.format)) {
-    parser.Refuse("--format json is written for --type detailed only");
-    return kFailure;
-  }
-
   ReportRequest request;
   request.kind = options.kind;
   request.format = options.format;
@@ -295,7 +290,10 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   database.SetFileName(databaseName);
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
-  const ReportResult result = WriteReportFromDatabase(request, database, *to);
+  std::uint64_t skipped = 0;
+  const ReportResult result = WriteReportFromDatabase(request, database, *to, &skipped);
+  // What damage hid is said, as the main program says it.
+  if (skipped > 0) err << KeptCopyText(databaseName, skipped) << '\n';
   to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.

@@ -1,49 +1,46 @@
 #include "reports/project_summary.h"
 
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_map>
 
 #include "database/clock.h"
+#include "reports/detailed_json.h"
 
 namespace hr {
 
-namespace {
-
-// A project's walk: its open session and its total so far.
-struct ProjectWalk {
-  std::int32_t total = 0;
-  bool open = false;
-  bool stopped = false;  // met its first record after end
-  std::int32_t sessionStart = 0;
-
-  void Take(const TimeDBObject& record, std::int32_t start, std::int32_t end) {
-    if (record.time > end) {
-      stopped = true;
-    } else if (record.time < start) {
-      // before the range: passed over
-    } else if (record.IsPunchIn()) {
-      sessionStart = record.time;
-      open = true;
-    } else if (open) {
-      total = AddSeconds(total, std::int64_t{record.time} - sessionStart);
-      open = false;
-    }
+void ProjectSummaryWalk::Walk::Take(std::int32_t time, bool punchIn, std::int32_t start,
+                                    std::int32_t end) {
+  if (time > end) {
+    stopped = true;
+  } else if (time < start) {
+    // before the range: passed over
+  } else if (punchIn) {
+    sessionStart = time;
+    open = true;
+  } else if (open) {
+    total = AddSeconds(total, std::int64_t{time} - sessionStart);
+    open = false;
   }
+}
 
-  std::int32_t Finish(std::int32_t end) {
-    if (open) {
-      std::int32_t now = Now();
-      if (now > end) now = end;
-      total = AddSeconds(total, std::int64_t{now} - sessionStart);
-      open = false;
-    }
-    return total;
+std::int32_t ProjectSummaryWalk::Walk::Finish(std::int32_t end) {
+  if (open) {
+    std::int32_t now = Now();
+    if (now > end) now = end;
+    total = AddSeconds(total, std::int64_t{now} - sessionStart);
+    open = false;
   }
-};
-
-}  // namespace
+  return total;
+}
 
 void WriteProjectSummaryHeading(const ReportRequest& request, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteProjectSummaryHeading(request, buffered);
+}
+
+void WriteProjectSummaryHeading(const ReportRequest& request, ReportOut& out) {
+  if (request.format == ReportFormat::kJson) return;
   const bool hms = request.durationFormat == DurationFormat::kHoursMinutesSeconds;
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, "Project Summary Report,");
@@ -75,10 +72,10 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
   std::unordered_map<std::string_view, std::size_t> index;
   index.reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) index.emplace(names[i], i);
-  std::vector<ProjectWalk> walks(names.size());
+  std::vector<ProjectSummaryWalk::Walk> walks(names.size());
   // Consecutive records mostly name the same project; skip the look-up then.
   std::string_view lastName;
-  ProjectWalk* last = nullptr;
+  ProjectSummaryWalk::Walk* last = nullptr;
   for (const TimeDBObject& record : records) {
     if (last == nullptr || record.project != lastName) {
       auto found = index.find(record.project);
@@ -86,16 +83,70 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
       lastName = found->first;
       last = &walks[found->second];
     }
-    if (!last->stopped) last->Take(record, start, end);
+    if (!last->stopped) last->Take(record.time, record.IsPunchIn(), start, end);
   }
   std::vector<std::int32_t> totals;
   totals.reserve(names.size());
-  for (ProjectWalk& walk : walks) totals.push_back(walk.Finish(end));
+  for (ProjectSummaryWalk::Walk& walk : walks) totals.push_back(walk.Finish(end));
+  return totals;
+}
+
+void ProjectSummaryWalk::Take(const RecordView& record) {
+  const std::string_view name = record.project;
+  if (walks_.empty() || name != names_[last_]) {
+    std::size_t key = name.size();
+    if (!name.empty()) {
+      key = key * 31 + static_cast<unsigned char>(name.front());
+      key = key * 31 + static_cast<unsigned char>(name.back());
+      if (name.size() > 1) key = key * 31 + static_cast<unsigned char>(name[name.size() - 2]);
+    }
+    std::size_t& recent = recent_[key % kRecent];
+    if (recent < names_.size() && names_[recent] == name) {
+      last_ = recent;
+    } else {
+      auto found = index_.find(name);
+      if (found == index_.end()) {
+        found = index_.emplace(std::string(name), names_.size()).first;
+        names_.emplace_back(name);
+        walks_.emplace_back();
+      }
+      last_ = recent = found->second;
+    }
+  }
+  Walk& walk = walks_[last_];
+  if (!walk.stopped) walk.Take(record.time, record.IsPunchIn(), start_, end_);
+}
+
+std::vector<std::int32_t> ProjectSummaryWalk::Totals() {
+  std::vector<std::int32_t> totals;
+  totals.reserve(walks_.size());
+  for (Walk& walk : walks_) totals.push_back(walk.Finish(end_));
   return totals;
 }
 
 void WriteProjectLines(const ReportRequest& request, const std::vector<std::string>& names,
                        const std::vector<std::int32_t>& totals, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteProjectLines(request, names, totals, buffered);
+}
+
+void WriteProjectLines(const ReportRequest& request, const std::vector<std::string>& names,
+                       const std::vector<std::int32_t>& totals, ReportOut& out) {
+  if (request.format == ReportFormat::kJson) {
+    nlohmann::json projects = nlohmann::json::array();
+    std::int32_t grand = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      grand = AddSeconds(grand, totals[i]);
+      projects.push_back({{"project", TextAsUtf8(names[i])}, {"seconds", totals[i]}});
+    }
+    const nlohmann::json document = {{"start", IsoTimeText(request.start)},
+                                     {"end", IsoTimeText(request.end)},
+                                     {"projects", projects},
+                                     {"seconds", grand}};
+    out.Append(document.dump(2));
+    out.Append("\n");
+    return;
+  }
   const bool text = request.format == ReportFormat::kText;
   std::int32_t grand = 0;
   std::string line;
@@ -126,8 +177,9 @@ void WriteProjectLines(const ReportRequest& request, const std::vector<std::stri
 
 void WriteProjectSummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                              std::ostream& out) {
-  const std::vector<std::string> names = CollectProjectNames(records);
-  WriteProjectLines(request, names, ProjectTotals(records, names, request.start, request.end), out);
+  ProjectSummaryWalk walk(request.start, request.end);
+  for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
+  WriteProjectLines(request, walk.Names(), walk.Totals(), out);
 }
 
 }  // namespace hr

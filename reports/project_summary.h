@@ -2,13 +2,54 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "database/record_reader.h"
 #include "database/time_db_object.h"
 #include "reports/report_common.h"
 
 namespace hr {
+
+// ProjectTotals over records met one at a time, names as they come.
+class ProjectSummaryWalk {
+ public:
+  ProjectSummaryWalk(std::int32_t start, std::int32_t end) : start_(start), end_(end) {}
+  void Take(const RecordView& record);
+  const std::vector<std::string>& Names() const { return names_; }
+  // Each project's total, in the order of Names.
+  std::vector<std::int32_t> Totals();
+
+  struct Walk {
+    std::int32_t total = 0;
+    bool open = false;
+    bool stopped = false;  // met its first record after end
+    std::int32_t sessionStart = 0;
+    void Take(std::int32_t time, bool punchIn, std::int32_t start, std::int32_t end);
+    // The total, with a session still open counted up to now or end.
+    std::int32_t Finish(std::int32_t end);
+  };
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::int32_t start_, end_;
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  std::vector<Walk> walks_;
+  std::size_t last_ = 0;  // the last record's project, mostly the next one's
+  // Names met lately by a cheap key of their bytes, before the hash table:
+  // a history names a few projects again and again.
+  static constexpr std::size_t kRecent = 256;
+  std::size_t recent_[kRecent] = {};
+};
 
 // The distinct project names of all records, whatever their times, in the
 // order of their first record; names that differ in case are different.
@@ -25,11 +66,14 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
                                         std::int32_t end);
 
 void WriteProjectSummaryHeading(const ReportRequest& request, std::ostream& out);
+void WriteProjectSummaryHeading(const ReportRequest& request, ReportOut& out);
 
 // The lines after the heading: one per project with its total, then the
-// grand total.
+// grand total; in JSON the whole document.
 void WriteProjectLines(const ReportRequest& request, const std::vector<std::string>& names,
                        const std::vector<std::int32_t>& totals, std::ostream& out);
+void WriteProjectLines(const ReportRequest& request, const std::vector<std::string>& names,
+                       const std::vector<std::int32_t>& totals, ReportOut& out);
 
 // The lines after the heading over the records.
 void WriteProjectSummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,

@@ -3,13 +3,18 @@
 //
 // A report is plain text whose line ends are CR LF; project names and
 // comments go out byte for byte as stored. The writers write to any output
-// stream, so a caller chooses the file and a test needs none.
+// stream, so a caller chooses the file and a test needs none. Stored texts
+// reach a report's bytes only through AppendText, AppendColumn and the CSV
+// field functions (text and CSV) and JsonText (JSON).
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "reports/report_request.h"
 
@@ -23,6 +28,9 @@ std::string FormatDuration(std::int32_t seconds, DurationFormat durationFormat, 
 // The text in double quotes with every double quote inside doubled; the
 // whole text, however long.
 std::string QuoteCsvField(std::string_view text);
+
+// The same appended to `line`.
+void AppendCsvField(std::string& line, std::string_view text);
 
 // "Starting MM/DD/YY, Ending MM/DD/YY" for the request's dates.
 std::string RangeHeading(const ReportRequest& request);
@@ -40,6 +48,104 @@ inline void WriteLine(std::ostream& out, std::string_view line) {
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
   out.write("\r\n", 2);
 }
+
+// A report's bytes on their way to the stream, handed on a mebibyte at a
+// time: a long report costs a few dozen writes, not thousands.
+class ReportOut {
+ public:
+  static constexpr std::size_t kSize = std::size_t{1} << 20;
+  explicit ReportOut(std::ostream& out) : out_(out) { buffer_.reserve(kSize); }
+  ~ReportOut() { Flush(); }
+  ReportOut(const ReportOut&) = delete;
+  ReportOut& operator=(const ReportOut&) = delete;
+
+  void Append(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kSize) {
+      Flush();
+      if (bytes.size() > kSize) {
+        out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return;
+      }
+    }
+    buffer_.append(bytes);
+  }
+  void Flush() {
+    if (buffer_.empty()) return;
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+  }
+
+ private:
+  std::ostream& out_;
+  std::string buffer_;
+};
+
+inline void WriteLine(ReportOut& out, std::string_view line) {
+  out.Append(line);
+  out.Append("\r\n");
+}
+
+// The local date and time of day of punch times. localtime_r and the date's
+// texts are worked out once per day, not per punch: a report's punches come
+// a few a day. A day whose offset from UTC changes is worked out per punch.
+class LocalClock {
+ public:
+  void Set(std::int32_t time) {
+    if (time >= from_ && time < to_) {
+      SetTimeOfDay(static_cast<int>(time - from_));
+    } else {
+      Load(time);
+    }
+  }
+  int Hour() const { return hour_; }
+  int Minute() const { return minute_; }
+  int Second() const { return second_; }
+  // MM/DD/YY, as DateText writes it.
+  const std::string& Date() const { return date_; }
+  // YYYY-MM-DD and the offset from UTC, +HH:MM.
+  const std::string& IsoDate() const { return isoDate_; }
+  const std::string& Zone() const { return zone_; }
+
+ private:
+  void Load(std::int32_t time);
+  void SetTimeOfDay(int seconds) {
+    hour_ = seconds / 3600;
+    minute_ = seconds / 60 % 60;
+    second_ = seconds % 60;
+  }
+
+  std::int64_t from_ = 1, to_ = 0;  // the span the texts hold for
+  int hour_ = 0, minute_ = 0, second_ = 0;
+  std::string date_, isoDate_, zone_;
+};
+
+// The time of day as FormatTime writes it with seconds.
+void AppendTimeOfDay(std::string& line, const LocalClock& clock, bool use24Hour,
+                     bool blankBeforeSuffix);
+// "2026-03-01T09:00:00-05:00", as IsoTimeText writes it.
+void AppendIsoTime(std::string& line, const LocalClock& clock);
+
+// A stored text as a JSON string, quoted and escaped.
+std::string JsonText(std::string_view stored);
+
+// JsonText of texts that come again and again (project names), each worked
+// out once; never more than a few thousand are kept.
+class JsonTextCache {
+ public:
+  const std::string& Of(std::string_view stored);
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> texts_;
+};
+
+// A stored text appended whole to `line`.
+inline void AppendText(std::string& line, std::string_view text) { line.append(text); }
 
 // The text cut to `width` bytes or filled with spaces to `width`, appended to
 // `line`.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/clock.h"
+#include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/daily_summary.h"
@@ -106,11 +107,14 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
   return ReportDateError::kNone;
 }
 
-bool KindHasFormat(ReportKind kind, ReportFormat format) {
-  return format != ReportFormat::kJson || kind == ReportKind::kDetailed;
-}
+bool KindHasFormat(ReportKind, ReportFormat) { return true; }
 
 void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
+  ReportOut buffered(out);
+  WriteReportHeading(request, buffered);
+}
+
+void WriteReportHeading(const ReportRequest& request, ReportOut& out) {
   if (request.format == ReportFormat::kJson) return;
   switch (request.kind) {
     case ReportKind::kSummary:
@@ -127,23 +131,80 @@ void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
 
 namespace {
 
-void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
-               std::ostream& out) {
+// The body of a summary or the detailed report over records from any
+// source, in stored order.
+template <typename ForEach>
+void WriteWalkedBody(const ReportRequest& request, ForEach&& forEach, ReportOut& out) {
   switch (request.kind) {
-    case ReportKind::kSummary:
-      WriteProjectSummaryBody(request, records, out);
+    case ReportKind::kSummary: {
+      ProjectSummaryWalk walk(request.start, request.end);
+      forEach([&](const RecordView& record) { walk.Take(record); });
+      WriteProjectLines(request, walk.Names(), walk.Totals(), out);
       break;
-    case ReportKind::kDaily:
-      WriteDailySummaryBody(request, records, out);
-      break;
+    }
     case ReportKind::kDetailed:
       if (request.format == ReportFormat::kJson) {
-        WriteDetailedJson(request, records, out);
+        DetailedJsonWalk walk(request, out);
+        forEach([&](const RecordView& record) { walk.Take(record); });
+        walk.Finish();
       } else {
-        WriteDetailedRecords(request, records, out);
+        DetailedWalk walk(request, out);
+        forEach([&](const RecordView& record) { walk.Take(record); });
+        walk.Finish();
       }
       break;
+    case ReportKind::kDaily:
+      break;
   }
+}
+
+void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+               ReportOut& out) {
+  if (request.kind == ReportKind::kDaily) {
+    DayBlocks blocks(request, out);
+    WriteDailySummaryBody(request, records, blocks);
+    blocks.Finish();
+    return;
+  }
+  WriteWalkedBody(
+      request,
+      [&](auto&& take) {
+        for (const TimeDBObject& record : records) take(ViewOf(record));
+      },
+      out);
+}
+
+// Every whole record from `from` on, as views; adds the bytes skipped.
+struct FileRecords {
+  int fd;
+  bool withComments;
+  off_t from;
+  std::uint64_t* skipped;
+
+  // Ascending (the time of no record below that of the one before); false
+  // also when reading fails.
+  template <typename Take>
+  bool ForEach(Take&& take) const {
+    RecordReader reader(fd, withComments, from);
+    RecordView view;
+    while (reader.NextView(view) == RecordReader::Step::kRecord) take(view);
+    *skipped += reader.SkippedBytes();
+    return true;
+  }
+};
+
+bool Ascending(int fd, bool withComments, off_t from) {
+  RecordReader reader(fd, withComments, from);
+  RecordView view;
+  bool any = false;
+  std::int32_t last = 0;
+  RecordReader::Step step;
+  while ((step = reader.NextView(view)) == RecordReader::Step::kRecord) {
+    if (any && view.time < last) return false;
+    any = true;
+    last = view.time;
+  }
+  return step == RecordReader::Step::kEnd;
 }
 
 }  // namespace
@@ -151,20 +212,57 @@ void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& re
 bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                  std::ostream& out) {
   if (!KindHasFormat(request.kind, request.format)) return false;
-  WriteReportHeading(request, out);
-  WriteBody(request, records, out);
+  ReportOut buffered(out);
+  WriteReportHeading(request, buffered);
+  WriteBody(request, records, buffered);
   return true;
 }
 
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
-                                     std::ostream& out) {
+                                     std::ostream& out, std::uint64_t* skippedBytes) {
   if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
+  ReportOut buffered(out);
   // The heading goes out before the records are read, so a report of an
   // unreadable database still says what it was meant to be.
-  WriteReportHeading(request, out);
-  if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
-  WriteBody(request, database.Records(), out);
-  database.FreeRecords();
+  WriteReportHeading(request, buffered);
+  std::uint64_t skipped = 0;
+  bool loadAll = false;
+  const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
+    if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
+    FileRecords all{fd, withComments, kHeaderSize, &skipped};
+    if (request.kind == ReportKind::kSummary) {
+      // Every project of the file is listed: a walk over all names.
+      WriteWalkedBody(request, [&](auto&& take) { all.ForEach(take); }, buffered);
+      return;
+    }
+    // A range begins at the batch of its start: the batches before it hold
+    // earlier punches only.
+    const FileRecords fromStart{fd, withComments, ReadStartFor(fd, size, withComments, request.start),
+                                &skipped};
+    if (request.kind == ReportKind::kDetailed) {
+      WriteWalkedBody(request, [&](auto&& take) { fromStart.ForEach(take); }, buffered);
+      return;
+    }
+    // The days are walked as they come while the times ascend; a file in
+    // any other order is read whole.
+    if (!Ascending(fd, withComments, fromStart.from)) {
+      loadAll = true;
+      return;
+    }
+    DayBlocks blocks(request, buffered);
+    DailyWalk walk(request, blocks);
+    fromStart.ForEach([&](const RecordView& record) { walk.Take(record); });
+    walk.Finish();
+    blocks.Finish();
+  });
+  if (!opened) return ReportResult::kDatabaseUnreadable;
+  if (loadAll) {
+    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
+    skipped = database.LastLoad().skippedBytes;
+    WriteBody(request, database.Records(), buffered);
+    database.FreeRecords();
+  }
+  if (skippedBytes) *skippedBytes = skipped;
   return ReportResult::kWritten;
 }
 

@@ -17,7 +17,8 @@ class TimeDatabase;
 
 enum class ReportKind { kSummary, kDaily, kDetailed };
 
-// kJson exists for the detailed report only: one array of sessions.
+// kJson: the detailed report's sessions, the summaries' totals in seconds
+// with the range they cover.
 enum class ReportFormat { kText, kCsv, kJson };
 
 enum class DurationFormat { kHoursMinutesSeconds, kDecimalHours };
@@ -75,12 +76,15 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
 
 // --- Writing -------------------------------------------------------------
 
-// Whether the kind comes in the format: JSON is the detailed report's only.
+// Whether the kind comes in the format: every kind comes in each.
 bool KindHasFormat(ReportKind kind, ReportFormat format);
+
+class ReportOut;
 
 // The heading lines of the requested report (none for JSON): what a report
 // file holds when the database then cannot be read.
 void WriteReportHeading(const ReportRequest& request, std::ostream& out);
+void WriteReportHeading(const ReportRequest& request, ReportOut& out);
 
 // The whole report of the requested kind over the records in stored order.
 // False, writing nothing, when the kind has no such format.
@@ -89,11 +93,12 @@ bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& 
 
 enum class ReportResult { kWritten, kDatabaseUnreadable, kNoSuchFormat };
 
-// The report from the database: the heading lines, then the records loaded
-// (only read; the file is never written or created), the rest of the report
-// and the records released. After kDatabaseUnreadable the output holds the
-// heading lines. Whether `out` took every byte is the caller's to check.
+// The report from the database: the heading lines, then the rest of the
+// report as the records are read one at a time (only read; the file is never
+// written or created). After kDatabaseUnreadable the output holds the
+// heading lines. Whether `out` took every byte is the caller's to check;
+// `skippedBytes` gets the bytes the read could not take as records.
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
-                                     std::ostream& out);
+                                     std::ostream& out, std::uint64_t* skippedBytes = nullptr);
 
 }  // namespace hr

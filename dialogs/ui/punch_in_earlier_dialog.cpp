@@ -63,14 +63,15 @@ PunchInEarlierDialog::PunchInEarlierDialog(QWidget* owner, DialogContext& contex
 
 bool PunchInEarlierDialog::Open() {
   TimeDatabase& database = context_.database;
-  if (!database.LoadRecords()) {
+  TimeDBObject last;
+  bool any = false;
+  if (!database.ReadLastRecord(last, any)) {
     platform::ShowMessageBox(this, "Error", kCannotLoadDatabase,
                              platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
     return false;
   }
   const PunchInEarlierTexts texts =
-      MakePunchInEarlierTexts(database.LastRecord(), context_.use24Hour);
-  database.FreeRecords();
+      MakePunchInEarlierTexts(any ? &last : nullptr, context_.use24Hour);
   previousPunch_ = texts.notBefore;
   ControlAs<QLabel>(res::kPunchInPrevious)
       ->setText(ComboProjectBox::DisplayText(texts.previousProject));

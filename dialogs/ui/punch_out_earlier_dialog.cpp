@@ -50,14 +50,15 @@ PunchOutEarlierDialog::PunchOutEarlierDialog(QWidget* owner, DialogContext& cont
 
 bool PunchOutEarlierDialog::Open() {
   TimeDatabase& database = context_.database;
-  if (!database.LoadRecords()) {
+  TimeDBObject last;
+  bool any = false;
+  if (!database.ReadLastRecord(last, any)) {
     platform::ShowMessageBox(this, "Error", kCannotLoadDatabase,
                              platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
     return false;
   }
   const PunchOutEarlierTexts texts = MakePunchOutEarlierTexts(
-      database.LastRecord(), database.CurrentProject(), context_.use24Hour);
-  database.FreeRecords();
+      any ? &last : nullptr, database.CurrentProject(), context_.use24Hour);
   punchInTime_ = texts.notBefore;
   ControlAs<QLabel>(res::kPunchOutProject)
       ->setText(ComboProjectBox::DisplayText(texts.currentProject));

@@ -175,11 +175,13 @@ void CreateReportDialog::accept() {
   const std::string absolutePath = std::filesystem::absolute(name, ec).string();
 
   ReportResult result;
+  std::uint64_t skipped = 0;
   {
     WaitCursor wait;
-    result = WriteReportFromDatabase(request, context_.database, file);
+    result = WriteReportFromDatabase(request, context_.database, file, &skipped);
     file.close();
   }
+  context_.database.NoteSkippedBytes(skipped);
   if (result != ReportResult::kWritten) {
     Show("File error", "Error reading database file.");
   } else if (file.fail()) {

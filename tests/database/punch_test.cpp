@@ -74,6 +74,25 @@ TEST_F(PunchTest, OpenMissingFileCreatesFreshHeader) {
   EXPECT_EQ(TakeLog(), (Log{"status:no project selected", "title:Chronotallyware"}));
 }
 
+TEST_F(PunchTest, SkippedBytesAreShownOnceWithTheCopyKept) {
+  db_.Open(Path(), false, true);
+  db_.PunchIn("A", "");
+  db_.PunchOut(true);
+  db_.PunchIn("B", "");
+  std::string bytes = ReadFile(Path());
+  bytes[8 + 2] = 'X';  // the class name of the first batch
+  WriteFile(Path(), bytes);
+  TakeLog();
+  ASSERT_TRUE(db_.LoadRecords());
+  ASSERT_TRUE(db_.LoadRecords());
+  db_.FreeRecords();
+  const std::string copy = std::filesystem::canonical(Path()).string() + ".backup-1";
+  EXPECT_EQ(TakeLog(), (Log{"error:" + std::to_string(db_.LastLoad().skippedBytes) +
+                            " bytes of the database could not be read; a copy is kept as " +
+                            copy}));
+  EXPECT_EQ(ReadFile(copy), bytes);
+}
+
 TEST_F(PunchTest, PunchSequenceStepsAndRecords) {
   db_.Open(Path(), false, true);
   TakeLog();

@@ -73,17 +73,25 @@ TEST_F(TimeDatabaseTest, RewriteThenPunchReadsAsTwoBatches) {
   EXPECT_EQ(records[3].time, 4);
 }
 
-TEST_F(TimeDatabaseTest, RewriteStartsAFurtherBatchWhenTheTableIsFull) {
+TEST_F(TimeDatabaseTest, RewriteWritesBatchesOf256Records) {
   TimeDatabase db = Db();
-  for (int i = 0; i < 32766; ++i) db.Records().push_back({"P", i, kPunchIn, ""});
+  for (int i = 0; i < 600; ++i) db.Records().push_back({"P", i, kPunchIn, ""});
   ASSERT_TRUE(db.RewriteFile());
   std::string bytes = ReadFile(Path());
   const std::size_t recordSize = 2 + RecordBody("P", 0, 1, "").size();
-  // 32764 records in the first batch, then a new class description.
-  std::size_t secondBatch =
-      8 + kClassDesc.size() + RecordBody("P", 0, 1, "").size() + 32763 * recordSize;
-  EXPECT_EQ(ToHex(bytes.substr(secondBatch, kClassDesc.size())), ToHex(kClassDesc));
-  EXPECT_EQ(Load().size(), 32766u);
+  const std::size_t batchSize = kClassDesc.size() + RecordBody("P", 0, 1, "").size() + 255 * recordSize;
+  // 256 records in a batch, each batch opening with the class description.
+  for (std::size_t batch : {0u, 1u, 2u}) {
+    EXPECT_EQ(ToHex(bytes.substr(8 + batch * batchSize, kClassDesc.size())), ToHex(kClassDesc));
+  }
+  EXPECT_EQ(bytes.size(), 8 + 2 * batchSize + kClassDesc.size() +
+                              RecordBody("P", 0, 1, "").size() + 87 * recordSize);
+  EXPECT_EQ(Load().size(), 600u);
+  // One damaged byte (the tag of the second batch's second record) hides
+  // the rest of its batch only.
+  bytes[8 + batchSize + kClassDesc.size() + RecordBody("P", 0, 1, "").size() + 1] = 0;
+  WriteFile(Path(), bytes);
+  EXPECT_EQ(Load().size(), 600u - 255u);
 }
 
 TEST_F(TimeDatabaseTest, KindAndHeaderByteRules) {

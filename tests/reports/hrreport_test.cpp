@@ -93,7 +93,6 @@ TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
       {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},
       {{"report"}, "extra operand 'report'"},
       {{"--", "--db"}, "extra operand '--db'"},
-      {{"--format=json"}, "--format json is written for --type detailed only"},
   };
   for (const Case& c : wrong) {
     SCOPED_TRACE(c.args[0]);
@@ -332,6 +331,66 @@ TEST_F(HrreportTest, JsonSessionsParseAndMatchTheDetailedReport) {
   EXPECT_EQ(missing.exitCode, 255);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "Error reading database file.\n");
+}
+
+TEST_F(HrreportTest, JsonSummariesParseAndMatchTheirCsvForms) {
+  // A session over midnight, one in summer time, a name in Windows-1252
+  // and one still open.
+  Store({In("Design", At(3, 1, 94, 9, 0, 0)), Out("Design", At(3, 1, 94, 17, 30, 15)),
+         In("Caf\xe9", At(3, 2, 94, 22, 15, 0)), Out("Caf\xe9", At(3, 3, 94, 1, 0, 0)),
+         In("Design", At(7, 4, 94, 10, 0, 0)), Out("Design", At(7, 4, 94, 12, 0, 0)),
+         In("Open", At(7, 5, 94, 8, 0, 0))});
+  const std::vector<std::string> range = {"--db", DatabasePath(), "--from=1994-01-01",
+                                          "--to=1994-07-05"};
+  const char* const files[] = {"summary.json", "summary.csv", "daily.json", "daily.csv"};
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> args = range;
+    args.push_back(i < 2 ? "--type=summary" : "--type=daily");
+    args.push_back(i % 2 ? "--format=csv" : "--format=json");
+    args.push_back(std::string("--output=") + files[i]);
+    ProgramRun run = Hrreport(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const std::string summary = ReadFile(dir_.File("cwd/summary.json"));
+  EXPECT_NE(summary.find("\"project\": \"Caf\xc3\xa9\""), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"start\": \"1994-01-01T00:00:00-05:00\""), std::string::npos) << summary;
+  std::string command = std::string(PYTHON3_PATH) + " " + JSON_TOTALS_CHECK_PATH;
+  for (const char* file : files) command += " '" + dir_.File(std::string("cwd/") + file) + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << summary << ReadFile(dir_.File("cwd/daily.json"));
+}
+
+TEST_F(HrreportTest, SkippedBytesAreSaidOnceACopyIsKept) {
+  StoreClosedSessions();
+  {
+    TimeDatabase db;
+    db.SetFileName(DatabasePath());
+    ASSERT_TRUE(db.AppendRecord(In("Later", At(3, 4, 94, 9, 0, 0)), false));
+  }
+  // The second record's tag: the rest of the first batch is unreadable.
+  std::string bytes = ReadFile(DatabasePath());
+  const std::size_t second = bytes.find(std::string("\x01\x80", 2));
+  ASSERT_NE(second, std::string::npos);
+  bytes[second + 1] = 0;
+  WriteFile(DatabasePath(), bytes);
+  TimeDatabase probe;
+  probe.SetFileName(DatabasePath());
+  ASSERT_TRUE(probe.LoadRecords());
+  const std::uint64_t skipped = probe.LastLoad().skippedBytes;
+  ASSERT_GT(skipped, 0u);
+  const std::string copy = std::filesystem::canonical(DatabasePath()).string() + ".backup-1";
+  const std::string line = std::to_string(skipped) +
+                           " bytes of the database could not be read; a copy is kept as " + copy +
+                           "\n";
+  for (const char* type : {"--type=summary", "--type=daily", "--type=detailed"}) {
+    SCOPED_TRACE(type);
+    ProgramRun run = Hrreport({"--db", DatabasePath(), type, "--from=1994-03-01", "--to=1994-03-31"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, line);
+    EXPECT_NE(run.out.find("Later"), std::string::npos) << run.out;
+  }
+  // Each run names the one copy, which holds the file as it is.
+  EXPECT_EQ(ReadFile(copy), bytes);
+  EXPECT_FALSE(FileExists(std::filesystem::canonical(DatabasePath()).string() + ".backup-2"));
 }
 
 TEST_F(HrreportTest, FifosAreRefusedExceptAsTheChosenOutput) {

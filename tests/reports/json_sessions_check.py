@@ -27,6 +27,12 @@ def iso(date, time):
     return f"{century}{year}-{month}-{day}T{time.strip()}"
 
 
+def seconds(total):
+    """The CSV report's H:M:S total as seconds."""
+    hours, minutes, secs = (int(part) for part in total.split(":"))
+    return (hours * 60 + minutes) * 60 + secs
+
+
 def csv_sessions(path):
     with open(path, encoding="latin-1", newline="") as f:
         rows = list(csv.reader(f))[1:]
@@ -34,15 +40,17 @@ def csv_sessions(path):
     for row in rows:
         if row[1] == "In":
             if pending:
-                sessions.append(dict(pending, end=None, open=False, comment=None))
+                sessions.append(dict(pending, end=None, open=False, comment=None, duration=None))
             pending = {"project": decoded(row[0]), "start": iso(row[2], row[3])}
         elif row[1] == "Out":
             if pending and row[4]:
                 sessions.append(
-                    dict(pending, end=iso(row[2], row[3]), open=False, comment=decoded(row[5])))
+                    dict(pending, end=iso(row[2], row[3]), open=False, comment=decoded(row[5]),
+                         duration=seconds(row[4])))
                 pending = None
         else:
-            sessions.append(dict(pending, end=None, open=True, comment=decoded(row[5])))
+            sessions.append(
+                dict(pending, end=None, open=True, comment=decoded(row[5]), duration=None))
             pending = None
     return sessions
 
@@ -56,7 +64,7 @@ def main():
     if len(sessions) != len(expected):
         problems.append(f"{len(sessions)} sessions, the CSV report has {len(expected)}")
     for got, want in zip(sessions, expected):
-        if set(got) != {"project", "start", "end", "comment", "open"}:
+        if set(got) != {"project", "start", "end", "duration", "comment", "open"}:
             problems.append(f"fields {sorted(got)}")
         for time in (got["start"], got["end"]):
             if time is not None and not zone.match(time):
@@ -66,6 +74,7 @@ def main():
             "start": got["start"][:19] == want["start"],
             "end": (got["end"] and got["end"][:19]) == want["end"],
             "open": got["open"] is want["open"],
+            "duration": got["duration"] == want["duration"],
             "comment": want["comment"] is None or got["comment"] == want["comment"],
         }
         for name, ok in checks.items():

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reports/daily_summary.h"
+#include "reports/detailed_json.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr {
@@ -31,6 +32,7 @@ TEST(FormatDurationTest, AllFormsAndFormats) {
       {90, "    0:01:30", "0:1:30", "    0.03   ", "0.03"},
       {3618, "    1:00:18", "1:0:18", "    1.00   ", "1.00"},
       {2 * 3600 + 27, "    2:00:27", "2:0:27", "    2.01   ", "2.01"},
+      {2147483647, " 596523:14:07", "596523:14:7", " 596523.24   ", "596523.24"},
       // Records out of time order give negative amounts; truncating division.
       {-(3600 + 2 * 60 + 3), "   -1:-2:-3", "-1:-2:-3", "   -1.03   ", "-1.03"},
   };
@@ -41,6 +43,33 @@ TEST(FormatDurationTest, AllFormsAndFormats) {
     EXPECT_EQ(FormatDuration(c.seconds, kHoursMinutesSeconds, ReportFormat::kCsv), c.hmsCsv);
     EXPECT_EQ(FormatDuration(c.seconds, kDecimalHours, ReportFormat::kText), c.decimalText);
     EXPECT_EQ(FormatDuration(c.seconds, kDecimalHours, ReportFormat::kCsv), c.decimalCsv);
+  }
+}
+
+// The texts worked out once per day are those worked out per punch, in
+// zones whose clocks change at 2 a.m. and at midnight, over a run of
+// punches a few minutes to days apart.
+TEST(LocalClockTest, DayTextsAreThePunchTexts) {
+  for (const char* zone : {"EST5EDT,M3.2.0,M11.1.0", "AAA3BBB,M2.4.0/0,M3.1.0/0", "UTC0"}) {
+    test::ScopedEnv tz("TZ", zone);
+    LocalClock clock;
+    std::int32_t t = 1'700'000'000 - 400 * 86400;
+    for (int i = 0; i < 20000; ++i) {
+      t += static_cast<std::int32_t>((i * 7919) % (i % 50 == 0 ? 3 * 86400 : 2400));
+      clock.Set(t);
+      SCOPED_TRACE(std::string(zone) + " " + std::to_string(t));
+      ASSERT_EQ(clock.Date(), DateText(t));
+      for (bool use24Hour : {false, true}) {
+        for (bool blank : {false, true}) {
+          std::string text;
+          AppendTimeOfDay(text, clock, use24Hour, blank);
+          ASSERT_EQ(text, FormatTime(t, true, use24Hour, blank));
+        }
+      }
+      std::string iso;
+      AppendIsoTime(iso, clock);
+      ASSERT_EQ(iso, IsoTimeText(t));
+    }
   }
 }
 

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "database/record_reader.h"
+#include "platform/unique_fd.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
@@ -109,6 +116,63 @@ TEST_F(ReportRequestTest, OneDispatchOverRecordsOrDatabase) {
     EXPECT_EQ(fromRecords.str(), Report(c.kind, "03/01/94", "03/02/94"));
     WriteReportHeading(request, heading);
     EXPECT_TRUE(fromRecords.str().starts_with(heading.str()));
+  }
+}
+
+// A file as punching builds it, a batch per punch with now and then a
+// longer one and a name that holds a batch start: every report of every
+// range, read from the file one record at a time and from the batch of its
+// start, is the report over the whole list of records.
+TEST_F(ReportRequestTest, ManyBatchesReportAsTheWholeList) {
+  const std::string batchStart = std::string("\xFF\xFF\x00\x00\x0C\x00", 6) + "TimeDBObject";
+  const char* const names[] = {"Design", "Support", "Sales \"q\"", "Caf\xe9"};
+  std::mt19937 rng(7);
+  std::vector<TimeDBObject> records;
+  std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+  std::int32_t t = At(1, 3, 25, 8, 0, 0);
+  std::vector<TimeDBObject> batch;
+  for (int i = 0; i < 12000; ++i) {
+    t += static_cast<std::int32_t>(rng() % (i % 2 ? 3600 : 4 * 3600));
+    std::string project = rng() % 50 ? names[rng() % 4] : "x" + batchStart;
+    records.push_back({project, t, static_cast<std::int16_t>(i % 2 == 0), rng() % 5 ? "" : "c"});
+    batch.push_back(records.back());
+    if (rng() % 8 != 0) {
+      bytes += EncodeRecordBatches(batch);
+      batch.clear();
+    }
+  }
+  bytes += EncodeRecordBatches(batch);
+  WriteFile(DatabasePath(), bytes);
+  SetNow(t + 3600);
+  {
+    // The bisection lands near a late start, on a batch start.
+    UniqueFd fd(::open(DatabasePath().c_str(), O_RDONLY | O_CLOEXEC));
+    const off_t from = ReadStartFor(fd.Get(), static_cast<off_t>(bytes.size()), true, t - 86400);
+    EXPECT_GT(from, static_cast<off_t>(bytes.size() / 2));
+    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(from), batchStart.size()), batchStart);
+  }
+  for (int range = 0; range < 12; ++range) {
+    const LocalParts first =
+        ToLocal(At(1, 1, 25, 12, 0, 0) + static_cast<std::int32_t>(rng() % 900) * 86400);
+    const LocalParts last = ToLocal(At(first.month, first.day, first.year % 100, 12, 0, 0) +
+                                    static_cast<std::int32_t>(rng() % 90) * 86400);
+    ReportRequest request;
+    request.start = At(first.month, first.day, first.year % 100, 0, 0, 0);
+    request.end = At(last.month, last.day, last.year % 100, 23, 59, 59);
+    for (ReportKind kind : {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed}) {
+      for (ReportFormat format : {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson}) {
+        request.kind = kind;
+        request.format = format;
+        std::ostringstream fromList, fromFile;
+        WriteReport(request, records, fromList);
+        TimeDatabase db;
+        db.SetFileName(DatabasePath());
+        ASSERT_EQ(WriteReportFromDatabase(request, db, fromFile), ReportResult::kWritten);
+        ASSERT_EQ(fromFile.str(), fromList.str())
+            << "range " << range << " kind " << static_cast<int>(kind) << " format "
+            << static_cast<int>(format);
+      }
+    }
   }
 }
 

@@ -1,0 +1,185 @@
+// The tail read back from the end against a forward read of the whole file,
+// over generated files: whenever the read from the end answers, it gives
+// what the forward read ends with.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "database/record_reader.h"
+#include "database/time_database.h"
+#include "platform/unique_fd.h"
+#include "support/test_support.h"
+
+namespace hr::test {
+namespace {
+
+const std::string kBatchStart = std::string("\xFF\xFF\x00\x00\x0C\x00", 6) + "TimeDBObject";
+
+std::string Text(const std::string& text) {
+  std::string out;
+  if (text.size() < 255) {
+    out += static_cast<char>(text.size());
+  } else {
+    out += '\xFF';
+    out += static_cast<char>(text.size() & 0xFF);
+    out += static_cast<char>(text.size() >> 8);
+  }
+  return out + text;
+}
+
+std::string Body(const TimeDBObject& r) {
+  std::string out = Text(r.project);
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<std::uint32_t>(r.time) >> (8 * i)) & 0xFF);
+  out += static_cast<char>(r.kind);
+  return out + Text(r.comment);
+}
+
+struct Generator {
+  std::mt19937 rng;
+  std::int32_t time = 1'700'000'000;
+
+  bool Chance(int percent) { return static_cast<int>(rng() % 100) < percent; }
+
+  // Mostly plain names; now and then a text that holds a batch start, one
+  // followed by what looks like a whole record, or a long text.
+  std::string AnyText() {
+    switch (rng() % 12) {
+      case 0:
+        return "";
+      case 1:
+        return "x" + kBatchStart + "y";
+      case 2:
+        return kBatchStart + Body({"fake", 5, 1, ""});
+      case 3:
+        return std::string(300 + rng() % 400, 'L');
+      case 4:
+        return std::string("\x01\x80", 2) + "ab";
+      case 5:
+        return "tail" + kBatchStart;
+      default:
+        return "Project " + std::to_string(rng() % 7);
+    }
+  }
+
+  TimeDBObject Record() {
+    time += static_cast<std::int32_t>(rng() % 5000);
+    return {AnyText(), time, static_cast<std::int16_t>(rng() % 2), Chance(30) ? AnyText() : ""};
+  }
+
+  std::string Batch(int records) {
+    std::string out;
+    for (int i = 0; i < records; ++i) {
+      out += i == 0 ? kBatchStart : std::string("\x01\x80", 2);
+      out += Body(Record());
+    }
+    return out;
+  }
+
+  // A file of many batches (punching), a few big ones (rewrites of this or
+  // an older version), damaged or cut in places.
+  std::string File() {
+    std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+    const int shape = static_cast<int>(rng() % 3);
+    const int batches = 1 + static_cast<int>(rng() % 40);
+    for (int b = 0; b < batches; ++b) {
+      int size = 1;
+      if (shape == 1) size = 1 + static_cast<int>(rng() % 256);
+      if (shape == 2) size = b + 1 == batches ? 1 + static_cast<int>(rng() % 3000) : 1;
+      bytes += Batch(size);
+    }
+    const int damage = static_cast<int>(rng() % 6);
+    if (damage == 0 && bytes.size() > 9) {
+      bytes.resize(8 + rng() % (bytes.size() - 8));  // cut anywhere
+    } else if (damage == 1) {
+      bytes[8 + rng() % (bytes.size() - 8)] ^= static_cast<char>(1 + rng() % 255);
+    } else if (damage == 2 && bytes.size() > 40) {
+      bytes.resize(bytes.size() - 1 - rng() % 30);  // a cut last record
+    } else if (damage == 3) {
+      bytes += std::string(1 + rng() % 40, static_cast<char>(rng()));  // garbage tail
+    }
+    return bytes;
+  }
+};
+
+struct Forward {
+  bool any = false;
+  TimeDBObject last;
+  off_t boundary = 0;
+  off_t end = 0;
+};
+
+Forward ReadForward(int fd) {
+  Forward f;
+  RecordReader reader(fd, true);
+  TimeDBObject record;
+  for (;;) {
+    const RecordReader::Step step = reader.Next(&record);
+    if (step != RecordReader::Step::kRecord) break;
+    f.any = true;
+    f.last = record;
+  }
+  f.boundary = reader.Boundary();
+  f.end = reader.End();
+  return f;
+}
+
+TEST(TailFromEndTest, AgreesWithAForwardReadOrDeclines) {
+  TempDir dir;
+  const std::string path = dir.File("t.hrd");
+  int answered = 0, cleanFiles = 0, cleanAnswered = 0;
+  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+    Generator gen{std::mt19937(seed)};
+    const std::string bytes = gen.File();
+    WriteFile(path, bytes);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.Valid());
+    const Forward forward = ReadForward(fd.Get());
+    RecordTail tail;
+    const bool found = FindTailFromEnd(fd.Get(), static_cast<off_t>(bytes.size()), true, tail);
+    const bool clean = forward.boundary == static_cast<off_t>(bytes.size());
+    cleanFiles += clean;
+    if (!found) continue;
+    ++answered;
+    cleanAnswered += clean;
+    ASSERT_TRUE(clean) << "seed " << seed << ": a tail behind unreadable bytes";
+    ASSERT_EQ(tail.boundary, forward.boundary) << "seed " << seed;
+    ASSERT_EQ(tail.any, forward.any) << "seed " << seed;
+    if (tail.any) {
+      ASSERT_EQ(tail.last.project, forward.last.project) << "seed " << seed;
+      ASSERT_EQ(tail.last.time, forward.last.time) << "seed " << seed;
+      ASSERT_EQ(tail.last.kind, forward.last.kind) << "seed " << seed;
+      ASSERT_EQ(tail.last.comment, forward.last.comment) << "seed " << seed;
+    }
+  }
+  // Even with batch starts in every fourth text, whole files mostly answer
+  // from the end.
+  EXPECT_GT(cleanAnswered * 4, cleanFiles) << answered << " of " << cleanFiles;
+}
+
+// Files as punching and rewrites make them, with plain names: the read
+// from the end always answers.
+TEST(TailFromEndTest, AnswersForPunchedAndRewrittenFiles) {
+  TempDir dir;
+  const std::string path = dir.File("t.hrd");
+  for (int batchSize : {1, 256, 32764}) {
+    std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+    int written = 0;
+    for (int i = 0; i < 40000; ++i) {
+      bytes += i % batchSize == 0 ? kBatchStart : std::string("\x01\x80", 2);
+      bytes += Body({"Project " + std::to_string(i % 9), 1'700'000'000 + i, static_cast<std::int16_t>(i % 2), ""});
+      ++written;
+    }
+    WriteFile(path, bytes);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    RecordTail tail;
+    ASSERT_TRUE(FindTailFromEnd(fd.Get(), static_cast<off_t>(bytes.size()), true, tail)) << batchSize;
+    EXPECT_EQ(tail.last.time, 1'700'000'000 + written - 1);
+    EXPECT_EQ(tail.last.project, "Project " + std::to_string((written - 1) % 9));
+  }
+}
+
+}  // namespace
+}  // namespace hr::test
