@@ -469,7 +469,9 @@ void TimeDatabase::PunchInEarlier(const std::string& project, std::int32_t time,
 void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
                              const std::string& comment, bool earlier) {
   const bool wasPunchedOut = !punchedIn_;
-  if (punchedIn_) PunchOutAt(time, /*changeIcon=*/false, earlier);
+  // A switch is one act: an In behind an Out that was not stored would
+  // leave In after In, a session that never ends.
+  if (punchedIn_ && !PunchOutAt(time, /*changeIcon=*/false, earlier, /*switching=*/true)) return;
   header_.punchedInByte = 1;
   if (view_) view_->SetStatusLine(project + " active");
   currentProject_ = project;
@@ -490,22 +492,30 @@ void TimeDatabase::PunchOutEarlier(std::int32_t time, bool changeIcon) {
   PunchOutAt(time, changeIcon, /*earlier=*/true);
 }
 
-void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) {
-  if (!punchedIn_) return;
+bool TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching) {
+  if (!punchedIn_) return true;
   header_.punchedInByte = 0;
-  if (view_) view_->SetStatusLine("no project selected");
-  previousProject_ = currentProject_;
-  previousKnown_ = true;
+  if (view_ && !switching) view_->SetStatusLine("no project selected");
   TimeDBObject record{currentProject_, earlier ? time : Now(), kPunchOut, ""};
-  if (!AppendRecord(record, /*mayCreate=*/false) && view_) {
+  const bool stored = AppendRecord(record, /*mayCreate=*/false);
+  if (!stored && view_) {
     view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
   }
+  if (!stored && switching) {
+    // The running project stays, as the file still has it.
+    header_.punchedInByte = 1;
+    return false;
+  }
+  if (view_ && switching) view_->SetStatusLine("no project selected");
+  previousProject_ = currentProject_;
+  previousKnown_ = true;
   currentProject_.clear();
   punchedIn_ = false;
   if (view_) {
     view_->RefreshTitle();
     if (changeIcon) view_->ShowStateIcon(PunchView::StateIcon::kPunchedOut);
   }
+  return stored;
 }
 
 bool TimeDatabase::RestoreStateAtOpen(bool warn) {

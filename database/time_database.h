@@ -128,6 +128,8 @@ class TimeDatabase {
   // --- Punch operations and state -----------------------------------------
 
   void Open(const std::string& fileName, bool createNew, bool warn);
+  // Punches out of a running project first; when that punch out is not
+  // stored, nothing more is written and the running project stays.
   void PunchIn(const std::string& project, const std::string& comment);
   void PunchInEarlier(const std::string& project, std::int32_t time, const std::string& comment);
   void PunchOut(bool changeIcon);
@@ -143,7 +145,9 @@ class TimeDatabase {
  private:
   void PunchInAt(const std::string& project, std::int32_t time, const std::string& comment,
                  bool earlier);
-  void PunchOutAt(std::int32_t time, bool changeIcon, bool earlier);
+  // False when the record was not stored. A plain punch out changes the
+  // state all the same; one `switching` to another project changes nothing.
+  bool PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching = false);
 
   PunchView* view_;
   std::string fileName_;

@@ -49,7 +49,8 @@ class DosDatabase {
   enum class Opened { kOpen, kOlderFormat, kUnreadable };
   Opened Open();
   void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
-  // False when a punch out was due and is not stored.
+  // False when a punch out was due and is not stored; the project then
+  // stays active.
   bool PunchOut(std::ostream& err);
   const std::string& CurrentProject() const { return currentProject_; }
 
@@ -87,7 +88,9 @@ DosDatabase::Opened DosDatabase::Open() {
 
 void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::ostream& err) {
   if (punchedIn_) {
-    PunchOut(err);
+    // A switch is one act: an In behind an Out that was not stored would
+    // leave In after In, a session that never ends.
+    if (!PunchOut(err)) return;
     Step("punched out");
   }
   file_.Header().punchedInByte = 1;
@@ -107,10 +110,14 @@ bool DosDatabase::PunchOut(std::ostream& err) {
   file_.Header().punchedInByte = 0;
   const bool stored =
       file_.AppendRecord({currentProject_, Now(), kPunchOut, ""}, /*mayCreate=*/false);
-  if (!stored) err << "Error opening database file\n";
+  if (!stored) {
+    err << "Error opening database file\n";
+    file_.Header().punchedInByte = 1;
+    return false;
+  }
   currentProject_.clear();
   punchedIn_ = false;
-  return stored;
+  return true;
 }
 
 }  // namespace
