@@ -41,6 +41,32 @@ std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
   return out.Take();
 }
 
+// Where a text written at `at` keeps its characters.
+std::pair<std::size_t, std::size_t> TextChars(std::size_t at, std::size_t length) {
+  length = std::min(length, archive::kMaxTextLength);
+  const std::size_t from = at + (length < archive::kLongTextMark ? 1 : 3);
+  return {from, from + length};
+}
+
+// Whether every reader would take the batch of one record for damage: it
+// holds a batch start other than its own that does not lie wholly inside
+// one of its texts (a name brought in with NUL and most of those bytes).
+bool HoldsStrayBatchStart(const std::string& batch, const TimeDBObject& record, bool withComment) {
+  archive::ArchiveWriter start;
+  start.ObjectTag(kRecordClass);
+  const std::string& mark = start.Bytes();
+  const auto project = TextChars(mark.size(), record.project.size());
+  const auto comment = TextChars(project.second + 5, record.comment.size());
+  for (std::size_t at = batch.find(mark, 1); at != std::string::npos;
+       at = batch.find(mark, at + 1)) {
+    const auto inside = [&](std::pair<std::size_t, std::size_t> text) {
+      return at >= text.first && at + mark.size() <= text.second;
+    };
+    if (!inside(project) && !(withComment && inside(comment))) return true;
+  }
+  return false;
+}
+
 bool Flush(int fd) { return ::fdatasync(fd) == 0; }
 
 std::function<void(int)>& AppendWriteHook() {
@@ -326,6 +352,15 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
 bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   lastTailPath_.clear();
   if (held_.Valid() && !heldForWriting_) return false;
+  archive::ArchiveWriter out;
+  out.ObjectTag(kRecordClass);
+  // A file left in the layout without comments (its conversion failed) gets
+  // records of that layout, so it stays readable and converts later.
+  const bool withComment = header_.version != kVersionWithoutComments;
+  WriteRecordBody(out, record, withComment);
+  const std::string& batch = out.Bytes();
+  if (HoldsStrayBatchStart(batch, record, withComment)) return false;
+
   UniqueFd fresh;
   const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
   off_t oldSize = 0;
@@ -334,12 +369,6 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
   if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
 
-  archive::ArchiveWriter out;
-  out.ObjectTag(kRecordClass);
-  // A file left in the layout without comments (its conversion failed) gets
-  // records of that layout, so it stays readable and converts later.
-  WriteRecordBody(out, record, header_.version != kVersionWithoutComments);
-  const std::string& batch = out.Bytes();
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
   if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&

@@ -96,8 +96,10 @@ class TimeDatabase {
   // killed between the two leaves the record, and readers follow it. A
   // record area that does not end at a record boundary (a cut record) has
   // its unreadable tail moved to a new file beside the database first, so
-  // the punch is not hidden behind it. A punch that returns true is on the
-  // disk; on false the file is as it was before the call.
+  // the punch is not hidden behind it. A record that every reader would take
+  // for damage (a batch start in it, not wholly inside a text) is refused.
+  // A punch that returns true is on the disk; on false the file is as it
+  // was before the call.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
   // Where the last append moved an unreadable tail; empty when none.
   const std::string& LastTailPath() const { return lastTailPath_; }

@@ -6,6 +6,7 @@
 
 #include "database/archive_format.h"
 #include "database/clock.h"
+#include "database/stored_text.h"
 #include "database/time_database.h"
 #include "platform/channel.h"
 #include "platform/file_util.h"
@@ -224,7 +225,8 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
     case Command::kPunchIn:
       if (!current.empty()) out << "Previously active project: " << current << "\n";
-      db.PunchIn(line.command, out, err);
+      // An argument may hold a line break or an escape: stored as blanks.
+      db.PunchIn(StoredText(line.command), out, err);
       break;
   }
   return 0;

@@ -419,6 +419,39 @@ TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
 }
 
+// A record whose bytes hold a batch start that is not wholly inside one of
+// its texts is one every reader takes for damage: the writer refuses it and
+// the file stays as it was. Wholly inside a text it is stored and read.
+TEST_F(TimeDatabaseTest, AppendRefusesARecordEveryReaderWouldSkip) {
+  const std::string almost = kClassDesc.substr(0, kClassDesc.size() - 1);
+  const struct {
+    const char* what;
+    TimeDBObject record;
+    bool stored;
+  } cases[] = {
+      {"running from the name into the time", {"p" + almost, 't', kPunchIn, ""}, false},
+      {"running from the name into a long time", {std::string(300, 'p') + almost, 't', 1, ""}, false},
+      {"wholly inside the name", {"p" + kClassDesc, 1, kPunchIn, ""}, true},
+      {"wholly inside the comment", {"p", 1, kPunchIn, kClassDesc + "c"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = kFresh + test::Punch("Alpha", 1, 1) + test::Punch("Alpha", 2, 0);
+    WriteFile(Path(), before);
+    TimeDatabase db = Db();
+    ASSERT_TRUE(db.ReadHeader());
+    EXPECT_EQ(db.AppendRecord(c.record, false), c.stored);
+    if (!c.stored) {
+      EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+      continue;
+    }
+    const auto records = Load();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].project, c.record.project);
+    EXPECT_EQ(records[2].comment, c.record.comment);
+  }
+}
+
 TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
   const std::string before = kFresh + kClassDesc + RecordBody("A", 1, 1, "");
   WriteFile(Path(), before);

@@ -612,6 +612,19 @@ TEST_F(HrdosTest, ReadOnlyDatabaseShowsItsStateAndRefusesPunches) {
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 }
 
+// An argument's control bytes are stored as blanks, so no name holds a line
+// break or redraws the terminal that prints a report.
+TEST_F(HrdosTest, ControlBytesOfTheNameAreStoredAsBlanks) {
+  WriteFile(Work("db.hrd"), Header(0));
+  RunResult r = Run({"-db", "db.hrd", "A\x1b[2Jb\nc\x7F"});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nA [2Jb c  active.\n");
+  TimeDatabase reader;
+  reader.SetFileName(Work("db.hrd"));
+  ASSERT_TRUE(reader.LoadRecords());
+  ASSERT_EQ(reader.Records().size(), 1u);
+  EXPECT_EQ(reader.Records()[0].project, "A [2Jb c ");
+}
+
 // A name longer than a record holds is stored cut; the run shows the name
 // as stored, and the status shows the same.
 TEST_F(HrdosTest, TheNamePrintedIsTheNameStored) {
