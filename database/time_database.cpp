@@ -136,6 +136,7 @@ struct BoundaryOnly {
   void Drop() {}
 };
 
+
 }  // namespace
 
 std::array<std::uint8_t, kHeaderSize> DatabaseHeader::Bytes() const {
@@ -327,7 +328,39 @@ void TimeDatabase::FreeRecords() {
   loadedFrom_ = {};
 }
 
-bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
+// What a reader gets from a file, in constant memory: the number of records
+// and a hash over their fields in order.
+struct TimeDatabase::RecordsRead {
+  TimeDBObject record;
+  std::uint64_t count = 0;
+  std::uint64_t hash = 14695981039346656037ULL;
+
+  void Expect(long long) {}
+  TimeDBObject* Next() { return &(record = {}); }
+  void Keep() { Add(record); }
+  void Drop() {}
+  void Add(const TimeDBObject& r) {
+    const auto mix = [&](const void* bytes, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) {
+        hash = (hash ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ULL;
+      }
+    };
+    for (const std::string* text : {&r.project, &r.comment}) {
+      const std::uint64_t length = text->size();
+      mix(&length, sizeof length);
+      mix(text->data(), text->size());
+    }
+    const bool in = r.IsPunchIn();
+    mix(&r.time, sizeof r.time);
+    mix(&in, sizeof in);
+    ++count;
+  }
+  bool operator==(const RecordsRead& o) const { return count == o.count && hash == o.hash; }
+};
+
+bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
+                                      std::optional<RecordsRead>& damagedRead) {
+  damagedRead.reset();
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   size = st.st_size;
@@ -338,7 +371,17 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
   DatabaseHeader header;
   BoundaryOnly sink;
   AreaEnd area;
-  if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
+  const LoadOutcome walked = ReadRecordsFrom(fd, size, header, sink, area);
+  if (walked.end == LoadEnd::kReadError) return false;
+  if (walked.skippedBytes > 0) {
+    // Behind damage a reader's resumption can depend on the bytes at the
+    // end: what it reads now is what the append must leave it.
+    damagedRead.emplace();
+    AreaEnd again;
+    if (ReadRecordsFrom(fd, size, header, *damagedRead, again).end == LoadEnd::kReadError) {
+      return false;
+    }
+  }
   if (area.boundary < size) {
     const std::string tail = file::SaveBeside(file::ResolvedPath(fileName_), ".unreadable-", fd,
                                               area.boundary, size - area.boundary);
@@ -364,25 +407,59 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   UniqueFd fresh;
   const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
   off_t oldSize = 0;
-  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize)) return false;
+  std::optional<RecordsRead> damagedRead;
+  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize, damagedRead)) return false;
   std::uint8_t oldHeader[kHeaderSize] = {};
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
   if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
 
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
+  // In a damaged file, the append must leave every record read as before,
+  // with the punch after them.
+  std::optional<RecordsRead> expected = damagedRead;
+  if (expected) expected->Add(record);
+  const auto readsAsExpected = [&] {
+    if (!expected) return true;
+    struct stat st;
+    DatabaseHeader ignored;
+    RecordsRead now;
+    AreaEnd area;
+    return ::fstat(fd, &st) == 0 &&
+           ReadRecordsFrom(fd, st.st_size, ignored, now, area).end != LoadEnd::kReadError &&
+           now == *expected;
+  };
   if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&
       file::WriteAll(fd, header.data(), header.size(), 0) && Written(fd, 2)) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      knownBoundary_ = {file::IdentityOf(st),
-                        static_cast<long long>(end) + static_cast<long long>(batch.size())};
+    if (!expected) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0) {
+        knownBoundary_ = {file::IdentityOf(st),
+                          static_cast<long long>(end) + static_cast<long long>(batch.size())};
+      }
+      return true;
     }
-    return true;
+    if (readsAsExpected()) return true;
+    // A damaged record before the end took the new bytes for the rest of
+    // itself, hiding what a reader found in it. One byte that starts no
+    // object, in front of the batch, keeps it damaged.
+    const std::string padded = '\0' + batch;
+    if (::ftruncate(fd, end) == 0 && file::WriteAll(fd, padded.data(), padded.size(), end) &&
+        Flush(fd) && readsAsExpected()) {
+      return true;
+    }
   }
   // A half record at the end would hide every later punch from every
-  // reader, so the file gets back its former length and header.
+  // reader, so the file gets back its former length, its tail and header.
   if (::ftruncate(fd, oldSize) == 0) {
+    if (!lastTailPath_.empty()) {
+      std::string tail;
+      if (file::ReadWholeFile(lastTailPath_, tail) == file::ReadResult::kRead &&
+          file::WriteAll(fd, tail.data(), tail.size(), oldSize) && Flush(fd)) {
+        ::unlink(lastTailPath_.c_str());
+        lastTailPath_.clear();
+      }
+    }
     file::WriteAll(fd, oldHeader, oldHeaderSize, 0);
     Flush(fd);
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,11 @@ class TimeDatabase {
   // The held descriptor, or `fresh` opened with `open` when none is held.
   template <typename Opener>
   int Access(UniqueFd& fresh, Opener open) const;
-  bool MakeRoomAtBoundary(int fd, off_t& size);
+  // Moves an unreadable tail aside. In a file with damaged places also
+  // tells what a reader gets from it now (`damagedRead`), for the append
+  // to check that it changed nothing of that.
+  struct RecordsRead;
+  bool MakeRoomAtBoundary(int fd, off_t& size, std::optional<RecordsRead>& damagedRead);
 };
 
 // Reads a database file's header and records one at a time, handing each

@@ -452,6 +452,28 @@ TEST_F(TimeDatabaseTest, AppendRefusesARecordEveryReaderWouldSkip) {
   }
 }
 
+// A record whose comment holds a later record whole is damaged only while
+// no object follows it; moving the tail behind them aside and appending
+// there would make it whole and hide the record inside. The punch goes in
+// behind one byte that keeps it damaged, and every record stays readable.
+TEST_F(TimeDatabaseTest, AppendBehindDamageHidesNoRecord) {
+  const std::string inner = test::Punch("R", 5, 1);
+  const std::string holder = kClassDesc + RecordBody("x", 1, 1, inner);
+  const std::string junk = "zz";
+  WriteFile(Path(), kFresh + holder + junk);
+  ASSERT_EQ(Load().size(), 1u);
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  ASSERT_TRUE(db.AppendRecord({"Omega", 9, kPunchIn, ""}, false));
+  const auto records = Load();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].project, "R");
+  EXPECT_EQ(records[1].project, "Omega");
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh + holder + Hex("00") + test::Punch("Omega", 9, 1)));
+  ASSERT_FALSE(db.LastTailPath().empty());
+  EXPECT_EQ(ReadFile(db.LastTailPath()), junk);
+}
+
 TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
   const std::string before = kFresh + kClassDesc + RecordBody("A", 1, 1, "");
   WriteFile(Path(), before);
