@@ -40,6 +40,10 @@ std::size_t AlreadyArchived(int fd, off_t size, const std::string& batch) {
   std::string tail(window, '\0');
   if (!file::ReadAll(fd, tail.data(), window, size - static_cast<off_t>(window))) return 0;
   for (std::size_t q = 0; q + kClassDescription <= window; ++q) {
+    // Only where the tag's first byte is can the batch begin.
+    const void* hit = std::memchr(tail.data() + q, batch[0], window - kClassDescription + 1 - q);
+    if (!hit) break;
+    q = static_cast<std::size_t>(static_cast<const char*>(hit) - tail.data());
     if (std::memcmp(tail.data() + q, batch.data(), window - q) == 0) return window - q;
   }
   return 0;
