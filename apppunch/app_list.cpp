@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "database/stored_text.h"
+
 namespace hr {
 
 namespace {
@@ -32,8 +34,14 @@ void AppObject::Store(archive::ArchiveWriter& out) const {
 }
 
 bool AppObject::Load(archive::ArchiveReader& in) {
-  return ReadWidened(in, event) && in.Text(appTitle) && ReadWidened(in, action) &&
-         in.Text(targetProject) && ReadWidened(in, commentMode) && in.Text(commentText);
+  const bool whole = ReadWidened(in, event) && in.Text(appTitle) && ReadWidened(in, action) &&
+                     in.Text(targetProject) && ReadWidened(in, commentMode) &&
+                     in.Text(commentText);
+  // The project and the comment go into records; the title is only
+  // compared with titles.
+  targetProject = StoredText(targetProject);
+  commentText = StoredText(commentText);
+  return whole;
 }
 
 AppObject& AppList::Add(AppObject rule) {

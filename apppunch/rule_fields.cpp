@@ -1,5 +1,7 @@
 #include "apppunch/rule_fields.h"
 
+#include "database/stored_text.h"
+
 namespace hr {
 
 namespace {
@@ -69,7 +71,9 @@ AppObject RuleOfFields(const RuleFields& fields) {
   } else if (fields.commentChoice == kCommentChoiceSelect) {
     mode = CommentMode::kSelect;
   }
-  return AppObject(event, fields.title, action, fields.project, mode, fields.commentText);
+  // A pasted line may hold a tab or another control byte.
+  return AppObject(event, fields.title, action, StoredText(fields.project), mode,
+                   StoredText(fields.commentText));
 }
 
 std::string RuleLine(const RuleFields& fields, bool commentWithAnyAction) {

@@ -2,22 +2,9 @@
 
 #include <cstddef>
 
+#include "database/stored_text.h"
+
 namespace hr {
-
-namespace {
-
-// A comment ends up as one line of a report: a title's line breaks and tabs
-// would split or misalign it.
-std::string CommentFromTitle(std::string_view title) {
-  std::string comment(title);
-  for (char& c : comment) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return comment;
-}
-
-}  // namespace
 
 const AppObject* FindRule(const AppList& rules, RuleEvent event, std::string_view title) {
   const AppObject* best = nullptr;
@@ -55,7 +42,9 @@ void HandleShellEvent(const AppList& rules, int shellCode, std::string_view titl
       if (rule->commentMode == CommentMode::kNone) {
         // stays empty
       } else if (rule->commentMode == CommentMode::kApplicationTitle) {
-        comment = CommentFromTitle(title);
+        // One line of a report: a title's line breaks and tabs would split
+        // or misalign it.
+        comment = StoredText(title);
       } else {
         comment = rule->commentText;  // kSelect and any stored value past it
       }

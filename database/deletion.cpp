@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/file_util.h"
@@ -14,6 +17,37 @@ namespace hr {
 namespace {
 
 constexpr const char* kDeletedDataExtension = ".BAK";
+
+std::function<void(int)>& DeletionWriteHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
+void Written(int n) {
+  if (DeletionWriteHook()) DeletionWriteHook()(n);
+}
+
+// How much of `batch` the file's last `size` bytes already end with. A run
+// killed after it archived the records, before its rewrite of the database
+// took them out, left them there (or, killed while writing, their first
+// part), and its retry must not keep them twice. Only a stretch that
+// begins with the batch's class description counts, so no other batch's
+// last bytes pass for it.
+std::size_t AlreadyArchived(int fd, off_t size, const std::string& batch) {
+  constexpr std::size_t kClassDescription = 6 + sizeof kRecordClassName - 1;
+  const auto window = static_cast<std::size_t>(std::min<off_t>(size, batch.size()));
+  if (window < kClassDescription) return 0;
+  std::string tail(window, '\0');
+  if (!file::ReadAll(fd, tail.data(), window, size - static_cast<off_t>(window))) return 0;
+  for (std::size_t q = 0; q + kClassDescription <= window; ++q) {
+    // Only where the tag's first byte is can the batch begin.
+    const void* hit = std::memchr(tail.data() + q, batch[0], window - kClassDescription + 1 - q);
+    if (!hit) break;
+    q = static_cast<std::size_t>(static_cast<const char*>(hit) - tail.data());
+    if (std::memcmp(tail.data() + q, batch.data(), window - q) == 0) return window - q;
+  }
+  return 0;
+}
 
 // The indices of the records a walk over from..to removes.
 std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records, std::int32_t from,
@@ -93,11 +127,15 @@ std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
   appended.fileName = fileName;
   appended.created = true;
   UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  bool readable = false;
   if (!fd.Valid()) {
     if (errno != EEXIST) return std::nullopt;
     appended.created = false;
     // Without waiting for a reader: a FIFO of that name is refused below.
-    fd = UniqueFd(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    fd = UniqueFd(::open(fileName.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    readable = fd.Valid();
+    // A file that may only be written still takes the records.
+    if (!fd.Valid()) fd = UniqueFd(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) return std::nullopt;
   }
   struct stat st;
@@ -108,7 +146,8 @@ std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
   appended.identity = file::IdentityOf(st);
   appended.formerSize = st.st_size;
   const std::string batch = EncodeRecordBatches(records);
-  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) &&
+  const std::size_t kept = readable ? AlreadyArchived(fd.Get(), st.st_size, batch) : 0;
+  if (file::WriteAll(fd.Get(), batch.data() + kept, batch.size() - kept, st.st_size) &&
       ::fdatasync(fd.Get()) == 0) {
     return appended;
   }
@@ -181,10 +220,18 @@ DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
   } else {
     removal = DeleteSessions(db, request.from, request.to);
   }
-  if (db.RewriteFile()) return DeletionOutcome::kDone;
+  Written(1);
+  if (db.RewriteFile()) {
+    Written(2);
+    return DeletionOutcome::kDone;
+  }
   // Archived but still in the database would be archived twice on a retry.
   Undo(db, removal);
   return DeletionOutcome::kRewriteFailed;
+}
+
+void SetDeletionWriteHookForTesting(std::function<void(int write)> hook) {
+  DeletionWriteHook() = std::move(hook);
 }
 
 }  // namespace hr

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,9 @@ struct DeletedDataAppend {
 
 // Appends the records to a regular file as one write batch, in their order
 // (further batches past the index range of one), creating the file when
-// missing, and flushes them. Nothing, with the file as it was, when it
+// missing, and flushes them. A file that already ends with the batch, or
+// with its first part, holds them from a run killed before its rewrite:
+// only what is missing is written, so a retry keeps every record once. Nothing, with the file as it was, when it
 // cannot be opened or written, or is no regular file (a directory, FIFO or
 // device of that name).
 std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
@@ -90,5 +93,10 @@ enum class DeletionOutcome {
 // RewriteFile. On every outcome but kDone the database file, the
 // deleted-data file and the loaded list are as they were.
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request);
+
+// Test seam: called with 1 once the removed records are stored (before the
+// rewrite) and 2 after the rewrite; a test ends its process there to see
+// what a kill at that point leaves.
+void SetDeletionWriteHookForTesting(std::function<void(int write)> hook);
 
 }  // namespace hr

@@ -42,6 +42,32 @@ std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
   return out.Take();
 }
 
+// Where a text written at `at` keeps its characters.
+std::pair<std::size_t, std::size_t> TextChars(std::size_t at, std::size_t length) {
+  length = std::min(length, archive::kMaxTextLength);
+  const std::size_t from = at + (length < archive::kLongTextMark ? 1 : 3);
+  return {from, from + length};
+}
+
+// Whether every reader would take the batch of one record for damage: it
+// holds a batch start other than its own that does not lie wholly inside
+// one of its texts (a name brought in with NUL and most of those bytes).
+bool HoldsStrayBatchStart(const std::string& batch, const TimeDBObject& record, bool withComment) {
+  archive::ArchiveWriter start;
+  start.ObjectTag(kRecordClass);
+  const std::string& mark = start.Bytes();
+  const auto project = TextChars(mark.size(), record.project.size());
+  const auto comment = TextChars(project.second + 5, record.comment.size());
+  for (std::size_t at = batch.find(mark, 1); at != std::string::npos;
+       at = batch.find(mark, at + 1)) {
+    const auto inside = [&](std::pair<std::size_t, std::size_t> text) {
+      return at >= text.first && at + mark.size() <= text.second;
+    };
+    if (!inside(project) && !(withComment && inside(comment))) return true;
+  }
+  return false;
+}
+
 bool Flush(int fd) { return ::fdatasync(fd) == 0; }
 
 std::function<void(int)>& AppendWriteHook() {
@@ -125,6 +151,7 @@ struct BoundaryOnly {
   void Keep() {}
   void Drop() {}
 };
+
 
 }  // namespace
 
@@ -398,7 +425,39 @@ void TimeDatabase::FreeRecords() {
   loadedFrom_ = {};
 }
 
-bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
+// What a reader gets from a file, in constant memory: the number of records
+// and a hash over their fields in order.
+struct TimeDatabase::RecordsRead {
+  TimeDBObject record;
+  std::uint64_t count = 0;
+  std::uint64_t hash = 14695981039346656037ULL;
+
+  void Expect(long long) {}
+  TimeDBObject* Next() { return &(record = {}); }
+  void Keep() { Add(record); }
+  void Drop() {}
+  void Add(const TimeDBObject& r) {
+    const auto mix = [&](const void* bytes, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) {
+        hash = (hash ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ULL;
+      }
+    };
+    for (const std::string* text : {&r.project, &r.comment}) {
+      const std::uint64_t length = text->size();
+      mix(&length, sizeof length);
+      mix(text->data(), text->size());
+    }
+    const bool in = r.IsPunchIn();
+    mix(&r.time, sizeof r.time);
+    mix(&in, sizeof in);
+    ++count;
+  }
+  bool operator==(const RecordsRead& o) const { return count == o.count && hash == o.hash; }
+};
+
+bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
+                                      std::optional<RecordsRead>& damagedRead) {
+  damagedRead.reset();
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   size = st.st_size;
@@ -416,7 +475,17 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
   if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail)) return true;
   BoundaryOnly sink;
   AreaEnd area;
-  if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
+  const LoadOutcome walked = ReadRecordsFrom(fd, size, header, sink, area);
+  if (walked.end == LoadEnd::kReadError) return false;
+  if (walked.skippedBytes > 0) {
+    // Behind damage a reader's resumption can depend on the bytes at the
+    // end: what it reads now is what the append must leave it.
+    damagedRead.emplace();
+    AreaEnd again;
+    if (ReadRecordsFrom(fd, size, header, *damagedRead, again).end == LoadEnd::kReadError) {
+      return false;
+    }
+  }
   if (area.boundary < size) {
     const std::string tail = file::SaveBeside(file::ResolvedPath(fileName_), ".unreadable-", fd,
                                               area.boundary, size - area.boundary);
@@ -430,34 +499,71 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size) {
 bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   lastTailPath_.clear();
   if (held_.Valid() && !heldForWriting_) return false;
-  UniqueFd fresh;
-  const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
-  off_t oldSize = 0;
-  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize)) return false;
-  std::uint8_t oldHeader[kHeaderSize] = {};
-  const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
-  if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
-
   archive::ArchiveWriter out;
   out.ObjectTag(kRecordClass);
   // A file left in the layout without comments (its conversion failed) gets
   // records of that layout, so it stays readable and converts later.
-  WriteRecordBody(out, record, header_.version != kVersionWithoutComments);
+  const bool withComment = header_.version != kVersionWithoutComments;
+  WriteRecordBody(out, record, withComment);
   const std::string& batch = out.Bytes();
+  if (HoldsStrayBatchStart(batch, record, withComment)) return false;
+
+  UniqueFd fresh;
+  const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
+  off_t oldSize = 0;
+  std::optional<RecordsRead> damagedRead;
+  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize, damagedRead)) return false;
+  std::uint8_t oldHeader[kHeaderSize] = {};
+  const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
+  if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
+
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
+  // In a damaged file, the append must leave every record read as before,
+  // with the punch after them.
+  std::optional<RecordsRead> expected = damagedRead;
+  if (expected) expected->Add(record);
+  const auto readsAsExpected = [&] {
+    if (!expected) return true;
+    struct stat st;
+    DatabaseHeader ignored;
+    RecordsRead now;
+    AreaEnd area;
+    return ::fstat(fd, &st) == 0 &&
+           ReadRecordsFrom(fd, st.st_size, ignored, now, area).end != LoadEnd::kReadError &&
+           now == *expected;
+  };
   if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&
       file::WriteAll(fd, header.data(), header.size(), 0) && Written(fd, 2)) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-      knownBoundary_ = {file::IdentityOf(st),
-                        static_cast<long long>(end) + static_cast<long long>(batch.size())};
+    if (!expected) {
+      struct stat st;
+      if (::fstat(fd, &st) == 0) {
+        knownBoundary_ = {file::IdentityOf(st),
+                          static_cast<long long>(end) + static_cast<long long>(batch.size())};
+      }
+      return true;
     }
-    return true;
+    if (readsAsExpected()) return true;
+    // A damaged record before the end took the new bytes for the rest of
+    // itself, hiding what a reader found in it. One byte that starts no
+    // object, in front of the batch, keeps it damaged.
+    const std::string padded = '\0' + batch;
+    if (::ftruncate(fd, end) == 0 && file::WriteAll(fd, padded.data(), padded.size(), end) &&
+        Flush(fd) && readsAsExpected()) {
+      return true;
+    }
   }
   // A half record at the end would hide every later punch from every
-  // reader, so the file gets back its former length and header.
+  // reader, so the file gets back its former length, its tail and header.
   if (::ftruncate(fd, oldSize) == 0) {
+    if (!lastTailPath_.empty()) {
+      std::string tail;
+      if (file::ReadWholeFile(lastTailPath_, tail) == file::ReadResult::kRead &&
+          file::WriteAll(fd, tail.data(), tail.size(), oldSize) && Flush(fd)) {
+        ::unlink(lastTailPath_.c_str());
+        lastTailPath_.clear();
+      }
+    }
     file::WriteAll(fd, oldHeader, oldHeaderSize, 0);
     Flush(fd);
   }
@@ -575,7 +681,9 @@ void TimeDatabase::PunchInEarlier(const std::string& project, std::int32_t time,
 void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
                              const std::string& comment, bool earlier) {
   const bool wasPunchedOut = !punchedIn_;
-  if (punchedIn_) PunchOutAt(time, /*changeIcon=*/false, earlier);
+  // A switch is one act: an In behind an Out that was not stored would
+  // leave In after In, a session that never ends.
+  if (punchedIn_ && !PunchOutAt(time, /*changeIcon=*/false, earlier, /*switching=*/true)) return;
   header_.punchedInByte = 1;
   if (view_) view_->SetStatusLine(project + " active");
   currentProject_ = project;
@@ -596,22 +704,30 @@ void TimeDatabase::PunchOutEarlier(std::int32_t time, bool changeIcon) {
   PunchOutAt(time, changeIcon, /*earlier=*/true);
 }
 
-void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) {
-  if (!punchedIn_) return;
+bool TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching) {
+  if (!punchedIn_) return true;
   header_.punchedInByte = 0;
-  if (view_) view_->SetStatusLine("no project selected");
-  previousProject_ = currentProject_;
-  previousKnown_ = true;
+  if (view_ && !switching) view_->SetStatusLine("no project selected");
   TimeDBObject record{currentProject_, earlier ? time : Now(), kPunchOut, ""};
-  if (!AppendRecord(record, /*mayCreate=*/false) && view_) {
+  const bool stored = AppendRecord(record, /*mayCreate=*/false);
+  if (!stored && view_) {
     view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
   }
+  if (!stored && switching) {
+    // The running project stays, as the file still has it.
+    header_.punchedInByte = 1;
+    return false;
+  }
+  if (view_ && switching) view_->SetStatusLine("no project selected");
+  previousProject_ = currentProject_;
+  previousKnown_ = true;
   currentProject_.clear();
   punchedIn_ = false;
   if (view_) {
     view_->RefreshTitle();
     if (changeIcon) view_->ShowStateIcon(PunchView::StateIcon::kPunchedOut);
   }
+  return stored;
 }
 
 bool TimeDatabase::RestoreStateAtOpen(bool warn) {

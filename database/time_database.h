@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,10 @@ class TimeDatabase {
   // killed between the two leaves the record, and readers follow it. A
   // record area that does not end at a record boundary (a cut record) has
   // its unreadable tail moved to a new file beside the database first, so
-  // the punch is not hidden behind it. A punch that returns true is on the
-  // disk; on false the file is as it was before the call.
+  // the punch is not hidden behind it. A record that every reader would take
+  // for damage (a batch start in it, not wholly inside a text) is refused.
+  // A punch that returns true is on the disk; on false the file is as it
+  // was before the call.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
   // Where the last append moved an unreadable tail; empty when none.
   const std::string& LastTailPath() const { return lastTailPath_; }
@@ -146,6 +149,8 @@ class TimeDatabase {
   // --- Punch operations and state -----------------------------------------
 
   void Open(const std::string& fileName, bool createNew, bool warn);
+  // Punches out of a running project first; when that punch out is not
+  // stored, nothing more is written and the running project stays.
   void PunchIn(const std::string& project, const std::string& comment);
   void PunchInEarlier(const std::string& project, std::int32_t time, const std::string& comment);
   void PunchOut(bool changeIcon);
@@ -161,7 +166,9 @@ class TimeDatabase {
  private:
   void PunchInAt(const std::string& project, std::int32_t time, const std::string& comment,
                  bool earlier);
-  void PunchOutAt(std::int32_t time, bool changeIcon, bool earlier);
+  // False when the record was not stored. A plain punch out changes the
+  // state all the same; one `switching` to another project changes nothing.
+  bool PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching = false);
 
   PunchView* view_;
   std::string fileName_;
@@ -194,7 +201,11 @@ class TimeDatabase {
   // The held descriptor, or `fresh` opened with `open` when none is held.
   template <typename Opener>
   int Access(UniqueFd& fresh, Opener open) const;
-  bool MakeRoomAtBoundary(int fd, off_t& size);
+  // Moves an unreadable tail aside. In a file with damaged places also
+  // tells what a reader gets from it now (`damagedRead`), for the append
+  // to check that it changed nothing of that.
+  struct RecordsRead;
+  bool MakeRoomAtBoundary(int fd, off_t& size, std::optional<RecordsRead>& damagedRead);
 };
 
 // Reads a database file's header and records one at a time, handing each

@@ -6,6 +6,7 @@
 
 #include "database/archive_format.h"
 #include "database/clock.h"
+#include "database/stored_text.h"
 #include "database/time_database.h"
 #include "platform/channel.h"
 #include "platform/file_util.h"
@@ -49,7 +50,8 @@ class DosDatabase {
   enum class Opened { kOpen, kOlderFormat, kUnreadable };
   Opened Open();
   void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
-  // False when a punch out was due and is not stored.
+  // False when a punch out was due and is not stored; the project then
+  // stays active.
   bool PunchOut(std::ostream& err);
   const std::string& CurrentProject() const { return currentProject_; }
 
@@ -82,7 +84,9 @@ DosDatabase::Opened DosDatabase::Open() {
 
 void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::ostream& err) {
   if (punchedIn_) {
-    PunchOut(err);
+    // A switch is one act: an In behind an Out that was not stored would
+    // leave In after In, a session that never ends.
+    if (!PunchOut(err)) return;
     Step("punched out");
   }
   file_.Header().punchedInByte = 1;
@@ -102,10 +106,14 @@ bool DosDatabase::PunchOut(std::ostream& err) {
   file_.Header().punchedInByte = 0;
   const bool stored =
       file_.AppendRecord({currentProject_, Now(), kPunchOut, ""}, /*mayCreate=*/false);
-  if (!stored) err << "Error opening database file\n";
+  if (!stored) {
+    err << "Error opening database file\n";
+    file_.Header().punchedInByte = 1;
+    return false;
+  }
   currentProject_.clear();
   punchedIn_ = false;
-  return stored;
+  return true;
 }
 
 }  // namespace
@@ -212,7 +220,8 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
     case Command::kPunchIn:
       if (!current.empty()) out << "Previously active project: " << current << "\n";
-      db.PunchIn(line.command, out, err);
+      // An argument may hold a line break or an escape: stored as blanks.
+      db.PunchIn(StoredText(line.command), out, err);
       break;
   }
   return 0;

@@ -66,6 +66,11 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
 
 }  // namespace
 
+bool PrivateProfile::Readable() const {
+  std::vector<std::string> lines;
+  return ReadLines(path_, lines);
+}
+
 std::optional<std::string> PrivateProfile::Find(std::string_view section,
                                                 std::string_view key) const {
   bool inSection = false;

@@ -19,6 +19,9 @@ class PrivateProfile {
 
   explicit PrivateProfile(std::string path) : path_(std::move(path)) {}
   const std::string& Path() const { return path_; }
+  // False when the file is there but cannot be read: every read then gives
+  // the default and every write is refused.
+  bool Readable() const;
 
   // The stored value (cut), or none when the file, section or key is missing
   // or the file cannot be read.

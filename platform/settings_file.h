@@ -16,6 +16,8 @@ class SettingsFile {
   explicit SettingsFile(std::string path) : profile_(std::move(path)) {}
 
   const std::string& Path() const { return profile_.Path(); }
+  // False when the file is there but cannot be read (see PrivateProfile).
+  bool Readable() const { return profile_.Readable(); }
 
   std::string ReadText(std::string_view section, std::string_view key,
                        std::string_view defaultValue) const {

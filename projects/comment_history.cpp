@@ -14,6 +14,8 @@ void CommentHistory::LoadCommentHistory() {
   comments_.clear();
   for (std::size_t position = 1; position <= kMaxComments; ++position) {
     std::string value = settings_.ReadText(kCommentListSection, KeyFor(position), "");
+    // A stored text ends at a NUL, as the older program read the file.
+    value.erase(std::min(value.find('\0'), value.size()));
     if (!value.empty()) comments_.push_back(std::move(value));
   }
 }

@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "database/stored_text.h"
+
 namespace hr {
 
 namespace {
@@ -20,6 +22,9 @@ void Project::Store(archive::ArchiveWriter& out) const {
 bool Project::Load(archive::ArchiveReader& in) {
   std::uint8_t flag;
   if (!in.Text(name) || !in.Byte(flag)) return false;
+  // A list file is outside input: its name goes into records as typed
+  // names do.
+  name = StoredText(name);
   promptForComment = flag != 0;
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "database/archive.h"
+#include "database/deletion.h"
 #include "database/time_database.h"
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
@@ -256,19 +257,23 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   const SettingsFile settings;
   std::vector<std::string> kept = {settings.Path()};
   std::string databaseName;
+  platform::DatabaseLookup found;
+  std::string errorText;
+  const bool foundDatabase = platform::LookUpDatabase(found, errorText);
+  // The settings file the search finds (in the current folder first) is
+  // kept also when the database comes from the command line.
+  kept.push_back(found.iniPath);
   if (options.db) {
     databaseName = *options.db;
   } else {
-    platform::DatabaseLookup found;
-    std::string errorText;
-    if (!platform::LookUpDatabase(found, errorText)) {
+    if (!foundDatabase) {
       err << errorText;
       return kFailure;
     }
     databaseName = found.databaseName;
-    kept.push_back(found.iniPath);
   }
   kept.push_back(databaseName);
+  if (!databaseName.empty()) kept.push_back(DeletedDataFileName(databaseName));
   kept.push_back(settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList));
 
   std::ofstream file;

@@ -1,5 +1,6 @@
 #include "shell/command_language.h"
 
+#include "database/stored_text.h"
 #include "database/time_database.h"
 
 namespace hr {
@@ -25,7 +26,9 @@ bool HasStartPrefix(std::string_view commandLine) {
 Command ParseCommand(std::string_view text) {
   Command command;
   if (text.empty() || text == kStartPrefix || text == kStartPrefix.substr(0, 3)) return command;
-  const std::string_view rest = text.size() > 4 ? text.substr(4) : std::string_view();
+  // The launcher's block and the command line come from outside: the name
+  // is cleaned as it will be stored.
+  const std::string rest = StoredText(text.size() > 4 ? text.substr(4) : std::string_view());
   // An empty rest names no project; punching into the empty name would
   // only write a record nobody can read back as a project.
   if (rest.empty()) return command;
@@ -36,7 +39,7 @@ Command ParseCommand(std::string_view text) {
     command.kind = Command::Kind::kPunchInPrevious;
   } else {
     command.kind = Command::Kind::kPunchIn;
-    command.project = std::string(rest);
+    command.project = rest;
   }
   return command;
 }

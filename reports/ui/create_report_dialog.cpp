@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 
+#include "database/deletion.h"
 #include "platform/process.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/message_box.h"
@@ -159,8 +160,10 @@ void CreateReportDialog::accept() {
     return;
   }
   // Creating the file empties it: never one of the program's own files.
+  const std::string& database = context_.database.FileName();
+  const std::string deletedData = database.empty() ? "" : DeletedDataFileName(database);
   for (const std::string& own :
-       {context_.database.FileName(), context_.settings.Path(), context_.projectList.FileName()}) {
+       {database, deletedData, context_.settings.Path(), context_.projectList.FileName()}) {
     if (!own.empty() && ReachesFile(name, own)) {
       Show("File error", "Error creating file.");
       return;

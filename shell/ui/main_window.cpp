@@ -284,6 +284,15 @@ void MainWindow::OnCreate() {
 }
 
 void MainWindow::OnInitDialog(const std::string& commandLine) {
+  // Unreadable, the settings give their defaults and refuse every write, so
+  // the file stays as it is; without a word the punches would go to a
+  // database the user never chose.
+  if (const SettingsFile& settings = state_.Settings(); !settings.Readable()) {
+    platform::ShowMessageBox(
+        this, "Chronotallyware Warning",
+        Text("The settings file " + settings.Path() + " cannot be read; nothing will be saved to it"),
+        MessageIcon::kExclamation, MessageButtons::kOk);
+  }
   state_.OpenStartDatabase(*this);
   // The session may have ended while the warning was open.
   if (destroyed_) return;

@@ -363,5 +363,71 @@ TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
   }
 }
 
+// A deletion killed at each of its writes, and while it wrote the removed
+// records (some first bytes of their batch stored), then run again: every
+// removed record is in the deleted-data file once and in the database not
+// at all, and what the file held before stays as it was.
+TEST_F(DeletionTest, KilledDeletionAndItsRetryKeepEveryRemovedRecordOnce) {
+  const std::string earlier = test::Punch("Old", 1, 1) + test::NextRecord("Old", 2, 0);
+  const DeletionRequest request{DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1),
+                                Deleted()};
+  const std::vector<TimeDBObject> six = SixRecords();
+  const std::size_t batch = EncodeRecordBatches({six.begin(), six.begin() + 4}).size();
+  constexpr std::size_t kWhole = SIZE_MAX;
+  struct Kill {
+    int write;
+    std::size_t stored;  // bytes of the batch in the file at the kill
+  };
+  std::vector<Kill> kills{{1, kWhole}, {2, kWhole}};
+  for (std::size_t cut : {std::size_t{1}, std::size_t{17}, std::size_t{18}, batch / 2, batch - 1}) {
+    kills.push_back({1, cut});
+  }
+  for (const bool withEarlier : {true, false}) {
+    for (const Kill& kill : kills) {
+      SCOPED_TRACE("killed at write " + std::to_string(kill.write) + " with " +
+                   (kill.stored == kWhole ? "all" : std::to_string(kill.stored)) +
+                   " bytes stored" + (withEarlier ? ", after an earlier batch" : ""));
+      Write(six);
+      std::filesystem::remove(Deleted());
+      if (withEarlier) test::WriteFile(Deleted(), earlier);
+      const std::size_t former = withEarlier ? earlier.size() : 0;
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        SetDeletionWriteHookForTesting([&](int write) {
+          if (write != kill.write) return;
+          if (kill.stored != kWhole &&
+              ::truncate(Deleted().c_str(), static_cast<off_t>(former + kill.stored)) != 0) {
+            ::_exit(2);
+          }
+          ::_exit(0);
+        });
+        TimeDatabase db;
+        db.SetFileName(Path());
+        if (!db.LoadRecords()) ::_exit(3);
+        RunDeletion(db, request);
+        ::_exit(4);  // not killed
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+
+      TimeDatabase db = Loaded();
+      ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
+      EXPECT_EQ(Describe(Loaded().Records()), (Lines{"In Gamma", "Out Gamma"}));
+      Lines archived = withEarlier ? Lines{"In Old", "Out Old"} : Lines{};
+      for (const char* line : {"In Alpha", "Out Alpha", "In Beta", "Out Beta"}) {
+        archived.push_back(line);
+      }
+      EXPECT_EQ(Describe(ReadBack(Deleted(), dir_)), archived);
+      EXPECT_EQ(ReadFile(Deleted()).substr(0, former), earlier.substr(0, former));
+      // A batch cut before its class description was whole is left as the
+      // damaged place it is; any longer part is completed.
+      const std::size_t junk = kill.stored < 18 ? kill.stored : 0;
+      EXPECT_EQ(ReadFile(Deleted()).size(), former + junk + batch);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hr

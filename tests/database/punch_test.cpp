@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,6 +259,61 @@ TEST_F(PunchTest, KilledPunchesOpenAsTheirLastRecord) {
       }
       db.PunchOut(true);
       EXPECT_FALSE(Records().back().IsPunchIn());
+    }
+  }
+}
+
+// A switch is one act: wherever a file-size limit cuts the punch out, the
+// In is written only behind a stored Out, and when no Out was stored the
+// old project stays active with one message.
+TEST_F(PunchTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
+  const std::string project(150, 'p');
+  const std::string start = test::DbHeader(1) + test::Punch(project, 1, 1);
+  const std::size_t outEnd = start.size() + test::Punch(project, 0, 0).size();
+  const std::size_t inEnd = outEnd + test::Punch("X", 0, 1).size();
+  enum Outcome { kOldActive = 10, kSwitched, kOutOnly, kWrong };
+  for (std::size_t limit = start.size(); limit <= inEnd; ++limit) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    WriteFile(Path(), start);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit cap{limit, limit};
+      if (::setrlimit(RLIMIT_FSIZE, &cap) != 0) ::_exit(kWrong);
+      FakeView view;
+      TimeDatabase db(&view);
+      view.db = &db;
+      db.Open(Path(), false, false);
+      view.log.clear();
+      db.PunchIn("X", "");
+      int errors = 0;
+      for (const std::string& line : view.log) errors += line.starts_with("error:");
+      if (db.PunchedIn() && db.CurrentProject() == project && errors == 1 &&
+          view.log.front() == "error:Error opening database file.") {
+        ::_exit(kOldActive);
+      }
+      if (db.PunchedIn() && db.CurrentProject() == "X") ::_exit(errors == 0 ? kSwitched : kOutOnly);
+      ::_exit(kWrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string bytes = ReadFile(Path());
+    if (limit < outEnd) {
+      EXPECT_EQ(WEXITSTATUS(status), kOldActive);
+      EXPECT_EQ(ToHex(bytes), ToHex(start));
+    } else if (limit < inEnd) {
+      // The Out is stored, the In is not: the state follows the punch in
+      // as any failed punch in does, and the file says out.
+      EXPECT_EQ(WEXITSTATUS(status), kOutOnly);
+      EXPECT_EQ(bytes.size(), outEnd);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), kSwitched);
+      EXPECT_EQ(bytes.size(), inEnd);
+    }
+    const auto records = Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].IsPunchIn(), i % 2 == 0) << i;
     }
   }
 }

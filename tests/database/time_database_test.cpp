@@ -427,6 +427,61 @@ TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
 }
 
+// A record whose bytes hold a batch start that is not wholly inside one of
+// its texts is one every reader takes for damage: the writer refuses it and
+// the file stays as it was. Wholly inside a text it is stored and read.
+TEST_F(TimeDatabaseTest, AppendRefusesARecordEveryReaderWouldSkip) {
+  const std::string almost = kClassDesc.substr(0, kClassDesc.size() - 1);
+  const struct {
+    const char* what;
+    TimeDBObject record;
+    bool stored;
+  } cases[] = {
+      {"running from the name into the time", {"p" + almost, 't', kPunchIn, ""}, false},
+      {"running from the name into a long time", {std::string(300, 'p') + almost, 't', 1, ""}, false},
+      {"wholly inside the name", {"p" + kClassDesc, 1, kPunchIn, ""}, true},
+      {"wholly inside the comment", {"p", 1, kPunchIn, kClassDesc + "c"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = kFresh + test::Punch("Alpha", 1, 1) + test::Punch("Alpha", 2, 0);
+    WriteFile(Path(), before);
+    TimeDatabase db = Db();
+    ASSERT_TRUE(db.ReadHeader());
+    EXPECT_EQ(db.AppendRecord(c.record, false), c.stored);
+    if (!c.stored) {
+      EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
+      continue;
+    }
+    const auto records = Load();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[2].project, c.record.project);
+    EXPECT_EQ(records[2].comment, c.record.comment);
+  }
+}
+
+// A record whose comment holds a later record whole is damaged only while
+// no object follows it; moving the tail behind them aside and appending
+// there would make it whole and hide the record inside. The punch goes in
+// behind one byte that keeps it damaged, and every record stays readable.
+TEST_F(TimeDatabaseTest, AppendBehindDamageHidesNoRecord) {
+  const std::string inner = test::Punch("R", 5, 1);
+  const std::string holder = kClassDesc + RecordBody("x", 1, 1, inner);
+  const std::string junk = "zz";
+  WriteFile(Path(), kFresh + holder + junk);
+  ASSERT_EQ(Load().size(), 1u);
+  TimeDatabase db = Db();
+  ASSERT_TRUE(db.ReadHeader());
+  ASSERT_TRUE(db.AppendRecord({"Omega", 9, kPunchIn, ""}, false));
+  const auto records = Load();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].project, "R");
+  EXPECT_EQ(records[1].project, "Omega");
+  EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh + holder + Hex("00") + test::Punch("Omega", 9, 1)));
+  ASSERT_FALSE(db.LastTailPath().empty());
+  EXPECT_EQ(ReadFile(db.LastTailPath()), junk);
+}
+
 TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
   const std::string before = kFresh + kClassDesc + RecordBody("A", 1, 1, "");
   WriteFile(Path(), before);

@@ -326,7 +326,7 @@ TEST_F(HrdosTest, PunchThatCannotBeStored) {
 
   r = Run({"-db", "db.hrd", "Alpha"}, start.size());
   EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nPreviously active project: Beta\n");
-  EXPECT_EQ(r.err, "Error opening database file\nError opening database file\n");
+  EXPECT_EQ(r.err, "Error opening database file\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 
@@ -413,13 +413,57 @@ TEST_F(HrdosTest, FileSizeLimitLeavesTheFileWhole) {
   WriteFile(Work("f.hrd"), start);
   RunResult r = Run({"-db", "f.hrd", "Beta"}, /*fileSizeLimit=*/58);
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "Error opening database file\nError opening database file\n");
+  EXPECT_EQ(r.err, "Error opening database file\n");
   EXPECT_EQ(ToHex(ReadFile(Work("f.hrd"))), ToHex(start));
   r = Run({"-db", "f.hrd", "Gamma"});
   EXPECT_EQ(r.out,
             kBanner + "Using Database: f.hrd\nPreviously active project: Alpha\nGamma active.\n");
   EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
             kBanner + "Using Database: f.hrd\nStatus: Gamma active.\n");
+}
+
+// A switch is one act: wherever the limit cuts the punch out, the In is
+// written only behind a stored Out, and a run that stored no Out leaves the
+// old project active.
+TEST_F(HrdosTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
+  const std::string project(150, 'p');
+  const std::string start = Header(1) + Punch(project, 1000, 1);
+  ASSERT_EQ(start.size(), 183u);
+  const std::size_t outEnd = start.size() + Punch(project, 0, 0).size();
+  const std::size_t inEnd = outEnd + Punch("X", 0, 1).size();
+  const std::string previously =
+      kBanner + "Using Database: f.hrd\nPreviously active project: " + project + "\n";
+  for (std::size_t limit = start.size(); limit <= inEnd; ++limit) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    WriteFile(Work("f.hrd"), start);
+    const RunResult r = Run({"-db", "f.hrd", "X"}, limit);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string bytes = ReadFile(Work("f.hrd"));
+    if (limit < outEnd) {
+      EXPECT_EQ(r.out, previously);
+      EXPECT_EQ(r.err, "Error opening database file\n");
+      EXPECT_EQ(ToHex(bytes), ToHex(start));
+      EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
+                kBanner + "Using Database: f.hrd\nStatus: " + project + " active.\n");
+    } else if (limit < inEnd) {
+      EXPECT_EQ(r.out, previously);
+      EXPECT_EQ(r.err, "Error opening database file\n");
+      EXPECT_EQ(bytes.size(), outEnd);
+      EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
+                kBanner + "Using Database: f.hrd\nStatus: no projects active.\n");
+    } else {
+      EXPECT_EQ(r.out, previously + "X active.\n");
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(bytes.size(), inEnd);
+    }
+    // In and Out alternate, whatever was stored.
+    TimeDatabase reader;
+    reader.SetFileName(Work("f.hrd"));
+    ASSERT_TRUE(reader.LoadRecords());
+    for (std::size_t i = 0; i < reader.Records().size(); ++i) {
+      EXPECT_EQ(reader.Records()[i].IsPunchIn(), i % 2 == 0) << i;
+    }
+  }
 }
 
 // A run killed after each write of its punches: the next runs see the
@@ -562,10 +606,23 @@ TEST_F(HrdosTest, ReadOnlyDatabaseShowsItsStateAndRefusesPunches) {
     RunResult status = Run({"-db", "db.hrd", "-status"});
     RunResult punch = Run({"-db", "db.hrd", "Alpha"});
     return (status.out != kBanner + "Using Database: db.hrd\nStatus: Beta active.\n") +
-           (punch.err != "Error opening database file\nError opening database file\n") * 2;
+           (punch.err != "Error opening database file\n") * 2;
   });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
+}
+
+// An argument's control bytes are stored as blanks, so no name holds a line
+// break or redraws the terminal that prints a report.
+TEST_F(HrdosTest, ControlBytesOfTheNameAreStoredAsBlanks) {
+  WriteFile(Work("db.hrd"), Header(0));
+  RunResult r = Run({"-db", "db.hrd", "A\x1b[2Jb\nc\x7F"});
+  EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nA [2Jb c  active.\n");
+  TimeDatabase reader;
+  reader.SetFileName(Work("db.hrd"));
+  ASSERT_TRUE(reader.LoadRecords());
+  ASSERT_EQ(reader.Records().size(), 1u);
+  EXPECT_EQ(reader.Records()[0].project, "A [2Jb c ");
 }
 
 // A name longer than a record holds is stored cut; the run shows the name

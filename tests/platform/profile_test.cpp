@@ -64,6 +64,13 @@ TEST_F(ProfileTest, ValuesAreCutAndIntegersRead) {
   }
 }
 
+TEST_F(ProfileTest, MissingAndPresentFilesAreReadable) {
+  PrivateProfile ini(Path());
+  EXPECT_TRUE(ini.Readable());
+  ASSERT_TRUE(ini.WriteInt("Options", "X", 1));
+  EXPECT_TRUE(ini.Readable());
+}
+
 TEST_F(ProfileTest, FileThatCannotBeReadIsNeverReplaced) {
   const std::string path = dir_.File("HRLOG.INI");
   const std::string text = "[Options]\nX=5\n";
@@ -88,6 +95,7 @@ TEST_F(ProfileTest, FileThatCannotBeReadIsNeverReplaced) {
       continue;
     }
     PrivateProfile ini(path);
+    EXPECT_FALSE(ini.Readable());
     EXPECT_EQ(ini.ReadInt("Options", "X", 7), 7);
     EXPECT_FALSE(ini.WriteText("Options", "AlwaysOnTop", "YES"));
     EXPECT_FALSE(ini.WriteInt("Options", "X", 1));

@@ -53,6 +53,14 @@ TEST_F(CommentHistoryTest, LoadClosesGapsAndSaveWritesAllTenKeys) {
   }
 }
 
+TEST_F(CommentHistoryTest, CommentsEndAtANul) {
+  test::WriteFile(settings_.Path(),
+                  std::string("[Comment List]\nComment1=Red\0Green\nComment2=\0Blue\n", 49));
+  CommentHistory history(settings_);
+  history.LoadCommentHistory();
+  EXPECT_EQ(history.Comments(), (Texts{"Red"}));
+}
+
 TEST_F(CommentHistoryTest, LongCommentIsOfferedCutAfterARestart) {
   const std::string longText(300, 'x');
   CommentHistory history(settings_);

@@ -39,6 +39,26 @@ TEST(ProjectListFormatTest, SerializedBytesParseBack) {
   EXPECT_TRUE(ParseProjectList(Bytes(*bytes + "tail")));
 }
 
+// Names and rule texts from a list file go into records: each ends at a
+// NUL and holds no control byte. The rule's title is only compared with
+// window titles and stays as stored.
+TEST(ProjectListFormatTest, NamesAndRuleTextsComeInAsTheyAreStored) {
+  const Project dirty(std::string("Al\x1b[2Jpha\0\xFF\xFF", 11), false), clean("Beta", false);
+  AppList rules;
+  rules.Add({RuleEvent::kStart, "Note\tpad", RuleAction::kPunchIn, std::string("Ga\nmma\0x", 9),
+             CommentMode::kSelect, "one\rtwo\x7F"});
+  const Project* projects[] = {&dirty, &clean};
+  const std::optional<std::string> bytes = SerializeProjectList(projects, rules);
+  ASSERT_TRUE(bytes);
+  std::optional<ProjectListContents> parsed = ParseProjectList(Bytes(*bytes));
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(Names(*parsed), (Texts{"Al [2Jpha", "Beta"}));
+  ASSERT_EQ(parsed->rules.Count(), 1u);
+  EXPECT_EQ(parsed->rules.At(0).appTitle, "Note\tpad");
+  EXPECT_EQ(parsed->rules.At(0).targetProject, "Ga mma");
+  EXPECT_EQ(parsed->rules.At(0).commentText, "one two ");
+}
+
 TEST(ProjectListFormatTest, BytesOfEachKind) {
   const std::string signature(kProjectListSignature);
   struct Case {

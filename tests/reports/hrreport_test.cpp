@@ -277,6 +277,20 @@ TEST_F(HrreportTest, RefusesToWriteOverTheFilesItKeeps) {
   EXPECT_EQ(ReadFile(SettingsPath()), settings);
   EXPECT_EQ(ReadFile(dir_.File("cwd/hrlog.ini")), settings);
   EXPECT_EQ(ReadFile(projects), "list");
+
+  // Nor over the deleted-data file of the database, nor, with the database
+  // given on the command line, over the settings file of the current folder.
+  WriteFile(dir_.File("test.BAK"), "deleted");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--output", "../test.BAK"},
+        std::vector<std::string>{"--db", DatabasePath(), "--output", dir_.File("test.BAK")},
+        std::vector<std::string>{"--db", DatabasePath(), "--output", "hrlog.ini"}}) {
+    ProgramRun kept = Hrreport(args);
+    EXPECT_EQ(kept.exitCode, 255) << args.back();
+    EXPECT_EQ(kept.err, "Error creating file.\n") << args.back();
+  }
+  EXPECT_EQ(ReadFile(dir_.File("test.BAK")), "deleted");
+  EXPECT_EQ(ReadFile(dir_.File("cwd/hrlog.ini")), settings);
 }
 
 TEST_F(HrreportTest, UnreadableDatabaseLeavesTheHeadingLines) {

@@ -12,6 +12,7 @@ namespace hr {
 namespace {
 
 using Kind = Command::Kind;
+using namespace std::string_view_literals;
 
 TEST(CommandLineTest, StartPrefixIsExactlyPlusWv) {
   EXPECT_TRUE(HasStartPrefix("+wv"));
@@ -25,7 +26,7 @@ TEST(CommandLineTest, StartPrefixIsExactlyPlusWv) {
 
 TEST(ParseCommandTest, CommandTable) {
   const struct {
-    const char* text;
+    std::string_view text;
     Kind kind;
     const char* project;
   } cases[] = {
@@ -46,6 +47,11 @@ TEST(ParseCommandTest, CommandTable) {
       {"+wv Project X", Kind::kPunchIn, "Project X"},
       {"+wv alpha ", Kind::kPunchIn, "alpha "},
       {"+wv Ärger", Kind::kPunchIn, "Ärger"},
+      // Stored as a name is stored: up to a NUL, control bytes as blanks.
+      {"+wv Al\x1b]0;x\x07pha\n", Kind::kPunchIn, "Al ]0;x pha "},
+      {"+wv Alpha\0Beta"sv, Kind::kPunchIn, "Alpha"},
+      {"+wv \0Alpha"sv, Kind::kNothing, ""},
+      {"+wv -out\0x"sv, Kind::kPunchOut, ""},
   };
   for (const auto& c : cases) {
     const Command command = ParseCommand(c.text);

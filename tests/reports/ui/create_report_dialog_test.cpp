@@ -288,7 +288,7 @@ TEST_F(CreateReportTest, TheDurationFormatIsTheOneStoredWhenTheDialogOpened) {
   EXPECT_EQ(test::ReadFile("r.txt"), Hrreport({"--from", "03/01/94", "--to", "03/01/94"}));
 }
 
-TEST_F(CreateReportTest, NeverWritesTheDatabaseTheSettingsOrTheProjectListByAnyName) {
+TEST_F(CreateReportTest, NeverWritesTheFilesTheProgramKeepsByAnyName) {
   StoreRecords();
   settings_.WriteText("Options", "TimeFormat", "0");
   projectList_.NewList(dir_.File("list.hrp"));
@@ -297,6 +297,7 @@ TEST_F(CreateReportTest, NeverWritesTheDatabaseTheSettingsOrTheProjectListByAnyN
   const std::string database = test::ReadFile(database_.FileName());
   const std::string settings = test::ReadFile(settings_.Path());
   const std::string list = test::ReadFile(dir_.File("list.hrp"));
+  test::WriteFile(dir_.File("work.BAK"), "deleted");
 
   fs::create_symlink(database_.FileName(), "symbolic.txt");
   fs::create_hard_link(database_.FileName(), "hard.txt");
@@ -310,6 +311,7 @@ TEST_F(CreateReportTest, NeverWritesTheDatabaseTheSettingsOrTheProjectListByAnyN
       "settings.txt",
       "../config/chronotallyware/HRLOG.INI",
       dir_.File("list.hrp"),
+      "../work.BAK",  // the deleted-data file of the database
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -321,6 +323,7 @@ TEST_F(CreateReportTest, NeverWritesTheDatabaseTheSettingsOrTheProjectListByAnyN
   EXPECT_EQ(test::ReadFile(database_.FileName()), database);
   EXPECT_EQ(test::ReadFile(settings_.Path()), settings);
   EXPECT_EQ(test::ReadFile(dir_.File("list.hrp")), list);
+  EXPECT_EQ(test::ReadFile(dir_.File("work.BAK")), "deleted");
   EXPECT_TRUE(started_.seen.empty());
 }
 

@@ -58,6 +58,29 @@ TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) 
   EXPECT_EQ(boxes_.seen[0].owner, w.get());
 }
 
+// A settings file that cannot be read is named at start and stays as it
+// is; the program goes on with the defaults.
+TEST_F(MainWindowTest, UnreadableSettingsFileIsNamedAndKept) {
+  std::filesystem::create_directories(std::filesystem::path(IniPath()).parent_path());
+  ASSERT_EQ(::mkfifo(IniPath().c_str(), 0600), 0);
+  auto w = Start("+wv Alpha");
+  ASSERT_GE(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].caption, "Chronotallyware Warning");
+  EXPECT_EQ(boxes_.seen[0].text, QString::fromStdString("The settings file " + IniPath() +
+                                                        " cannot be read; nothing will be "
+                                                        "saved to it"));
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kExclamation);
+  EXPECT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(Status(*w), "Alpha active");
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha"}));
+  Click(*w, res::kButtonOut);
+  w->close();
+  w.reset();
+  struct stat st;
+  ASSERT_EQ(::lstat(IniPath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST_F(MainWindowTest, OnlyTheExactDefaultNameIsMadeAFullPath) {
   for (const char* name : {"default.hrd", "mine.hrd"}) {
     ASSERT_TRUE(Settings().WriteText("Database", "Filename", name));

@@ -1,0 +1,92 @@
+// The append path behind any tail: a database of a present-format header
+// and random bytes gets one punch. Whatever the tail, the punch is stored
+// and read back as the last record, every record read before is still read,
+// and every byte is accounted for: the file keeps the bytes before the last
+// whole record, and an unreadable tail is moved whole to a file beside it.
+// Where no place for the punch would leave the reading as it was, it is
+// refused and the file stays as it was.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "database/time_database.h"
+#include "fuzz_input.h"
+
+namespace {
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool Same(const hr::TimeDBObject& a, const hr::TimeDBObject& b) {
+  return a.project == b.project && a.time == b.time && (a.kind != 0) == (b.kind != 0) &&
+         a.comment == b.comment;
+}
+
+std::vector<hr::TimeDBObject> Records(const std::string& path) {
+  std::vector<hr::TimeDBObject> records;
+  hr::DatabaseHeader header;
+  if (!hr::ScanDatabaseFile(path, header,
+                            [&](hr::TimeDBObject&& r) { records.push_back(std::move(r)); })) {
+    std::abort();
+  }
+  return records;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  hr::DatabaseHeader header = hr::DatabaseHeader::Fresh();
+  header.punchedInByte = 1;
+  const auto head = header.Bytes();
+  std::string original(head.begin(), head.end());
+  original.append(reinterpret_cast<const char*>(data), size);
+  const std::string path =
+      hr::fuzz::InputFile(reinterpret_cast<const std::uint8_t*>(original.data()),
+                          original.size(), "input.hrd");
+  const std::vector<hr::TimeDBObject> before = Records(path);
+
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  if (!db.ReadHeader()) std::abort();
+  const hr::TimeDBObject punch{"Fuzz", 0x01020304, hr::kPunchOut, ""};
+  if (!db.AppendRecord(punch, /*mayCreate=*/false)) {
+    // Refused only where no place for it leaves the reading as it was:
+    // then the file is as it was, and nothing lies beside it.
+    if (Contents(path) != original || !db.LastTailPath().empty()) std::abort();
+    return 0;
+  }
+
+  const std::vector<hr::TimeDBObject> after = Records(path);
+  if (after.size() != before.size() + 1 || !Same(after.back(), punch)) std::abort();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!Same(before[i], after[i])) std::abort();
+  }
+
+  // The punch is one batch of one record at the end, maybe behind one
+  // byte that keeps a damaged record damaged; what stands before them and
+  // the tail moved aside make up the original bytes again.
+  const std::string now = Contents(path);
+  const std::size_t batch = 6 + 12 + 1 + punch.project.size() + 4 + 1 + 1;
+  if (now.size() < hr::kHeaderSize + batch) std::abort();
+  std::string kept = now.substr(hr::kHeaderSize, now.size() - hr::kHeaderSize - batch);
+  std::string tail;
+  if (!db.LastTailPath().empty()) {
+    tail = Contents(db.LastTailPath());
+    ::unlink(db.LastTailPath().c_str());
+  }
+  if (tail.size() > original.size() - hr::kHeaderSize) std::abort();
+  const std::size_t stays = original.size() - hr::kHeaderSize - tail.size();
+  if (kept.size() == stays + 1 && kept.back() == '\0') kept.pop_back();
+  if (kept + tail != original.substr(hr::kHeaderSize)) std::abort();
+  return 0;
+}
