@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <getopt.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -28,7 +31,9 @@ constexpr const char* kUsage =
     "Usage: hrreport [OPTION]...\n"
     "Writes a report of the punch history to standard output or a file.\n"
     "\n"
-    "      --db=FILE        the database; default: the one named in HRLOG.INI\n"
+    "      --db=FILE        the database; default: the one named in HRLOG.INI;\n"
+    "                       a folder stands for its .hrd files; repeated, or with\n"
+    "                       FILEs after the options, one report over them all\n"
     "      --type=TYPE      summary (time per project), daily (per day and\n"
     "                       project) or detailed (every punch); default: summary\n"
     "      --format=FORM    text, csv, or json (detailed only); default: text\n"
@@ -66,7 +71,7 @@ constexpr struct option kLongOptions[] = {
 constexpr const char* kShortOptions = ":h";
 
 struct Options {
-  std::optional<std::string> db;
+  std::vector<std::string> db;
   ReportKind kind = ReportKind::kSummary;
   ReportFormat format = ReportFormat::kText;
   std::optional<std::string> from;
@@ -97,7 +102,7 @@ class OptionParser {
     while ((c = getopt_long(argc, argv_.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
       switch (c) {
         case kDb:
-          options.db = optarg;
+          options.db.push_back(optarg);
           break;
         case kType:
           if (!Choose(optarg, "--type", {"summary", "daily", "detailed"}, options.kind,
@@ -141,7 +146,11 @@ class OptionParser {
           return Refuse(UnknownOption());
       }
     }
-    if (optind < argc) return Refuse(std::string("extra operand '") + argv_[optind] + "'");
+    // More databases after --db, as a shell glob names them.
+    if (optind < argc && options.db.empty()) {
+      return Refuse(std::string("extra operand '") + argv_[optind] + "'");
+    }
+    for (int i = optind; i < argc; ++i) options.db.push_back(argv_[i]);
     return true;
   }
 
@@ -222,6 +231,31 @@ void ListProjects(const SettingsFile& settings, std::ostream& out) {
   }
 }
 
+// A database file, or a folder's .hrd files (any letter case) in name
+// order, leaving out a sync tool's conflict copies: those are taken back
+// in with hrdb merge, never counted twice. False for an empty folder.
+bool AddDatabases(const std::string& name, std::vector<std::string>& names) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(name, error)) {
+    names.push_back(name);
+    return true;
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(name, error)) {
+    const std::string file = entry.path().filename().string();
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".hrd" || file.find(".sync-conflict-") != std::string::npos ||
+        file.find("conflicted copy") != std::string::npos) {
+      continue;
+    }
+    found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  names.insert(names.end(), found.begin(), found.end());
+  return !found.empty();
+}
+
 int Fail(std::ostream& err, std::string_view message) {
   err << message << '\n';
   return kFailure;
@@ -260,9 +294,11 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
 
   const SettingsFile settings;
   std::vector<std::string> kept = {settings.Path()};
-  std::string databaseName;
-  if (options.db) {
-    databaseName = *options.db;
+  std::vector<std::string> databaseNames;
+  if (!options.db.empty()) {
+    for (const std::string& name : options.db) {
+      if (!AddDatabases(name, databaseNames)) return Fail(err, "Error reading database file.");
+    }
   } else {
     platform::DatabaseLookup found;
     std::string errorText;
@@ -270,10 +306,10 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
       err << errorText;
       return kFailure;
     }
-    databaseName = found.databaseName;
+    databaseNames.push_back(found.databaseName);
     kept.push_back(found.iniPath);
   }
-  kept.push_back(databaseName);
+  kept.insert(kept.end(), databaseNames.begin(), databaseNames.end());
   kept.push_back(settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList));
 
   std::ofstream file;
@@ -292,10 +328,12 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   // A report only reads the database: no Open(), which would create a
   // missing file.
   TimeDatabase database;
-  database.SetFileName(databaseName);
+  database.SetFileName(databaseNames.front());
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
-  const ReportResult result = WriteReportFromDatabase(request, database, *to);
+  const ReportResult result = databaseNames.size() == 1
+                                  ? WriteReportFromDatabase(request, database, *to)
+                                  : WriteReportFromDatabases(request, databaseNames, *to);
   to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/clock.h"
+#include "database/history_merge.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/daily_summary.h"
@@ -165,6 +166,22 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
   WriteBody(request, database.Records(), out);
   database.FreeRecords();
+  return ReportResult::kWritten;
+}
+
+ReportResult WriteReportFromDatabases(const ReportRequest& request,
+                                      const std::vector<std::string>& fileNames,
+                                      std::ostream& out) {
+  if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
+  WriteReportHeading(request, out);
+  std::vector<std::vector<TimeDBObject>> histories;
+  for (const std::string& name : fileNames) {
+    TimeDatabase database;
+    database.SetFileName(name);
+    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
+    histories.push_back(std::move(database.Records()));
+  }
+  WriteBody(request, MergeHistories(histories), out);
   return ReportResult::kWritten;
 }
 
