@@ -51,7 +51,8 @@ const char* ProblemName(Problem::Kind kind) {
 bool CheckResult::Repairable() const {
   return std::any_of(problems.begin(), problems.end(), [](const Problem& p) {
     return p.kind == Problem::Kind::kDamaged || p.kind == Problem::Kind::kCutTail ||
-           p.kind == Problem::Kind::kHeaderState || p.kind == Problem::Kind::kVersion;
+           p.kind == Problem::Kind::kHeaderState || p.kind == Problem::Kind::kVersion ||
+           p.kind == Problem::Kind::kNoHeader;
   });
 }
 

@@ -41,8 +41,8 @@ struct CheckResult {
   std::uint64_t skippedBytes = 0;
   std::vector<Problem> problems;
   bool Clean() const { return problems.empty(); }
-  // Whether `hrdb repair` has something to mend: skipped bytes, a wrong
-  // header byte or version.
+  // Whether `hrdb repair` has something to mend: skipped bytes, a missing
+  // or wrong header.
   bool Repairable() const;
 };
 

@@ -612,7 +612,9 @@ int Merge(const Options& o, std::ostream& out, std::ostream& err) {
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (!drop[i]) records[kept++] = std::move(records[i]);
+      if (drop[i]) continue;
+      if (kept != i) records[kept] = std::move(records[i]);
+      ++kept;
     }
     records.resize(kept);
   }
