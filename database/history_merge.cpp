@@ -1,6 +1,6 @@
 #include "database/history_merge.h"
 
-#include <queue>
+#include <cstdint>
 #include <utility>
 
 namespace hr {
@@ -14,26 +14,44 @@ std::vector<TimeDBObject> MergeHistories(std::vector<std::vector<TimeDBObject>>&
   std::size_t total = 0;
   for (const auto& history : histories) total += history.size();
   std::vector<TimeDBObject> merged;
-  merged.reserve(total);
   if (histories.size() == 1) {
     merged = std::move(histories.front());
     histories.front().clear();
     return merged;
   }
-  // The next unit of each history, smallest start first, then lowest history.
-  using Head = std::pair<std::int32_t, std::size_t>;
-  std::priority_queue<Head, std::vector<Head>, std::greater<Head>> heads;
+  merged.reserve(total);
+  // Few files take part (one per machine): the smallest head is found by
+  // looking at each, and a history goes on as long as its next unit starts
+  // no later than every other head (later on equal times: the earlier
+  // history first).
   std::vector<std::size_t> next(histories.size(), 0);
-  for (std::size_t h = 0; h < histories.size(); ++h) {
-    if (!histories[h].empty()) heads.push({histories[h][0].time, h});
-  }
-  while (!heads.empty()) {
-    const std::size_t h = heads.top().second;
-    heads.pop();
+  for (;;) {
+    std::size_t h = histories.size();
+    for (std::size_t k = 0; k < histories.size(); ++k) {
+      if (next[k] < histories[k].size() &&
+          (h == histories.size() || histories[k][next[k]].time < histories[h][next[h]].time)) {
+        h = k;
+      }
+    }
+    if (h == histories.size()) break;
+    // The bound the chosen history may run up to: the smallest other head.
+    std::int32_t bound = INT32_MAX;
+    bool boundBefore = false;  // the bound's history comes before h
+    for (std::size_t k = 0; k < histories.size(); ++k) {
+      if (k == h || next[k] >= histories[k].size()) continue;
+      const std::int32_t t = histories[k][next[k]].time;
+      if (t < bound || (t == bound && k < h)) {
+        bound = t;
+        boundBefore = k < h;
+      }
+    }
     std::vector<TimeDBObject>& records = histories[h];
-    const std::size_t length = UnitLength(records, next[h]);
-    for (std::size_t i = 0; i < length; ++i) merged.push_back(std::move(records[next[h]++]));
-    if (next[h] < records.size()) heads.push({records[next[h]].time, h});
+    std::size_t& at = next[h];
+    do {
+      const std::size_t length = UnitLength(records, at);
+      for (std::size_t i = 0; i < length; ++i) merged.push_back(std::move(records[at++]));
+    } while (at < records.size() &&
+             (records[at].time < bound || (records[at].time == bound && !boundBefore)));
   }
   for (auto& history : histories) history.clear();
   return merged;
