@@ -36,8 +36,10 @@ class HrdbTest : public ::testing::Test {
             "XDG_RUNTIME_DIR=" + dir_.File("run"), "PATH=/usr/bin:/bin", "LC_ALL=C"};
   }
 
-  ProgramRun Run(const char* program, const std::vector<std::string>& args) {
+  ProgramRun Run(const char* program, const std::vector<std::string>& args,
+                 std::optional<rlim_t> fileSizeLimit = std::nullopt) {
     ProgramSpec launch;
+    launch.fileSizeLimit = fileSizeLimit;
     launch.path = program;
     launch.cwd = dir_.File("cwd");
     launch.args = {program};
@@ -232,6 +234,12 @@ TEST_F(HrdbTest, ImportRefusesBadInputAndTargetsItCannotWrite) {
     return Hrdb({"import", "--from=csv", dir_.File("good.csv"), "--into=" + db}).exitCode;
   });
   EXPECT_EQ(code, 2);
+  EXPECT_EQ(ReadFile(db), before);
+  // A disk that fills up (a file-size limit) while the new file is written.
+  run = Run(HRDB_PATH, {"import", "--from=csv", dir_.File("good.csv"), "--into=" + db},
+            30);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("could not be written"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(db), before);
   // A missing target that cannot be made stays missing.
   run = Hrdb({"import", "--from=csv", dir_.File("good.csv"),
