@@ -293,9 +293,9 @@ int Check(const Options& o, std::ostream& out, std::ostream& err) {
   if (!r.readable) {
     if (o.json) {
       nlohmann::ordered_json j;
-      j["file"] = name;
+      j["file"] = TextAsUtf8(name);
       j["readable"] = false;
-      j["error"] = r.error;
+      j["error"] = TextAsUtf8(r.error);
       out << j.dump(2) << '\n';
     }
     return Fail(err, name + ": " + r.error);
@@ -305,7 +305,8 @@ int Check(const Options& o, std::ostream& out, std::ostream& err) {
   };
   if (o.json) {
     nlohmann::ordered_json j;
-    j["file"] = name;
+    // File names need not be UTF-8; JSON must be.
+    j["file"] = TextAsUtf8(name);
     j["readable"] = true;
     j["clean"] = r.Clean();
     j["version"] = r.version;
@@ -321,7 +322,7 @@ int Check(const Options& o, std::ostream& out, std::ostream& err) {
       e["kind"] = ProblemName(p.kind);
       e["offset"] = static_cast<long long>(p.offset);
       if (p.bytes) e["bytes"] = p.bytes;
-      e["text"] = p.text;
+      e["text"] = TextAsUtf8(p.text);
       j["problems"].push_back(std::move(e));
     }
     out << j.dump(2) << '\n';

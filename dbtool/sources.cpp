@@ -574,7 +574,12 @@ SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode ta
       }
       SourceResult part = ParseTimewarriorData(text, month, tags);
       if (!part.error.empty()) return part;
-      for (Interval& interval : part.intervals) result.intervals.push_back(std::move(interval));
+      // Lines of several files: each named with its file.
+      const std::string file = month.substr(month.rfind('/') + 1);
+      for (Interval& interval : part.intervals) {
+        interval.where = file + ":" + interval.where;
+        result.intervals.push_back(std::move(interval));
+      }
       for (std::string& note : part.notes) result.notes.push_back(std::move(note));
     }
     return result;
