@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -256,6 +257,23 @@ bool AddDatabases(const std::string& name, std::vector<std::string>& names) {
   return !found.empty();
 }
 
+// The names without a second name of a file already named (a link, a file
+// also in a named folder), so that no session counts twice.
+std::vector<std::string> OnceEach(const std::vector<std::string>& names) {
+  std::vector<std::string> once;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0) {
+      const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+      seen.push_back(id);
+    }
+    once.push_back(name);
+  }
+  return once;
+}
+
 int Fail(std::ostream& err, std::string_view message) {
   err << message << '\n';
   return kFailure;
@@ -299,6 +317,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
     for (const std::string& name : options.db) {
       if (!AddDatabases(name, databaseNames)) return Fail(err, "Error reading database file.");
     }
+    databaseNames = OnceEach(databaseNames);
   } else {
     platform::DatabaseLookup found;
     std::string errorText;

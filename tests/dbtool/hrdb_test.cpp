@@ -344,6 +344,9 @@ TEST_F(HrdbTest, MergeAndReportsOverSeveralMachines) {
   std::vector<std::string> folder = report;
   folder.insert(folder.end(), {"--db", dir_.File("sync")});
   EXPECT_EQ(Run(HRREPORT_PATH, folder).out, several.out);
+  // A file named twice, through the folder and by name, counts once.
+  folder.insert(folder.end(), {"--db", dir_.File("sync/laptop.hrd")});
+  EXPECT_EQ(Run(HRREPORT_PATH, folder).out, several.out);
 
   // Overlapping machines: listed, nothing written.
   const std::string clash = Store("clash.hrd", {{"Other", k0900 + 1800, k0900 + 2000}});
