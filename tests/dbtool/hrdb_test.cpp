@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "database/time_database.h"
+#include "platform/channel.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
 #include "support/test_support.h"
@@ -167,6 +168,28 @@ TEST_F(HrdbTest, RepairKeepsTheOriginalAndEveryRecoverableRecord) {
   EXPECT_NE(Hrdb({"repair", sound}).out.find("nothing to repair"), std::string::npos);
   EXPECT_EQ(ReadFile(sound), before);
   EXPECT_FALSE(FileExists(sound + ".backup-1"));
+}
+
+TEST_F(HrdbTest, WritesNothingWhileTheMainProgramRuns) {
+  const std::string db = Store("work.hrd", {{"A", k0900, k0900 + 60}});
+  WriteFile(db, ReadFile(db) + Hex("00"));  // something to repair
+  const std::string before = ReadFile(db);
+  WriteFile(dir_.File("in.csv"), "start,end,project\n2026-12-21T09:00:00Z,2026-12-21T10:00:00Z,B\n");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.File("run").c_str());
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"repair", db},
+        {"import", "--from=csv", dir_.File("in.csv"), "--into=" + db},
+        {"merge", db, "--into=" + dir_.File("all.hrd")}}) {
+    SCOPED_TRACE(args[0]);
+    const ProgramRun run = Hrdb(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("Chronotallyware is running"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(db), before);
+  EXPECT_EQ(Hrdb({"check", db}).exitCode, 1);  // reading goes on
+  EXPECT_EQ(Hrdb({"export", "--to=csv", db}).exitCode, 1);  // exported, the damage named
 }
 
 TEST_F(HrdbTest, ImportIsAllOrNothingAndListsOverlaps) {
