@@ -1,5 +1,5 @@
-# bash completion for hrlog, hrdos and hrreport. Each command loads this
-# file by its own name; it sets up all three.
+# bash completion for hrlog, hrdos, hrreport and hrdb. Each command loads
+# this file by its own name; it sets up all four.
 
 # The names of the current project list, quoted for the command line, that
 # begin with $1.
@@ -51,6 +51,53 @@ _hrreport() {
   esac
 }
 
+# hrdb COMMAND [OPTION]... [FILE]...: the command first, then its options
+# and files.
+_hrdb() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]} prev= command= i
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # The first word that is neither an option nor an option's value.
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --from | --to | --project | --into | --output)
+        ((i++))
+        [[ ${COMP_WORDS[i]} == = ]] && ((i++))
+        ;;
+      -*) ;;
+      *) command=${COMP_WORDS[i]}; break ;;
+    esac
+  done
+  if [[ $cur == --*=* ]]; then
+    prev=${cur%%=*}
+    cur=${cur#*=}
+  elif [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  case $prev in
+    --from) _chronotallyware_words "timewarrior watson csv" "$cur"; return ;;
+    --to) _chronotallyware_words "timewarrior ical csv" "$cur"; return ;;
+    --project) _chronotallyware_words "first-tag all-tags" "$cur"; return ;;
+    --into | --output) _chronotallyware_files "$cur"; return ;;
+  esac
+  if [[ -z $command ]]; then
+    _chronotallyware_words "check repair import export merge --help --version" "$cur"
+    return
+  fi
+  if [[ $cur == -* ]]; then
+    case $command in
+      check) _chronotallyware_words "--json" "$cur" ;;
+      import) _chronotallyware_words "--from --into --project --allow-overlap --dry-run" "$cur" ;;
+      export) _chronotallyware_words "--to --output" "$cur" ;;
+      merge) _chronotallyware_words "--into --allow-overlap --dry-run" "$cur" ;;
+    esac
+  else
+    _chronotallyware_files "$cur"
+  fi
+}
+
 # hrdos [-db database] projectname|-out|-status
 _hrdos() {
   COMPREPLY=()
@@ -77,5 +124,6 @@ _hrlog() {
 }
 
 complete -F _hrreport hrreport
+complete -F _hrdb hrdb
 complete -F _hrdos hrdos
 complete -F _hrlog hrlog

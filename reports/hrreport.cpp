@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <getopt.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string_view>
@@ -29,7 +33,9 @@ constexpr const char* kUsage =
     "Usage: hrreport [OPTION]...\n"
     "Writes a report of the punch history to standard output or a file.\n"
     "\n"
-    "      --db=FILE        the database; default: the one named in HRLOG.INI\n"
+    "      --db=FILE        the database; default: the one named in HRLOG.INI;\n"
+    "                       a folder stands for its .hrd files; repeated, or with\n"
+    "                       FILEs after the options, one report over them all\n"
     "      --type=TYPE      summary (time per project), daily (per day and\n"
     "                       project) or detailed (every punch); default: summary\n"
     "      --format=FORM    text, csv or json; default: text\n"
@@ -67,7 +73,7 @@ constexpr struct option kLongOptions[] = {
 constexpr const char* kShortOptions = ":h";
 
 struct Options {
-  std::optional<std::string> db;
+  std::vector<std::string> db;
   ReportKind kind = ReportKind::kSummary;
   ReportFormat format = ReportFormat::kText;
   std::optional<std::string> from;
@@ -98,7 +104,7 @@ class OptionParser {
     while ((c = getopt_long(argc, argv_.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
       switch (c) {
         case kDb:
-          options.db = optarg;
+          options.db.push_back(optarg);
           break;
         case kType:
           if (!Choose(optarg, "--type", {"summary", "daily", "detailed"}, options.kind,
@@ -142,7 +148,11 @@ class OptionParser {
           return Refuse(UnknownOption());
       }
     }
-    if (optind < argc) return Refuse(std::string("extra operand '") + argv_[optind] + "'");
+    // More databases after --db, as a shell glob names them.
+    if (optind < argc && options.db.empty()) {
+      return Refuse(std::string("extra operand '") + argv_[optind] + "'");
+    }
+    for (int i = optind; i < argc; ++i) options.db.push_back(argv_[i]);
     return true;
   }
 
@@ -223,6 +233,48 @@ void ListProjects(const SettingsFile& settings, std::ostream& out) {
   }
 }
 
+// A database file, or a folder's .hrd files (any letter case) in name
+// order, leaving out a sync tool's conflict copies: those are taken back
+// in with hrdb merge, never counted twice. False for an empty folder.
+bool AddDatabases(const std::string& name, std::vector<std::string>& names) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(name, error)) {
+    names.push_back(name);
+    return true;
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(name, error)) {
+    const std::string file = entry.path().filename().string();
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".hrd" || file.find(".sync-conflict-") != std::string::npos ||
+        file.find("conflicted copy") != std::string::npos) {
+      continue;
+    }
+    found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end());
+  names.insert(names.end(), found.begin(), found.end());
+  return !found.empty();
+}
+
+// The names without a second name of a file already named (a link, a file
+// also in a named folder), so that no session counts twice.
+std::vector<std::string> OnceEach(const std::vector<std::string>& names) {
+  std::vector<std::string> once;
+  std::vector<std::pair<dev_t, ino_t>> seen;
+  for (const std::string& name : names) {
+    struct stat st;
+    if (::stat(name.c_str(), &st) == 0) {
+      const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+      if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+      seen.push_back(id);
+    }
+    once.push_back(name);
+  }
+  return once;
+}
+
 int Fail(std::ostream& err, std::string_view message) {
   err << message << '\n';
   return kFailure;
@@ -256,24 +308,29 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
 
   const SettingsFile settings;
   std::vector<std::string> kept = {settings.Path()};
-  std::string databaseName;
+  std::vector<std::string> databaseNames;
   platform::DatabaseLookup found;
   std::string errorText;
   const bool foundDatabase = platform::LookUpDatabase(found, errorText);
   // The settings file the search finds (in the current folder first) is
   // kept also when the database comes from the command line.
   kept.push_back(found.iniPath);
-  if (options.db) {
-    databaseName = *options.db;
+  if (!options.db.empty()) {
+    for (const std::string& name : options.db) {
+      if (!AddDatabases(name, databaseNames)) return Fail(err, "Error reading database file.");
+    }
+    databaseNames = OnceEach(databaseNames);
   } else {
     if (!foundDatabase) {
       err << errorText;
       return kFailure;
     }
-    databaseName = found.databaseName;
+    databaseNames.push_back(found.databaseName);
   }
-  kept.push_back(databaseName);
-  if (!databaseName.empty()) kept.push_back(DeletedDataFileName(databaseName));
+  for (const std::string& name : databaseNames) {
+    kept.push_back(name);
+    if (!name.empty()) kept.push_back(DeletedDataFileName(name));
+  }
   kept.push_back(settings.ReadText(kProjectListSection, kProjectListKey, kDefaultProjectList));
 
   std::ofstream file;
@@ -292,13 +349,15 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   // A report only reads the database: no Open(), which would create a
   // missing file.
   TimeDatabase database;
-  database.SetFileName(databaseName);
+  database.SetFileName(databaseNames.front());
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
   std::uint64_t skipped = 0;
-  const ReportResult result = WriteReportFromDatabase(request, database, *to, &skipped);
+  const ReportResult result = databaseNames.size() == 1
+                                  ? WriteReportFromDatabase(request, database, *to, &skipped)
+                                  : WriteReportFromDatabases(request, databaseNames, *to);
   // What damage hid is said, as the main program says it.
-  if (skipped > 0) err << KeptCopyText(databaseName, skipped) << '\n';
+  if (skipped > 0) err << KeptCopyText(databaseNames.front(), skipped) << '\n';
   to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "database/clock.h"
+#include "database/history_merge.h"
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
@@ -263,6 +264,23 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
     database.FreeRecords();
   }
   if (skippedBytes) *skippedBytes = skipped;
+  return ReportResult::kWritten;
+}
+
+ReportResult WriteReportFromDatabases(const ReportRequest& request,
+                                      const std::vector<std::string>& fileNames,
+                                      std::ostream& out) {
+  if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
+  ReportOut buffered(out);
+  WriteReportHeading(request, buffered);
+  std::vector<std::vector<TimeDBObject>> histories;
+  for (const std::string& name : fileNames) {
+    TimeDatabase database;
+    database.SetFileName(name);
+    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
+    histories.push_back(std::move(database.Records()));
+  }
+  WriteBody(request, MergeHistories(histories), buffered);
   return ReportResult::kWritten;
 }
 

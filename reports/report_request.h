@@ -101,4 +101,11 @@ enum class ReportResult { kWritten, kDatabaseUnreadable, kNoSuchFormat };
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
                                      std::ostream& out, std::uint64_t* skippedBytes = nullptr);
 
+// The same over several databases read as one history: each file's
+// sessions paired within that file, all of them in time order
+// (MergeHistories). kDatabaseUnreadable when any of them cannot be read.
+ReportResult WriteReportFromDatabases(const ReportRequest& request,
+                                      const std::vector<std::string>& fileNames,
+                                      std::ostream& out);
+
 }  // namespace hr

@@ -52,7 +52,7 @@ prefix=$(realpath "$root/some prefix")
 
 # --- The files ---------------------------------------------------------------
 
-for program in bin/hrlog bin/hrdos bin/hrreport libexec/chronotallyware/hrmain; do
+for program in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hrmain; do
   [ -f "$prefix/$program" ] && [ -x "$prefix/$program" ] || fail "$program not installed"
 done
 # The user starts hrlog; hrmain is kept off the search path.
@@ -159,6 +159,8 @@ run "$prefix/bin/hrreport" --type detailed --from 01/01/70 >"$root/report.txt" |
   fail "hrreport ended with $?"
 [ "$(grep -cE '^Alpha +(In|Out) ' "$root/report.txt")" = 2 ] ||
   fail "the report does not show Alpha in and out: $(cat "$root/report.txt")"
+run "$prefix/bin/hrdb" check >"$root/check.txt" || fail "hrdb check: $(cat "$root/check.txt")"
+grep -q ": clean$" "$root/check.txt" || fail "hrdb check: $(cat "$root/check.txt")"
 
 [ -z "$(running)" ] || fail "still running: $(running)"
 echo "installed programs work from $prefix"

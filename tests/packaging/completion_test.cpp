@@ -102,6 +102,15 @@ TEST_F(CompletionTest, Candidates) {
       {"_hrlog", {"hrlog", ""}, {"-in", "-out", "Alpha", "Alpine\\ Work", "Beta"}},
       {"_hrlog", {"hrlog", "B"}, {"Beta"}},
       {"_hrlog", {"hrlog", "Alpha", ""}, {}},
+      {"_hrdb", {"hrdb", ""}, {"check", "repair", "import", "export", "merge", "--help",
+                               "--version"}},
+      {"_hrdb", {"hrdb", "im"}, {"import"}},
+      {"_hrdb", {"hrdb", "import", "--from="}, {"timewarrior", "watson", "csv"}},
+      {"_hrdb", {"hrdb", "import", "--d"}, {"--dry-run"}},
+      {"_hrdb", {"hrdb", "--into", "x.hrd", "import", "--p"}, {"--project"}},
+      {"_hrdb", {"hrdb", "export", "--to", "i"}, {"ical"}},
+      {"_hrdb", {"hrdb", "check", "-"}, {"--json"}},
+      {"_hrdb", {"hrdb", "merge", "da"}, {"data.hrd"}},
   };
   for (const Case& c : cases) {
     std::string typed;

@@ -33,13 +33,13 @@ done
 
 dpkg-deb -x "$deb" "$root/tree"
 usr="$root/tree/usr"
-for file in bin/hrlog bin/hrdos bin/hrreport libexec/chronotallyware/hrmain \
+for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hrmain \
   share/chronotallyware/help/index.html share/applications/chronotallyware.desktop \
   share/icons/hicolor/scalable/apps/chronotallyware.svg \
-  share/man/man1/hrlog.1.gz share/man/man1/hrdos.1.gz share/man/man1/hrreport.1.gz \
+  share/man/man1/hrlog.1.gz share/man/man1/hrdos.1.gz share/man/man1/hrreport.1.gz share/man/man1/hrdb.1.gz \
   share/man/man7/chronotallyware.7.gz \
   share/bash-completion/completions/hrlog share/bash-completion/completions/hrdos \
-  share/bash-completion/completions/hrreport \
+  share/bash-completion/completions/hrreport share/bash-completion/completions/hrdb \
   share/doc/chronotallyware/copyright share/doc/chronotallyware/changelog.gz; do
   [ -f "$usr/$file" ] || fail "$file not in the package"
 done

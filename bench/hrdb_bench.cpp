@@ -1,0 +1,221 @@
+// hrdb beside what it is measured against, in one run:
+// - check of 1,000,000 records next to reading the same file once;
+// - an import of 100,000 Timewarrior intervals next to `timew export` of
+//   the same history (both as programs, each from its own data folder);
+// - the detailed report over two databases of 500,000 records each next to
+//   one database of the same 1,000,000.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "database/history_merge.h"
+#include "database/time_database.h"
+#include "dbtool/check.h"
+#include "dbtool/exports.h"
+#include "reports/report_request.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DiscardBuffer : public std::streambuf {
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
+// A folder that goes when the program ends.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    char name[] = "/tmp/hrbench-hrdb-XXXXXX";
+    dir = ::mkdtemp(name);
+  }
+  ~Scratch() { fs::remove_all(dir); }
+};
+Scratch& Dir() {
+  static Scratch scratch;
+  return scratch;
+}
+
+constexpr std::int32_t kStart = 1451606400;  // 2016-01-01
+
+// `sessions` sessions of 5 minutes every 10, every `stride`-th of them
+// taken from `offset` on, so two such files interleave as two machines'.
+std::string MakeDatabase(const std::string& name, int sessions, int stride = 1, int offset = 0) {
+  const std::string path = (Dir().dir / name).string();
+  if (fs::exists(path)) return path;
+  hr::TimeDatabase db;
+  db.SetFileName(path);
+  for (int i = offset; i < sessions; i += stride) {
+    const std::int32_t t = kStart + i * 600;
+    const std::string project = "Project " + std::to_string(i % 50);
+    db.Records().push_back({project, t, hr::kPunchIn, i % 4 ? "" : "a comment"});
+    db.Records().push_back({project, t + 300, hr::kPunchOut, ""});
+  }
+  if (!db.RewriteFile()) std::abort();
+  return path;
+}
+
+void BM_ReadFileOnce(benchmark::State& state) {
+  const std::string path = MakeDatabase("million.hrd", 500000);
+  for (auto _ : state) {
+    std::size_t records = 0;
+    hr::DatabaseHeader header;
+    hr::ScanDatabaseFile(path, header, [&](hr::TimeDBObject&&) { ++records; });
+    benchmark::DoNotOptimize(records);
+  }
+  state.counters["records"] = 1000000;
+}
+BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond);
+
+void BM_Check(benchmark::State& state) {
+  const std::string path = MakeDatabase("million.hrd", 500000);
+  for (auto _ : state) {
+    const hr::dbtool::CheckResult r = hr::dbtool::CheckDatabase(path, kStart + 400000000);
+    if (r.records != 1000000 || !r.Clean()) state.SkipWithError("unexpected verdict");
+  }
+}
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+
+// Runs a program with its output discarded; its exit code.
+int RunQuiet(const std::vector<std::string>& args, const std::string& timewDb) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::setenv("TIMEWARRIORDB", timewDb.c_str(), 1);
+    ::setenv("TZ", "UTC", 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// 100,000 intervals in Timewarrior's data folder, as it stores them.
+std::string MakeTimewarriorFolder() {
+  const fs::path folder = Dir().dir / "timew";
+  if (fs::exists(folder)) return folder.string();
+  fs::create_directories(folder / "data");
+  std::ofstream(folder / "timewarrior.cfg");
+  std::map<std::string, std::ofstream> months;
+  for (int i = 0; i < 100000; ++i) {
+    const std::int32_t t = kStart + i * 1800;
+    const std::string start = hr::dbtool::BasicUtcText(t);
+    const std::string month = start.substr(0, 4) + "-" + start.substr(4, 2) + ".data";
+    auto& out = months[month];
+    if (!out.is_open()) out.open(folder / "data" / month);
+    out << "inc " << start << " - " << hr::dbtool::BasicUtcText(t + 1200) << " # Project"
+        << (i % 50) << "\n";
+  }
+  return folder.string();
+}
+
+bool HaveTimew() { return std::system("command -v timew >/dev/null 2>&1") == 0; }
+
+void BM_ImportTimewarrior(benchmark::State& state) {
+  const std::string folder = MakeTimewarriorFolder();
+  const std::string into = (Dir().dir / "imported.hrd").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(into);
+    state.ResumeTiming();
+    if (RunQuiet({HRDB_PATH, "import", "--from=timewarrior", folder, "--into=" + into}, folder) !=
+        0) {
+      state.SkipWithError("hrdb import failed");
+    }
+  }
+  state.counters["intervals"] = 100000;
+}
+BENCHMARK(BM_ImportTimewarrior)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TimewExport(benchmark::State& state) {
+  if (!HaveTimew()) {
+    state.SkipWithError("timew is not installed");
+    return;
+  }
+  const std::string folder = MakeTimewarriorFolder();
+  for (auto _ : state) {
+    if (RunQuiet({"timew", "export"}, folder) != 0) state.SkipWithError("timew export failed");
+  }
+  state.counters["intervals"] = 100000;
+}
+BENCHMARK(BM_TimewExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+hr::ReportRequest DetailedReport() {
+  hr::ReportRequest request;
+  request.kind = hr::ReportKind::kDetailed;
+  request.start = kStart;
+  request.end = INT32_MAX;
+  return request;
+}
+
+void BM_ReportOneDatabase(benchmark::State& state) {
+  const std::string path = MakeDatabase("million.hrd", 500000);
+  DiscardBuffer discard;
+  std::ostream out(&discard);
+  for (auto _ : state) {
+    hr::TimeDatabase db;
+    db.SetFileName(path);
+    if (hr::WriteReportFromDatabase(DetailedReport(), db, out) != hr::ReportResult::kWritten) {
+      state.SkipWithError("report failed");
+    }
+  }
+}
+BENCHMARK(BM_ReportOneDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_ReportTwoDatabases(benchmark::State& state) {
+  // The same sessions, every other one on the second machine.
+  const std::vector<std::string> paths = {MakeDatabase("even.hrd", 500000, 2, 0),
+                                          MakeDatabase("odd.hrd", 500000, 2, 1)};
+  DiscardBuffer discard;
+  std::ostream out(&discard);
+  for (auto _ : state) {
+    if (hr::WriteReportFromDatabases(DetailedReport(), paths, out) !=
+        hr::ReportResult::kWritten) {
+      state.SkipWithError("report failed");
+    }
+  }
+}
+BENCHMARK(BM_ReportTwoDatabases)->Unit(benchmark::kMillisecond);
+
+// The merge alone, on the records of both files loaded once.
+void BM_MergeTwoHistories(benchmark::State& state) {
+  std::vector<std::vector<hr::TimeDBObject>> loaded;
+  for (const std::string& path :
+       {MakeDatabase("even.hrd", 500000, 2, 0), MakeDatabase("odd.hrd", 500000, 2, 1)}) {
+    hr::TimeDatabase db;
+    db.SetFileName(path);
+    db.LoadRecords();
+    loaded.push_back(std::move(db.Records()));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::vector<hr::TimeDBObject>> histories = loaded;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(hr::MergeHistories(histories).size());
+  }
+}
+BENCHMARK(BM_MergeTwoHistories)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

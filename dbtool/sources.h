@@ -1,0 +1,47 @@
+// Reading other trackers' histories: Timewarrior's data folder and its
+// export JSON, Watson's frames file, and a CSV with a header line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbtool/intervals.h"
+
+namespace hr::dbtool {
+
+enum class SourceFormat { kTimewarrior, kWatson, kCsv };
+// How tags become a project: the first tag with the rest in the comment,
+// or all tags joined by blanks.
+enum class TagMode { kFirstTag, kAllTags };
+
+struct SourceResult {
+  std::vector<Interval> intervals;  // in the source's order
+  std::string error;                // "SOURCE:line 3: ..." when it failed
+  std::vector<std::string> notes;   // what the reader decided on its own
+};
+
+// The whole source, checked: every time within what a punch time holds,
+// no end before its start, no name longer than a stored text. On an error
+// no interval comes back.
+SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags);
+
+// The parsers over text already read, for tests; `name` prefixes messages.
+SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags);
+SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags);
+SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags);
+SourceResult ParseCsv(std::string_view text, const std::string& name);
+
+// An ISO 8601 date and time: YYYY-MM-DD, 'T' or a blank, HH:MM[:SS], then
+// 'Z', +HH:MM, +HHMM or nothing (local time); or the basic UTC form
+// YYYYMMDDTHHMMSSZ. On false `error` says why; `note` tells which of two
+// local instances was taken in the hour that repeats.
+bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
+                  std::string& note);
+
+// The biggest source read: larger ones are refused before reading.
+inline constexpr long long kMaxSourceBytes = 256LL << 20;
+
+}  // namespace hr::dbtool

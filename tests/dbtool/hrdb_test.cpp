@@ -1,0 +1,403 @@
+// hrdb and hrreport --db run as programs, in an environment of their own: a
+// fixed zone, its own home, settings and runtime directory.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "database/time_database.h"
+#include "platform/channel.h"
+#include "support/archive_bytes.h"
+#include "support/program.h"
+#include "support/test_support.h"
+
+namespace hr::test {
+namespace {
+
+constexpr std::int32_t k0900 = 1797757200;  // 2026-12-20T09:00:00Z
+
+class HrdbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* d : {"home", "config/chronotallyware", "run", "cwd"}) {
+      std::filesystem::create_directories(dir_.File(d));
+    }
+    ::chmod(dir_.File("run").c_str(), 0700);
+  }
+
+  std::vector<std::string> Env() const {
+    return {"TZ=UTC", "HOME=" + dir_.File("home"), "XDG_CONFIG_HOME=" + dir_.File("config"),
+            "XDG_RUNTIME_DIR=" + dir_.File("run"), "PATH=/usr/bin:/bin", "LC_ALL=C"};
+  }
+
+  ProgramRun Run(const char* program, const std::vector<std::string>& args,
+                 std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+    ProgramSpec launch;
+    launch.fileSizeLimit = fileSizeLimit;
+    launch.path = program;
+    launch.cwd = dir_.File("cwd");
+    launch.args = {program};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = Env();
+    return RunProgram(launch);
+  }
+  ProgramRun Hrdb(const std::vector<std::string>& args) { return Run(HRDB_PATH, args); }
+
+  // Sessions of (project, start, end) written as punches.
+  struct S {
+    std::string project;
+    std::int32_t start, end;
+    std::string comment = "";
+  };
+  std::string Store(const std::string& name, const std::vector<S>& sessions) {
+    std::string bytes = DbHeader();
+    for (const S& s : sessions) {
+      bytes += Punch(s.project, s.start, 1, s.comment) + Punch(s.project, s.end, 0);
+    }
+    WriteFile(dir_.File(name), bytes);
+    return dir_.File(name);
+  }
+
+  std::vector<TimeDBObject> Records(const std::string& path) {
+    TimeDatabase db;
+    db.SetFileName(path);
+    EXPECT_TRUE(db.LoadRecords());
+    EXPECT_EQ(db.LastLoad().end, LoadEnd::kWhole);
+    return db.Records();
+  }
+
+  static std::string Text(const std::vector<TimeDBObject>& records) {
+    std::string text;
+    for (const TimeDBObject& r : records) {
+      text += (r.IsPunchIn() ? "in " : "out ") + r.project + " " + std::to_string(r.time) + " " +
+              r.comment + "\n";
+    }
+    return text;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(HrdbTest, CheckGivesItsVerdictInTheExitCode) {
+  const std::string clean = Store("clean.hrd", {{"A", k0900, k0900 + 60}});
+  ProgramRun run = Hrdb({"check", clean});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("clean.hrd: clean\nrecords 2, sessions 1, batches 2\n"
+                         "first punch 2026-12-20T09:00:00+00:00, last punch "
+                         "2026-12-20T09:01:00+00:00\n"),
+            std::string::npos)
+      << run.out;
+  WriteFile(dir_.File("bad.hrd"), ReadFile(clean) + Hex("FF FF 00"));
+  run = Hrdb({"check", "--json", dir_.File("bad.hrd")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("\"kind\": \"cut-tail\",\n      \"offset\": " +
+                         std::to_string(ReadFile(clean).size())),
+            std::string::npos)
+      << run.out;
+  run = Hrdb({"check", dir_.File("missing.hrd")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("hrdb: " + dir_.File("missing.hrd") + ": cannot be opened"),
+            std::string::npos);
+}
+
+TEST_F(HrdbTest, WrongCommandLinesGetGnuMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "hrdb: missing command"},
+      {{"frobnicate"}, "hrdb: unknown command 'frobnicate'"},
+      {{"check", "--dry-run"}, "hrdb: option '--dry-run' is not for 'check'"},
+      {{"import", "--from=toggl", "x"}, "hrdb: invalid argument 'toggl' for '--from'"},
+      {{"export", "--t"}, "hrdb: option '--t' requires an argument"},
+      {{"check", "--bogus"}, "hrdb: unrecognized option '--bogus'"},
+      {{"import", "x"}, "hrdb: import needs --from"},
+      {{"merge", "a.hrd"}, "hrdb: merge needs --into=FILE"},
+      {{"repair"}, "hrdb: repair needs the FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ProgramRun run = Hrdb(c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+  }
+  EXPECT_EQ(Hrdb({"--version"}).out, "hrdb (Chronotallyware) 1.2\n");
+}
+
+TEST_F(HrdbTest, RepairKeepsTheOriginalAndEveryRecoverableRecord) {
+  const std::string a = Punch("Alpha", k0900, 1, "note") + NextRecord("Alpha", k0900 + 60, 0);
+  const std::string b = Punch("Beta", k0900 + 120, 1) + Punch("Beta", k0900 + 180, 0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t records;
+    std::string said;
+  } cases[] = {
+      {"damage in the middle", DbHeader() + a + Hex("00 00 00") + b, 4,
+       "dropped 3 bytes at offset " + std::to_string(8 + a.size())},
+      {"cut tail", DbHeader() + a + b + Punch("Gamma", k0900 + 240, 1).substr(0, 21), 4,
+       "dropped 21 bytes at offset " + std::to_string(8 + a.size() + b.size())},
+      {"stale header", DbHeader(1) + a, 2, "header rewritten: the header says punched in"},
+      {"header only a cut", Hex("12 00"), 0, "header rewritten"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.File("m"));
+    std::filesystem::create_directories(dir_.File("m"));
+    const std::string path = dir_.File("m/work.hrd");
+    WriteFile(path, c.bytes);
+    const ProgramRun run = Hrdb({"repair", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("the original is kept as " + path + ".backup-1"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadFile(path + ".backup-1"), c.bytes);
+    EXPECT_EQ(Records(path).size(), c.records);
+    EXPECT_EQ(Hrdb({"check", path}).exitCode, 0) << Hrdb({"check", path}).out;
+  }
+  // A sound file is left alone.
+  const std::string sound = Store("sound.hrd", {{"A", k0900, k0900 + 60}});
+  const std::string before = ReadFile(sound);
+  EXPECT_NE(Hrdb({"repair", sound}).out.find("nothing to repair"), std::string::npos);
+  EXPECT_EQ(ReadFile(sound), before);
+  EXPECT_FALSE(FileExists(sound + ".backup-1"));
+}
+
+TEST_F(HrdbTest, WritesNothingWhileTheMainProgramRuns) {
+  const std::string db = Store("work.hrd", {{"A", k0900, k0900 + 60}});
+  WriteFile(db, ReadFile(db) + Hex("00"));  // something to repair
+  const std::string before = ReadFile(db);
+  WriteFile(dir_.File("in.csv"), "start,end,project\n2026-12-21T09:00:00Z,2026-12-21T10:00:00Z,B\n");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.File("run").c_str());
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"repair", db},
+        {"import", "--from=csv", dir_.File("in.csv"), "--into=" + db},
+        {"merge", db, "--into=" + dir_.File("all.hrd")}}) {
+    SCOPED_TRACE(args[0]);
+    const ProgramRun run = Hrdb(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("Chronotallyware is running"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(db), before);
+  EXPECT_EQ(Hrdb({"check", db}).exitCode, 1);  // reading goes on
+  EXPECT_EQ(Hrdb({"export", "--to=csv", db}).exitCode, 1);  // exported, the damage named
+}
+
+TEST_F(HrdbTest, ImportIsAllOrNothingAndListsOverlaps) {
+  const std::string db = Store("work.hrd", {{"Alpha", k0900, k0900 + 3600}});
+  const std::string before = ReadFile(db);
+  WriteFile(dir_.File("in.csv"),
+            "start,end,project,comment\n"
+            "2026-12-20T07:00:00Z,2026-12-20T08:00:00Z,Early,first\n"
+            "2026-12-20T09:30:00Z,2026-12-20T10:30:00Z,Clash,\n");
+  ProgramRun run = Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("overlap: line 3: 2026-12-20T09:30:00+00:00 - 2026-12-20T10:30:00+00:00 "
+                         "'Clash' overlaps " + db + ": 2026-12-20T09:00:00+00:00"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.err.find("nothing imported: 1 overlap"), std::string::npos);
+  EXPECT_EQ(ReadFile(db), before);
+
+  run = Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db, "--allow-overlap",
+              "--dry-run"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("would import 2 intervals"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFile(db), before);
+
+  run = Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db, "--allow-overlap"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Text(Records(db)),
+            "in Early " + std::to_string(k0900 - 7200) + " first\nout Early " +
+                std::to_string(k0900 - 3600) + " \nin Alpha " + std::to_string(k0900) +
+                " \nout Alpha " + std::to_string(k0900 + 3600) + " \nin Clash " +
+                std::to_string(k0900 + 1800) + " \nout Clash " + std::to_string(k0900 + 5400) +
+                " \n");
+  // The same source again brings nothing new.
+  const std::string after = ReadFile(db);
+  run = Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_NE(run.out.find("nothing to import: 2 intervals"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFile(db), after);
+}
+
+TEST_F(HrdbTest, ImportRefusesBadInputAndTargetsItCannotWrite) {
+  const std::string db = Store("work.hrd", {{"Alpha", k0900, k0900 + 3600}});
+  const std::string before = ReadFile(db);
+  WriteFile(dir_.File("bad.csv"), "start,end,project\n2026-12-20T11:00:00Z,,A\n"
+                                  "2026-12-20T12:00:00Z,2026-12-20T11:00:00Z,B\n");
+  ProgramRun run = Hrdb({"import", "--from=csv", dir_.File("bad.csv"), "--into=" + db});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "hrdb: " + dir_.File("bad.csv") + ":line 3: the end lies before the start\n");
+  WriteFile(dir_.File("running.csv"), "start,end,project\n2026-12-20T11:00:00Z,,A\n"
+                                      "2026-12-20T12:00:00Z,2026-12-20T13:00:00Z,B\n");
+  run = Hrdb({"import", "--from=csv", dir_.File("running.csv"), "--into=" + db});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("line 2: a running interval that is not the newest"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(db), before);
+
+  WriteFile(dir_.File("good.csv"), "start,end,project\n2026-12-20T11:00:00Z,,A\n");
+  const std::string fifo = dir_.File("fifo.hrd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  run = Hrdb({"import", "--from=csv", dir_.File("good.csv"), "--into=" + fifo});
+  EXPECT_EQ(run.exitCode, 2);
+  // Read-only: refused, also for root, and the file stays as it was.
+  const int code = AsUnprivileged(dir_.Path(), [&] {
+    ::chmod(db.c_str(), 0444);
+    return Hrdb({"import", "--from=csv", dir_.File("good.csv"), "--into=" + db}).exitCode;
+  });
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(ReadFile(db), before);
+  // A disk that fills up (a file-size limit) while the new file is written.
+  run = Run(HRDB_PATH, {"import", "--from=csv", dir_.File("good.csv"), "--into=" + db},
+            30);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("could not be written"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(db), before);
+  // A missing target that cannot be made stays missing.
+  run = Hrdb({"import", "--from=csv", dir_.File("good.csv"),
+              "--into=" + dir_.File("nowhere/new.hrd")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(FileExists(dir_.File("nowhere/new.hrd")));
+}
+
+TEST_F(HrdbTest, AKilledImportLeavesTheOldFileOrTheNewOne) {
+  std::string csv = "start,end,project\n";
+  for (int i = 0; i < 50000; ++i) {
+    csv += "2020-01-01T00:00:00Z,2020-01-01T00:00:01Z,P" + std::to_string(i) + "\n";
+  }
+  WriteFile(dir_.File("many.csv"), csv);
+  const std::string db = Store("work.hrd", {{"Alpha", k0900, k0900 + 3600}});
+  const std::string before = ReadFile(db);
+  for (int delayMs : {5, 30, 80, 150}) {
+    SCOPED_TRACE(delayMs);
+    WriteFile(db, before);
+    ProgramSpec launch;
+    launch.path = HRDB_PATH;
+    launch.args = {HRDB_PATH, "import", "--from=csv", dir_.File("many.csv"), "--into=" + db,
+                   "--allow-overlap"};
+    launch.env = Env();
+    launch.outPath = dir_.File("out.txt");
+    launch.errPath = dir_.File("err.txt");
+    const pid_t pid = StartProgram(launch);
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string now = ReadFile(db);
+    if (now != before) {
+      EXPECT_EQ(Records(db).size(), 100002u);
+    }
+  }
+}
+
+TEST_F(HrdbTest, ExportsForSpreadsheetsCalendarsAndBack) {
+  const std::string db =
+      Store("work.hrd", {{"Design", k0900, k0900 + 5400, "Review, \"1\""},
+                         {"=cmd()", k0900 + 7200, k0900 + 7260, "@home"}});
+  ProgramRun run = Hrdb({"export", "--to=csv", db});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "start,end,seconds,project,comment\r\n"
+            "2026-12-20T09:00:00+00:00,2026-12-20T10:30:00+00:00,5400,\"Design\",\"Review, "
+            "\"\"1\"\"\"\r\n"
+            "2026-12-20T11:00:00+00:00,2026-12-20T11:01:00+00:00,60,\"'=cmd()\",\"'@home\"\r\n");
+  run = Hrdb({"export", "--to=ical", db});
+  EXPECT_NE(run.out.find("BEGIN:VEVENT\r\nUID:1797757200-"), std::string::npos);
+  EXPECT_NE(run.out.find("DTSTART:20261220T090000Z\r\nDTEND:20261220T103000Z\r\n"
+                         "SUMMARY:Design\r\nDESCRIPTION:Review\\, \"1\"\r\nEND:VEVENT\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(Hrdb({"export", "--to=csv", db, "--output=" + db}).exitCode, 2);
+
+  // Out to Timewarrior's JSON and back in: the same sessions; and the CSV
+  // the same way.
+  for (const char* to : {"timewarrior", "csv"}) {
+    SCOPED_TRACE(to);
+    const std::string file = dir_.File(std::string("export.") + to);
+    const std::string back = dir_.File(std::string("back-") + to + ".hrd");
+    ASSERT_EQ(Hrdb({"export", std::string("--to=") + to, db, "--output=" + file}).exitCode, 0);
+    run = Hrdb({"import", std::string("--from=") + (std::string(to) == "csv" ? "csv" : to), file,
+                "--into=" + back});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Text(Records(back)), Text(Records(db)));
+  }
+}
+
+TEST_F(HrdbTest, MergeAndReportsOverSeveralMachines) {
+  const std::string laptop =
+      Store("laptop.hrd", {{"Design", k0900, k0900 + 3600}, {"Design", k0900 + 7200, k0900 + 9000}});
+  const std::string desktop = Store("desktop.hrd", {{"Support", k0900 + 3600, k0900 + 7200, "call"},
+                                                   {"Design", k0900 + 86400, k0900 + 90000}});
+  const std::vector<std::string> report = {"--type=detailed", "--from=2026-12-01",
+                                           "--to=2026-12-31"};
+  std::vector<std::string> both = report;
+  both.insert(both.end(), {"--db", laptop, "--db", desktop});
+  const ProgramRun several = Run(HRREPORT_PATH, both);
+  ASSERT_EQ(several.exitCode, 0) << several.err;
+
+  ProgramRun run = Hrdb({"merge", laptop, desktop, "--into=" + dir_.File("all.hrd")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> one = report;
+  one.insert(one.end(), {"--db", dir_.File("all.hrd")});
+  EXPECT_EQ(Run(HRREPORT_PATH, one).out, several.out);
+  for (const char* type : {"--type=summary", "--type=daily"}) {
+    std::vector<std::string> a = {type, "--from=2026-12-01", "--to=2026-12-31", "--db",
+                                  dir_.File("all.hrd")};
+    std::vector<std::string> b = {type, "--from=2026-12-01", "--to=2026-12-31", "--db", laptop,
+                                  desktop};
+    EXPECT_EQ(Run(HRREPORT_PATH, a).out, Run(HRREPORT_PATH, b).out) << type;
+  }
+
+  // A folder of machines' files reads as one history too.
+  std::filesystem::create_directories(dir_.File("sync"));
+  std::filesystem::copy_file(laptop, dir_.File("sync/laptop.hrd"));
+  std::filesystem::copy_file(desktop, dir_.File("sync/desktop.HRD"));
+  std::vector<std::string> folder = report;
+  folder.insert(folder.end(), {"--db", dir_.File("sync")});
+  EXPECT_EQ(Run(HRREPORT_PATH, folder).out, several.out);
+  // A file named twice, through the folder and by name, counts once.
+  folder.insert(folder.end(), {"--db", dir_.File("sync/laptop.hrd")});
+  EXPECT_EQ(Run(HRREPORT_PATH, folder).out, several.out);
+
+  // Overlapping machines: listed, nothing written.
+  const std::string clash = Store("clash.hrd", {{"Other", k0900 + 1800, k0900 + 2000}});
+  run = Hrdb({"merge", laptop, clash, "--into=" + dir_.File("no.hrd")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("overlap: " + clash), std::string::npos) << run.out;
+  EXPECT_FALSE(FileExists(dir_.File("no.hrd")));
+}
+
+TEST_F(HrdbTest, MergeTakesAConflictCopyBackIn) {
+  const std::string work = Store("work.hrd", {{"A", k0900, k0900 + 60}, {"B", k0900 + 120, k0900 + 180}});
+  const std::string copy = Store("work.sync-conflict-20261220-101010-ABCDEFG.hrd",
+                                 {{"A", k0900, k0900 + 60}, {"C", k0900 + 240, k0900 + 300}});
+  EXPECT_EQ(Hrdb({"check", work}).exitCode, 1);
+  const ProgramRun run = Hrdb({"merge", work, copy, "--into=" + work});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("1 duplicate sessions kept once"), std::string::npos) << run.out;
+  const std::vector<TimeDBObject> records = Records(work);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[0].project, "A");
+  EXPECT_EQ(records[2].project, "B");
+  EXPECT_EQ(records[4].project, "C");
+  // A second merge finds nothing new and writes nothing.
+  const std::string merged = ReadFile(work);
+  EXPECT_NE(Hrdb({"merge", copy, "--into=" + work}).out.find("nothing written"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(work), merged);
+}
+
+}  // namespace
+}  // namespace hr::test
