@@ -2,8 +2,8 @@
 // the range heading line and the report's line ends.
 //
 // A report is plain text whose line ends are CR LF; project names and
-// comments go out byte for byte as stored. The writers write to any output
-// stream, so a caller chooses the file and a test needs none.
+// comments go out in UTF-8, read from the stored bytes with TextAsUtf8. The writers write to any
+// output stream, so a caller chooses the file and a test needs none.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,8 @@ inline void WriteLine(std::ostream& out, std::string_view line) {
   out.write("\r\n", 2);
 }
 
-// The text cut to `width` bytes or filled with spaces to `width`, appended to
-// `line`.
+// The UTF-8 text cut to `width` characters or filled with spaces to `width`
+// characters, appended to `line`.
 void AppendColumn(std::string& line, std::string_view text, std::size_t width);
 
 }  // namespace hr

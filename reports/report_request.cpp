@@ -7,6 +7,7 @@
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
+#include "platform/stored_text.h"
 #include "reports/daily_summary.h"
 #include "reports/detailed_json.h"
 #include "reports/detailed_report.h"
@@ -156,6 +157,11 @@ bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& 
   return true;
 }
 
+void ReadStoredTexts(TimeDBObject& record) {
+  if (!IsValidUtf8(record.project)) record.project = TextAsUtf8(record.project);
+  if (!IsValidUtf8(record.comment)) record.comment = TextAsUtf8(record.comment);
+}
+
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
                                      std::ostream& out) {
   if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
@@ -163,6 +169,7 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   // unreadable database still says what it was meant to be.
   WriteReportHeading(request, out);
   if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
+  for (TimeDBObject& record : database.Records()) ReadStoredTexts(record);
   WriteBody(request, database.Records(), out);
   database.FreeRecords();
   return ReportResult::kWritten;
