@@ -10,6 +10,7 @@
 #include "platform/channel.h"
 #include "platform/file_util.h"
 #include "platform/settings_lookup.h"
+#include "platform/stored_text.h"
 
 namespace hr::dostool {
 
@@ -47,7 +48,10 @@ class DosDatabase {
   explicit DosDatabase(std::string fileName) { file_.SetFileName(std::move(fileName)); }
 
   enum class Opened { kOpen, kOlderFormat, kUnreadable };
-  Opened Open();
+  // `project` is the name a punch in would store; the file's records tell
+  // how the file spells it (StoredName).
+  Opened Open(const std::string& project);
+  const std::string& StoredName() const { return storedName_; }
   void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
   // False when a punch out was due and is not stored.
   bool PunchOut(std::ostream& err);
@@ -56,12 +60,19 @@ class DosDatabase {
  private:
   TimeDatabase file_;
   std::string currentProject_;
+  std::string storedName_;
   bool punchedIn_ = false;
 };
 
-DosDatabase::Opened DosDatabase::Open() {
+DosDatabase::Opened DosDatabase::Open(const std::string& project) {
   file_.Header() = DatabaseHeader::Fresh();
   currentProject_.clear();
+  storedName_ = project;
+  // A name typed in UTF-8 that older records hold in Windows-1252 is that
+  // project, unless the file has it in UTF-8 too.
+  const std::optional<std::string> old = Windows1252Spelling(project);
+  bool typedSeen = false;
+  bool oldSeen = false;
   // A missing file named in the settings is created; an existing one that
   // cannot be opened is left as it is.
   if (!file_.HoldLock(/*mayCreate=*/true)) return Opened::kUnreadable;
@@ -72,6 +83,10 @@ DosDatabase::Opened DosDatabase::Open() {
   TimeDBObject last;
   bool any = false;
   if (!file_.ScanRecords([&](TimeDBObject&& record) {
+        if (old && !typedSeen) {
+          typedSeen = record.project == project;
+          oldSeen = oldSeen || record.project == *old;
+        }
         last = std::move(record);
         any = true;
       })) {
@@ -82,6 +97,7 @@ DosDatabase::Opened DosDatabase::Open() {
   if (any) punchedIn_ = last.IsPunchIn();
   file_.Header().punchedInByte = punchedIn_ ? 1 : 0;
   if (any && punchedIn_) currentProject_ = last.project;
+  if (oldSeen && !typedSeen) storedName_ = *old;
   return Opened::kOpen;
 }
 
@@ -95,7 +111,7 @@ void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::os
   currentProject_ = project.substr(0, archive::kMaxTextLength);
   // AppendRecord leaves the file as it was when it fails, also part way.
   if (file_.AppendRecord({currentProject_, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
-    out << currentProject_ << " active.\n";
+    out << TextAsUtf8(currentProject_) << " active.\n";
   } else {
     err << "Error opening database file\n";
   }
@@ -185,7 +201,8 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   out << "Using Database: " << databaseName << "\n";
 
   DosDatabase db(databaseName);
-  switch (db.Open()) {
+  const Command command = RecogniseCommand(line.command);
+  switch (db.Open(command == Command::kPunchIn ? line.command : std::string())) {
     case DosDatabase::Opened::kOpen:
       break;
     case DosDatabase::Opened::kOlderFormat:
@@ -201,8 +218,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   Step("state read");
 
-  const std::string& current = db.CurrentProject();
-  switch (RecogniseCommand(line.command)) {
+  // Names in the terminal read as every view reads them.
+  const std::string current = TextAsUtf8(db.CurrentProject());
+  switch (command) {
     case Command::kStatus:
       if (current.empty()) {
         out << "Status: no projects active.\n";
@@ -217,7 +235,7 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
     case Command::kPunchIn:
       if (!current.empty()) out << "Previously active project: " << current << "\n";
-      db.PunchIn(line.command, out, err);
+      db.PunchIn(db.StoredName(), out, err);
       break;
   }
   return 0;
