@@ -8,6 +8,7 @@
 
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/shown_text.h"
 #include "projects/project_names.h"
 #include "resources/resource.h"
 
@@ -54,22 +55,8 @@ const platform::DialogTemplate& Template() {
 constexpr int kChoiceButtons[] = {res::kSetupCommentNone, res::kSetupCommentAppTitle,
                                   res::kSetupCommentSelect};
 
-// How a stored text shows: UTF-8 read as such, any other byte as a Latin-1
-// character, as the project box shows names.
-QString Shown(std::string_view text) {
-  QString shown;
-  shown.reserve(static_cast<qsizetype>(text.size()));
-  while (!text.empty()) {
-    const std::string_view character = FirstCharacters(text, 1);
-    if (character.size() == 1) {
-      shown += QChar(static_cast<unsigned char>(character[0]));
-    } else {
-      shown += QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
-    }
-    text.remove_prefix(character.size());
-  }
-  return shown;
-}
+// How a stored text shows, as every view shows it.
+QString Shown(std::string_view text) { return platform::ShownText(text); }
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -222,7 +209,8 @@ std::string AppSetupDialog::ProjectText() const {
   const int line = box->currentIndex();
   if (line >= 0 && box->itemText(line) == shown)
     return box->ValueAt(line).toByteArray().toStdString();
-  return shown == project_.shown ? project_.bytes : Utf8(shown);
+  return shown == project_.shown ? project_.bytes
+                                 : StoredProjectName(context_.projects, Utf8(shown));
 }
 
 // --- Handlers -----------------------------------------------------------------------
