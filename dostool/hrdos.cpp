@@ -8,6 +8,7 @@
 #include "database/clock.h"
 #include "database/time_database.h"
 #include "platform/channel.h"
+#include "platform/command_line.h"
 #include "platform/file_util.h"
 #include "platform/settings_lookup.h"
 #include "platform/stored_text.h"
@@ -156,12 +157,39 @@ std::string UsageText(const std::string& programName) {
          indent + "-out\n" + indent + "-status\n";
 }
 
+std::string HelpText(const std::string& programName) {
+  return UsageText(programName) + "       " + programName +
+         " -h|--help|--version\n"
+         "Punches in or out, or shows the punch state, without the main window.\n"
+         "\n"
+         "  -db database  the database file, which must exist; without it, the one\n"
+         "                named by Filename= under [Database] in hrlog.ini\n"
+         "  -out          punches out (any word that begins with -out, any case)\n"
+         "  -status       shows the active project (likewise)\n"
+         "  -h, --help    shows this help and ends\n"
+         "      --version shows the version and ends\n"
+         "\n"
+         "Any other word names the project to punch in to. Exit status: 0 when the\n"
+         "command ran, 255 for a wrong command line or a database it cannot use.\n";
+}
+
 int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string programName = args.empty() ? "hrdos" : args[0];
+  const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
+  switch (platform::ReadInformationRequest(words)) {
+    case platform::InformationRequest::kNone:
+      break;
+    case platform::InformationRequest::kHelp:
+      out << HelpText(programName);
+      return out.flush() ? 0 : kErrorExit;
+    case platform::InformationRequest::kVersion:
+      out << "hrdos (Chronotallyware) " HR_VERSION "\n";
+      return out.flush() ? 0 : kErrorExit;
+  }
   out << "Chronotallyware 1.2 -- DOS Command Line Interface\n\n";
 
-  const std::string programName = args.empty() ? "hrdos" : args[0];
   CommandLine line;
-  if (!ParseCommandLine({args.begin() + (args.empty() ? 0 : 1), args.end()}, line)) {
+  if (!ParseCommandLine(words, line)) {
     err << UsageText(programName);
     return kErrorExit;
   }
