@@ -9,6 +9,7 @@
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/shown_text.h"
+#include "platform/stored_text.h"
 #include "projects/project_names.h"
 #include "resources/resource.h"
 
@@ -57,6 +58,22 @@ constexpr int kChoiceButtons[] = {res::kSetupCommentNone, res::kSetupCommentAppT
 
 // How a stored text shows, as every view shows it.
 QString Shown(std::string_view text) { return platform::ShownText(text); }
+
+// A rule's line with each stored text read on its own: a title in UTF-8 and
+// a project in Windows-1252 may stand in one rule.
+QString ShownLine(const AppObject& rule) {
+  AppObject read = rule;
+  read.appTitle = TextAsUtf8(rule.appTitle);
+  read.targetProject = TextAsUtf8(rule.targetProject);
+  read.commentText = TextAsUtf8(rule.commentText);
+  return Shown(OpeningLine(read));
+}
+QString ShownLine(RuleFields fields) {
+  fields.title = TextAsUtf8(fields.title);
+  fields.project = TextAsUtf8(fields.project);
+  fields.commentText = TextAsUtf8(fields.commentText);
+  return Shown(RuleLine(fields, /*commentWithAnyAction=*/true));
+}
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -110,7 +127,7 @@ AppSetupDialog::AppSetupDialog(QWidget* owner, DialogContext& context)
   const AppList& rules = context_.projectList.Rules();
   for (std::size_t i = 0; i < rules.Count(); ++i) {
     const AppObject& rule = rules.At(i);
-    Lines()->AddString(Shown(OpeningLine(rule)), QVariant::fromValue(quintptr(&rule)));
+    Lines()->AddString(ShownLine(rule), QVariant::fromValue(quintptr(&rule)));
   }
   platform::DropDownBox* comments = Box(res::kSetupComment);
   for (const std::string& comment : context_.comments.Comments()) {
@@ -246,7 +263,7 @@ int AppSetupDialog::AddFieldsLine(const std::string& project) {
   if (fields.commentChoice == kCommentChoiceSelect) {
     context_.comments.RememberComment(fields.commentText);
   }
-  return Lines()->AddString(Shown(RuleLine(fields, /*commentWithAnyAction=*/true)));
+  return Lines()->AddString(ShownLine(fields));
 }
 
 void AppSetupDialog::OnAdd() {
