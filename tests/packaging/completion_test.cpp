@@ -108,6 +108,10 @@ TEST_F(CompletionTest, Candidates) {
        {"-in", "-out", "Alpha", "Alpine\\ Work", "Beta", "$'Caf\\303\\251'"}},
       {"_hrlog", {"hrlog", "Caf\xC3\xA9"}, {"$'Caf\\303\\251'"}},
       {"_hrlog", {"hrlog", "B"}, {"Beta"}},
+      {"_hrlog", {"hrlog", "--"}, {"--help", "--version"}},
+      {"_hrlog", {"hrlog", "--v"}, {"--version"}},
+      {"_hrdos", {"hrdos", "--h"}, {"--help"}},
+      {"_hrdos", {"hrdos", "-db", "x.hrd", "--"}, {}},
       {"_hrlog", {"hrlog", "Alpha", ""}, {}},
   };
   for (const Case& c : cases) {
