@@ -9,8 +9,10 @@
 #include "database/stored_text.h"
 #include "database/time_database.h"
 #include "platform/channel.h"
+#include "platform/command_line.h"
 #include "platform/file_util.h"
 #include "platform/settings_lookup.h"
+#include "platform/stored_text.h"
 
 namespace hr::dostool {
 
@@ -48,7 +50,10 @@ class DosDatabase {
   explicit DosDatabase(std::string fileName) { file_.SetFileName(std::move(fileName)); }
 
   enum class Opened { kOpen, kOlderFormat, kUnreadable };
-  Opened Open();
+  // `project` is the name a punch in would store; the file's records tell
+  // how the file spells it (StoredName).
+  Opened Open(const std::string& project);
+  const std::string& StoredName() const { return storedName_; }
   void PunchIn(const std::string& project, std::ostream& out, std::ostream& err);
   // False when a punch out was due and is not stored; the project then
   // stays active.
@@ -58,12 +63,19 @@ class DosDatabase {
  private:
   TimeDatabase file_;
   std::string currentProject_;
+  std::string storedName_;
   bool punchedIn_ = false;
 };
 
-DosDatabase::Opened DosDatabase::Open() {
+DosDatabase::Opened DosDatabase::Open(const std::string& project) {
   file_.Header() = DatabaseHeader::Fresh();
   currentProject_.clear();
+  storedName_ = project;
+  // A name typed in UTF-8 that older records hold in Windows-1252 is that
+  // project, unless the file has it in UTF-8 too.
+  const std::optional<std::string> old = Windows1252Spelling(project);
+  bool typedSeen = false;
+  bool oldSeen = false;
   // A missing file named in the settings is created; an existing one that
   // cannot be opened is left as it is.
   if (!file_.HoldLock(/*mayCreate=*/true)) return Opened::kUnreadable;
@@ -74,11 +86,20 @@ DosDatabase::Opened DosDatabase::Open() {
   TimeDBObject last;
   bool any = false;
   if (!file_.ReadLastRecord(last, any)) return Opened::kUnreadable;
+  // Only a name with a Windows-1252 spelling needs the whole history read.
+  if (old && !file_.ScanRecords([&](TimeDBObject&& record) {
+        if (typedSeen) return;
+        typedSeen = record.project == project;
+        oldSeen = oldSeen || record.project == *old;
+      })) {
+    return Opened::kUnreadable;
+  }
   // The last record decides, the header byte is a hint: a run killed between
   // writing the record and the header leaves it stale either way.
   if (any) punchedIn_ = last.IsPunchIn();
   file_.Header().punchedInByte = punchedIn_ ? 1 : 0;
   if (any && punchedIn_) currentProject_ = last.project;
+  if (oldSeen && !typedSeen) storedName_ = *old;
   return Opened::kOpen;
 }
 
@@ -94,7 +115,7 @@ void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::os
   currentProject_ = project.substr(0, archive::kMaxTextLength);
   // AppendRecord leaves the file as it was when it fails, also part way.
   if (file_.AppendRecord({currentProject_, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
-    out << currentProject_ << " active.\n";
+    out << TextAsUtf8(currentProject_) << " active.\n";
   } else {
     err << "Error opening database file\n";
   }
@@ -143,12 +164,39 @@ std::string UsageText(const std::string& programName) {
          indent + "-out\n" + indent + "-status\n";
 }
 
+std::string HelpText(const std::string& programName) {
+  return UsageText(programName) + "       " + programName +
+         " -h|--help|--version\n"
+         "Punches in or out, or shows the punch state, without the main window.\n"
+         "\n"
+         "  -db database   the database file, which must exist; without it, the one\n"
+         "                 named by Filename= under [Database] in hrlog.ini\n"
+         "  -out           punches out (any word that begins with -out, any case)\n"
+         "  -status        shows the active project (likewise)\n"
+         "  -h, --help     shows this help and ends\n"
+         "      --version  shows the version and ends\n"
+         "\n"
+         "Any other word names the project to punch in to. Exit status: 0 when the\n"
+         "command ran, 255 for a wrong command line or a database it cannot use.\n";
+}
+
 int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string programName = args.empty() ? "hrdos" : args[0];
+  const std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
+  switch (platform::ReadInformationRequest(words)) {
+    case platform::InformationRequest::kNone:
+      break;
+    case platform::InformationRequest::kHelp:
+      out << HelpText(programName);
+      return out.flush() ? 0 : kErrorExit;
+    case platform::InformationRequest::kVersion:
+      out << "hrdos (Chronotallyware) " HR_VERSION "\n";
+      return out.flush() ? 0 : kErrorExit;
+  }
   out << "Chronotallyware 1.2 -- DOS Command Line Interface\n\n";
 
-  const std::string programName = args.empty() ? "hrdos" : args[0];
   CommandLine line;
-  if (!ParseCommandLine({args.begin() + (args.empty() ? 0 : 1), args.end()}, line)) {
+  if (!ParseCommandLine(words, line)) {
     err << UsageText(programName);
     return kErrorExit;
   }
@@ -188,7 +236,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   out << "Using Database: " << databaseName << "\n";
 
   DosDatabase db(databaseName);
-  switch (db.Open()) {
+  const Command command = RecogniseCommand(line.command);
+  // An argument may hold a line break or an escape: stored as blanks.
+  switch (db.Open(command == Command::kPunchIn ? StoredText(line.command) : std::string())) {
     case DosDatabase::Opened::kOpen:
       break;
     case DosDatabase::Opened::kOlderFormat:
@@ -204,8 +254,9 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   Step("state read");
 
-  const std::string& current = db.CurrentProject();
-  switch (RecogniseCommand(line.command)) {
+  // Names in the terminal read as every view reads them.
+  const std::string current = TextAsUtf8(db.CurrentProject());
+  switch (command) {
     case Command::kStatus:
       if (current.empty()) {
         out << "Status: no projects active.\n";
@@ -220,8 +271,7 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
     case Command::kPunchIn:
       if (!current.empty()) out << "Previously active project: " << current << "\n";
-      // An argument may hold a line break or an escape: stored as blanks.
-      db.PunchIn(StoredText(line.command), out, err);
+      db.PunchIn(db.StoredName(), out, err);
       break;
   }
   return 0;

@@ -28,6 +28,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& li
 
 // The four usage lines for the program called `programName`.
 std::string UsageText(const std::string& programName);
+// What `hrdos --help` (or -h) prints: the usage lines and what each does.
+std::string HelpText(const std::string& programName);
 
 // One run: `args` as the program receives them (args[0] its own name). The
 // environment gives windir, PATH and the settings directory. Returns the

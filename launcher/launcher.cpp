@@ -23,7 +23,39 @@ bool IsRunnableFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+constexpr const char* kUsage =
+    "Usage: hrlog [PROJECT NAME...]\n"
+    "       hrlog -in|-out\n"
+    "       hrlog -h|--help|--version\n"
+    "Starts Chronotallyware, or hands a punch command to its running window.\n"
+    "\n"
+    "  PROJECT NAME   punches in to the project (the words joined with single\n"
+    "                 blanks), punching out of the current one first\n"
+    "  -in            punches back in to the previous project\n"
+    "  -out           punches out\n"
+    "  -h, --help     shows this help and ends\n"
+    "      --version  shows the version and ends\n"
+    "\n"
+    "The command words are not case-sensitive; a command line is cut to 113\n"
+    "characters. Exit status: 0 when the main window took the command, 1 when\n"
+    "it was not carried out (the reason goes to standard error).\n";
+
 }  // namespace
+
+std::optional<int> AnswerInformationRequest(const std::vector<std::string>& args,
+                                            std::ostream& out) {
+  switch (platform::ReadInformationRequest(args)) {
+    case platform::InformationRequest::kNone:
+      return std::nullopt;
+    case platform::InformationRequest::kHelp:
+      out << kUsage;
+      break;
+    case platform::InformationRequest::kVersion:
+      out << "hrlog (Chronotallyware) " HR_VERSION "\n";
+      break;
+  }
+  return out.flush() ? 0 : 1;
+}
 
 std::vector<std::string> FitArguments(const std::vector<std::string>& args, bool* cut) {
   std::vector<std::string> fitted;

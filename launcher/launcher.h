@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ inline constexpr std::size_t kMaxCommandLineCharacters = 130 - 16 - 1;
 // the result, so the running window and a starting main program receive the
 // same command. `cut` tells whether anything was dropped.
 std::vector<std::string> FitArguments(const std::vector<std::string>& args, bool* cut);
+
+// `hrlog -h`, `--help` or `--version` alone: the answer goes to `out` and
+// the exit code (0, or 1 when `out` failed) comes back; none for every
+// other command line, which is a punch command.
+std::optional<int> AnswerInformationRequest(const std::vector<std::string>& args,
+                                            std::ostream& out);
 
 // The directory of the running program (symbolic links resolved), or empty.
 std::string ProgramDirectory();

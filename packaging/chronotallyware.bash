@@ -98,6 +98,13 @@ _hrdb() {
   fi
 }
 
+# --help and --version, offered once the word begins with "--" (alone on
+# the command line they answer instead of punching).
+_chronotallyware_information() {
+  [[ $1 == --* ]] && _chronotallyware_words "--help --version" "$1"
+  return 0
+}
+
 # hrdos [-db database] projectname|-out|-status
 _hrdos() {
   COMPREPLY=()
@@ -106,6 +113,7 @@ _hrdos() {
     _chronotallyware_files "$cur"
   elif ((COMP_CWORD == 1)); then
     _chronotallyware_words "-db -out -status" "$cur"
+    _chronotallyware_information "$cur"
     _chronotallyware_projects "$cur"
   elif ((COMP_CWORD == 3)) && [[ ${COMP_WORDS[1]} == -db ]]; then
     _chronotallyware_words "-out -status" "$cur"
@@ -119,6 +127,7 @@ _hrlog() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   if ((COMP_CWORD == 1)); then
     _chronotallyware_words "-in -out" "$cur"
+    _chronotallyware_information "$cur"
     _chronotallyware_projects "$cur"
   fi
 }

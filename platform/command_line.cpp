@@ -11,4 +11,11 @@ std::string JoinCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+InformationRequest ReadInformationRequest(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 1) return InformationRequest::kNone;
+  if (arguments[0] == "-h" || arguments[0] == "--help") return InformationRequest::kHelp;
+  if (arguments[0] == "--version") return InformationRequest::kVersion;
+  return InformationRequest::kNone;
+}
+
 }  // namespace hr::platform

@@ -9,4 +9,10 @@ namespace hr::platform {
 
 std::string JoinCommandLine(const std::vector<std::string>& arguments);
 
+// What a program is asked when its one argument is exactly -h or --help
+// (kHelp) or --version (kVersion); any other word, or more than one, is a
+// command of the program's own (a project may be named "--helpdesk").
+enum class InformationRequest { kNone, kHelp, kVersion };
+InformationRequest ReadInformationRequest(const std::vector<std::string>& arguments);
+
 }  // namespace hr::platform

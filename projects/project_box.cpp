@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/stored_text.h"
 #include "projects/project_names.h"
 
 namespace hr {
@@ -11,6 +12,13 @@ int FindProjectEntry(const ProjectBox& box, std::string_view name) {
     if (SameProjectName(box.Text(i), name)) return i;
   }
   return -1;
+}
+
+std::string StoredProjectName(const ProjectBox& box, std::string_view name) {
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(box.Count()));
+  for (int i = 0, n = box.Count(); i < n; ++i) names.push_back(box.Text(i));
+  return StoredSpelling(name, names);
 }
 
 std::string MemoryProjectBox::Text(int index) const {

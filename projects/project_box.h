@@ -47,6 +47,11 @@ class ProjectBox {
 // when there is none.
 int FindProjectEntry(const ProjectBox& box, std::string_view name);
 
+// The bytes to store for a project name typed or handed on in UTF-8: those
+// of an entry that reads as `name` (a name from an older list may be
+// Windows-1252), else `name` itself, so a project keeps one identity.
+std::string StoredProjectName(const ProjectBox& box, std::string_view name);
+
 // A project box without a window: the same behaviour, kept in memory.
 class MemoryProjectBox : public ProjectBox {
  public:

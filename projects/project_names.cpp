@@ -1,6 +1,11 @@
 #include "projects/project_names.h"
 
+#include <wchar.h>
+#include <wctype.h>
+
 #include <cstdint>
+
+#include "platform/stored_text.h"
 
 namespace hr {
 
@@ -55,25 +60,61 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
+// The stored name as the user reads it, in wide characters (UTF-32 here),
+// every letter made small by `fold`.
+std::wstring FoldedName(std::string_view name, locale_t fold) {
+  const std::string text = TextAsUtf8(name);
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (std::string_view rest = text; !rest.empty();) {
+    const Character c = NextCharacter(rest);
+    wide += fold ? static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c.code), fold))
+                 : static_cast<wchar_t>(FoldCase(c.code));
+    rest.remove_prefix(c.length);
+  }
+  return wide;
+}
+
+// The user's collation, read once: the C library's locale of LC_COLLATE
+// (LC_ALL, LC_COLLATE, LANG), the C locale when that one is not installed.
+const ProjectNameOrder& UserOrder() {
+  static const ProjectNameOrder order("");
+  return order;
+}
+
 }  // namespace
 
-int CompareProjectNames(std::string_view a, std::string_view b) {
-  while (!a.empty() && !b.empty()) {
-    const Character ca = NextCharacter(a);
-    const Character cb = NextCharacter(b);
-    const char32_t fa = FoldCase(ca.code);
-    const char32_t fb = FoldCase(cb.code);
-    if (fa != fb) return fa < fb ? -1 : 1;
-    a.remove_prefix(ca.length);
-    b.remove_prefix(cb.length);
-  }
-  if (a.empty() == b.empty()) return 0;
-  return a.empty() ? -1 : 1;
+ProjectNameOrder::ProjectNameOrder(const char* localeName) {
+  collation_ = newlocale(LC_COLLATE_MASK, localeName, locale_t{});
+  if (!collation_) collation_ = newlocale(LC_COLLATE_MASK, "C", locale_t{});
+  // The case mapping of Unicode whatever the user's character set.
+  fold_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
 }
 
-bool SameProjectName(std::string_view a, std::string_view b) {
-  return CompareProjectNames(a, b) == 0;
+ProjectNameOrder::~ProjectNameOrder() {
+  if (collation_) freelocale(collation_);
+  if (fold_) freelocale(fold_);
 }
+
+int ProjectNameOrder::Compare(std::string_view a, std::string_view b) const {
+  const std::wstring fa = FoldedName(a, fold_);
+  const std::wstring fb = FoldedName(b, fold_);
+  if (fa == fb) return 0;
+  const int order = collation_ ? wcscoll_l(fa.c_str(), fb.c_str(), collation_) : 0;
+  if (order != 0) return order < 0 ? -1 : 1;
+  // Names the collation ties (or cuts at a NUL) still get one fixed order.
+  return fa < fb ? -1 : 1;
+}
+
+bool ProjectNameOrder::Same(std::string_view a, std::string_view b) const {
+  return FoldedName(a, fold_) == FoldedName(b, fold_);
+}
+
+int CompareProjectNames(std::string_view a, std::string_view b) {
+  return UserOrder().Compare(a, b);
+}
+
+bool SameProjectName(std::string_view a, std::string_view b) { return UserOrder().Same(a, b); }
 
 bool BeginsWithProjectName(std::string_view name, std::string_view prefix) {
   while (!prefix.empty()) {

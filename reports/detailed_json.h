@@ -12,6 +12,7 @@
 
 #include "database/record_reader.h"
 #include "database/time_db_object.h"
+#include "platform/stored_text.h"
 #include "reports/report_common.h"
 #include "reports/report_request.h"
 
@@ -47,11 +48,6 @@ class DetailedJsonWalk {
 // session is "open": true when no punch out follows it in the range.
 void WriteDetailedJson(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                        std::ostream& out);
-
-// The text as UTF-8: unchanged when it already is valid UTF-8, else every
-// byte decoded as Windows-1252 (the five bytes that code leaves unassigned
-// become the control characters of the same number).
-std::string TextAsUtf8(std::string_view text);
 
 // "2026-03-01T09:00:00-05:00": the local time and its offset from UTC.
 std::string IsoTimeText(std::int32_t time);

@@ -17,6 +17,7 @@
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
+#include "platform/stored_text.h"
 #include "platform/unique_fd.h"
 #include "projects/project.h"
 #include "projects/project_list_file.h"
@@ -229,7 +230,7 @@ void ListProjects(const SettingsFile& settings, std::ostream& out) {
   if (!ListofProj::LoadObject(in, projects)) return;
   for (const auto& project : projects) {
     if (!project) break;
-    out << project->name << '\n';
+    out << TextAsUtf8(project->name) << '\n';
   }
 }
 

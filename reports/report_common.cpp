@@ -179,12 +179,16 @@ const std::string& JsonTextCache::Of(std::string_view stored) {
 }
 
 void AppendColumn(std::string& line, std::string_view text, std::size_t width) {
-  if (text.size() >= width) {
-    line.append(text.substr(0, width));
-  } else {
-    line.append(text);
-    line.append(width - text.size(), ' ');
+  // Counted in characters of the UTF-8 text, so columns stay aligned.
+  std::size_t bytes = 0;
+  std::size_t characters = 0;
+  for (; bytes < text.size() && characters < width; ++characters) {
+    do {
+      ++bytes;
+    } while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80);
   }
+  line.append(text.substr(0, bytes));
+  line.append(width - characters, ' ');
 }
 
 }  // namespace hr

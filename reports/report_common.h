@@ -2,10 +2,11 @@
 // the range heading line and the report's line ends.
 //
 // A report is plain text whose line ends are CR LF; project names and
-// comments go out byte for byte as stored. The writers write to any output
-// stream, so a caller chooses the file and a test needs none. Stored texts
-// reach a report's bytes only through AppendText, AppendColumn and the CSV
-// field functions (text and CSV) and JsonText (JSON).
+// comments go out in UTF-8, read from the stored bytes with TextAsUtf8
+// before the writers see them. The writers write to any output stream, so a
+// caller chooses the file and a test needs none. Stored texts reach a
+// report's bytes only through AppendText, AppendColumn and the CSV field
+// functions (text and CSV) and JsonText (JSON).
 #pragma once
 
 #include <cstdint>
@@ -147,8 +148,8 @@ class JsonTextCache {
 // A stored text appended whole to `line`.
 inline void AppendText(std::string& line, std::string_view text) { line.append(text); }
 
-// The text cut to `width` bytes or filled with spaces to `width`, appended to
-// `line`.
+// The UTF-8 text cut to `width` characters or filled with spaces to `width`
+// characters, appended to `line`.
 void AppendColumn(std::string& line, std::string_view text, std::size_t width);
 
 }  // namespace hr

@@ -9,6 +9,7 @@
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
+#include "platform/stored_text.h"
 #include "reports/daily_summary.h"
 #include "reports/detailed_json.h"
 #include "reports/detailed_report.h"
@@ -175,7 +176,17 @@ void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& re
       out);
 }
 
-// Every whole record from `from` on, as views; adds the bytes skipped.
+// The view with its texts in UTF-8, as ReadStoredTexts reads them; texts
+// that need decoding are held in `project` and `comment`.
+RecordView ReadableView(const RecordView& view, std::string& project, std::string& comment) {
+  RecordView readable = view;
+  if (!IsValidUtf8(view.project)) readable.project = project = TextAsUtf8(view.project);
+  if (!IsValidUtf8(view.comment)) readable.comment = comment = TextAsUtf8(view.comment);
+  return readable;
+}
+
+// Every whole record from `from` on, as views in UTF-8; adds the bytes
+// skipped.
 struct FileRecords {
   int fd;
   bool withComments;
@@ -188,7 +199,10 @@ struct FileRecords {
   bool ForEach(Take&& take) const {
     RecordReader reader(fd, withComments, from);
     RecordView view;
-    while (reader.NextView(view) == RecordReader::Step::kRecord) take(view);
+    std::string project, comment;
+    while (reader.NextView(view) == RecordReader::Step::kRecord) {
+      take(ReadableView(view, project, comment));
+    }
     *skipped += reader.SkippedBytes();
     return true;
   }
@@ -217,6 +231,11 @@ bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& 
   WriteReportHeading(request, buffered);
   WriteBody(request, records, buffered);
   return true;
+}
+
+void ReadStoredTexts(TimeDBObject& record) {
+  if (!IsValidUtf8(record.project)) record.project = TextAsUtf8(record.project);
+  if (!IsValidUtf8(record.comment)) record.comment = TextAsUtf8(record.comment);
 }
 
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
@@ -260,6 +279,7 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   if (loadAll) {
     if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
     skipped = database.LastLoad().skippedBytes;
+    for (TimeDBObject& record : database.Records()) ReadStoredTexts(record);
     WriteBody(request, database.Records(), buffered);
     database.FreeRecords();
   }
@@ -278,6 +298,7 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
     TimeDatabase database;
     database.SetFileName(name);
     if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
+    for (TimeDBObject& record : database.Records()) ReadStoredTexts(record);
     histories.push_back(std::move(database.Records()));
   }
   WriteBody(request, MergeHistories(histories), buffered);

@@ -93,6 +93,10 @@ bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& 
 
 enum class ReportResult { kWritten, kDatabaseUnreadable, kNoSuchFormat };
 
+// The record's project and comment in UTF-8 (TextAsUtf8), as every report
+// reads them before writing: names that read alike are one project.
+void ReadStoredTexts(TimeDBObject& record);
+
 // The report from the database: the heading lines, then the rest of the
 // report as the records are read one at a time (only read; the file is never
 // written or created). After kDatabaseUnreadable the output holds the

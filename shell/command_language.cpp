@@ -64,7 +64,7 @@ void ExecuteCommand(std::string_view text, CommandHost& host) {
       return;
     }
     case Command::Kind::kPunchIn:
-      database.PunchIn(command.project, "");
+      database.PunchIn(host.StoredProjectName(command.project), "");
       return;
   }
 }

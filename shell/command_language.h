@@ -39,6 +39,10 @@ class CommandHost {
   virtual void OutCommand() = 0;
   // "Cannot punch into previous project." in a message box.
   virtual void ShowCannotPunchPrevious() = 0;
+  // The bytes to store for a project named in a command (UTF-8 from a
+  // terminal): those of the project list's entry that reads as it, else
+  // the name itself.
+  virtual std::string StoredProjectName(const std::string& name) = 0;
 };
 
 // Carries out a command text (start prefix included). Punches in with an

@@ -8,6 +8,8 @@
 
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/shown_text.h"
+#include "platform/stored_text.h"
 #include "projects/project_names.h"
 #include "resources/resource.h"
 
@@ -54,21 +56,23 @@ const platform::DialogTemplate& Template() {
 constexpr int kChoiceButtons[] = {res::kSetupCommentNone, res::kSetupCommentAppTitle,
                                   res::kSetupCommentSelect};
 
-// How a stored text shows: UTF-8 read as such, any other byte as a Latin-1
-// character, as the project box shows names.
-QString Shown(std::string_view text) {
-  QString shown;
-  shown.reserve(static_cast<qsizetype>(text.size()));
-  while (!text.empty()) {
-    const std::string_view character = FirstCharacters(text, 1);
-    if (character.size() == 1) {
-      shown += QChar(static_cast<unsigned char>(character[0]));
-    } else {
-      shown += QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
-    }
-    text.remove_prefix(character.size());
-  }
-  return shown;
+// How a stored text shows, as every view shows it.
+QString Shown(std::string_view text) { return platform::ShownText(text); }
+
+// A rule's line with each stored text read on its own: a title in UTF-8 and
+// a project in Windows-1252 may stand in one rule.
+QString ShownLine(const AppObject& rule) {
+  AppObject read = rule;
+  read.appTitle = TextAsUtf8(rule.appTitle);
+  read.targetProject = TextAsUtf8(rule.targetProject);
+  read.commentText = TextAsUtf8(rule.commentText);
+  return Shown(OpeningLine(read));
+}
+QString ShownLine(RuleFields fields) {
+  fields.title = TextAsUtf8(fields.title);
+  fields.project = TextAsUtf8(fields.project);
+  fields.commentText = TextAsUtf8(fields.commentText);
+  return Shown(RuleLine(fields, /*commentWithAnyAction=*/true));
 }
 
 QByteArray Bytes(const std::string& text) {
@@ -123,7 +127,7 @@ AppSetupDialog::AppSetupDialog(QWidget* owner, DialogContext& context)
   const AppList& rules = context_.projectList.Rules();
   for (std::size_t i = 0; i < rules.Count(); ++i) {
     const AppObject& rule = rules.At(i);
-    Lines()->AddString(Shown(OpeningLine(rule)), QVariant::fromValue(quintptr(&rule)));
+    Lines()->AddString(ShownLine(rule), QVariant::fromValue(quintptr(&rule)));
   }
   platform::DropDownBox* comments = Box(res::kSetupComment);
   for (const std::string& comment : context_.comments.Comments()) {
@@ -222,7 +226,8 @@ std::string AppSetupDialog::ProjectText() const {
   const int line = box->currentIndex();
   if (line >= 0 && box->itemText(line) == shown)
     return box->ValueAt(line).toByteArray().toStdString();
-  return shown == project_.shown ? project_.bytes : Utf8(shown);
+  return shown == project_.shown ? project_.bytes
+                                 : StoredProjectName(context_.projects, Utf8(shown));
 }
 
 // --- Handlers -----------------------------------------------------------------------
@@ -258,7 +263,7 @@ int AppSetupDialog::AddFieldsLine(const std::string& project) {
   if (fields.commentChoice == kCommentChoiceSelect) {
     context_.comments.RememberComment(fields.commentText);
   }
-  return Lines()->AddString(Shown(RuleLine(fields, /*commentWithAnyAction=*/true)));
+  return Lines()->AddString(ShownLine(fields));
 }
 
 void AppSetupDialog::OnAdd() {

@@ -9,6 +9,7 @@
 #include "dialogs/active_project_check.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/shown_text.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -51,7 +52,7 @@ ActiveProjectDialog::ActiveProjectDialog(QWidget* owner, const std::string& proj
     : platform::TemplateDialog(owner, Template()), punchInTime_(punchInTime) {
   const ActiveProjectTexts texts = MakeActiveProjectTexts(punchInTime, use24Hour);
   ControlAs<QRadioButton>(res::kActiveRemain)->setChecked(true);
-  ControlAs<QLabel>(res::kActiveProjectName)->setText(QString::fromStdString(project));
+  ControlAs<QLabel>(res::kActiveProjectName)->setText(platform::ShownText(project));
   ControlAs<QLabel>(res::kActivePunchedIn)->setText(QString::fromStdString(texts.punchedIn));
   ControlAs<QLineEdit>(res::kActiveDate)->setText(QString::fromStdString(texts.date));
   ControlAs<QLineEdit>(res::kActiveTime)->setText(QString::fromStdString(texts.time));

@@ -9,6 +9,7 @@
 #include "database/deletion.h"
 #include "dialogs/edit_database_check.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/shown_text.h"
 #include "projects/ui/combo_project_box.h"
 #include "resources/resource.h"
 
@@ -54,7 +55,8 @@ const platform::DialogTemplate& Template() {
   return dialog;
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+// Texts with stored names in them read as every view reads stored text.
+QString Q(const std::string& text) { return platform::ShownText(text); }
 
 }  // namespace
 

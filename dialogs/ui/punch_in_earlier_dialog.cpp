@@ -106,7 +106,7 @@ std::string PunchInEarlierDialog::ProjectText() const {
   const int line = field->currentIndex();
   if (line >= 0 && field->itemText(line) == shown)
     return field->ValueAt(line).toByteArray().toStdString();
-  return shown.toUtf8().toStdString();
+  return StoredProjectName(context_.projects, shown.toUtf8().toStdString());
 }
 
 void PunchInEarlierDialog::accept() {

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "platform/qt/shown_text.h"
 #include "platform/qt/simple_combo_box.h"
 #include "projects/project_names.h"
 
@@ -29,20 +30,7 @@ ComboProjectBox::ComboProjectBox(platform::SimpleComboBox& box) : box_(box) {
 
 ComboProjectBox::~ComboProjectBox() { Clear(); }
 
-QString ComboProjectBox::DisplayText(std::string_view name) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(name.size()));
-  while (!name.empty()) {
-    const std::string_view character = FirstCharacters(name, 1);
-    if (character.size() == 1) {
-      text += QChar(static_cast<unsigned char>(character[0]));
-    } else {
-      text += QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()));
-    }
-    name.remove_prefix(character.size());
-  }
-  return text;
-}
+QString ComboProjectBox::DisplayText(std::string_view name) { return platform::ShownText(name); }
 
 ComboProjectBox::Entry* ComboProjectBox::EntryAt(int index) const {
   return static_cast<Entry*>(box_.DataAt(index));
@@ -98,7 +86,14 @@ void ComboProjectBox::SetSelection(int index) {
   box_.SetCurrentIndex(index);
 }
 
-std::string ComboProjectBox::EditText() const { return Utf8(box_.EditText()); }
+std::string ComboProjectBox::EditText() const {
+  const QString shown = box_.EditText();
+  // The selected entry first: of two names that show alike, the one picked.
+  if (const Entry* selected = EntryAt(Selection());
+      selected && DisplayText(selected->text) == shown)
+    return selected->text;
+  return StoredProjectName(*this, Utf8(shown));
+}
 
 void ComboProjectBox::SetEditText(std::string text) { box_.SetEditText(DisplayText(text)); }
 

@@ -37,7 +37,8 @@ class ComboProjectBox final : public ProjectBox {
   void Clear() override;
   int Selection() const override;
   void SetSelection(int index) override;
-  // The edit field's text in UTF-8.
+  // The edit field's text as stored: the bytes of the entry it shows (a
+  // name read as Windows-1252 keeps them), else the typed text in UTF-8.
   std::string EditText() const override;
   void SetEditText(std::string text) override;
 
@@ -47,8 +48,8 @@ class ComboProjectBox final : public ProjectBox {
   // longer shows.
   bool SelectTypedEntry();
 
-  // How a name shows in the widget: UTF-8 read as such, any other byte as
-  // a Latin-1 character, as CompareProjectNames reads it.
+  // How a name shows in the widget: platform::ShownText, as every view and
+  // CompareProjectNames read it.
   static QString DisplayText(std::string_view name);
 
   platform::SimpleComboBox& Widget() const { return box_; }

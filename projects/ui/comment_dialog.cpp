@@ -6,6 +6,7 @@
 
 #include "database/archive_format.h"
 #include "platform/qt/dialog_template.h"
+#include "platform/qt/shown_text.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -48,7 +49,7 @@ CommentDialog::CommentDialog(QWidget* owner, CommentHistory& history)
     : platform::TemplateDialog(owner, Template()), history_(history) {
   auto* box = ControlAs<QComboBox>(res::kCommentBox);
   for (const std::string& comment : history_.Comments()) {
-    box->addItem(QString::fromStdString(comment));
+    box->addItem(platform::ShownText(comment));
   }
   // The field starts empty, whatever the history offers.
   box->setCurrentIndex(-1);
@@ -71,12 +72,16 @@ void CommentDialog::KeepStorable() {
   QLineEdit* edit = ControlAs<QComboBox>(res::kCommentBox)->lineEdit();
   const QByteArray bytes = edit->text().toUtf8();
   if (static_cast<std::size_t>(bytes.size()) <= kMaxCommentBytes) return;
+  // A stored comment read as Windows-1252 fits in the bytes it came in.
+  if (platform::StoredText(edit->text(), history_.Comments()) != bytes.toStdString()) return;
   const std::string_view kept = StorablePart(std::string_view(bytes.constData(), bytes.size()));
   edit->setText(QString::fromUtf8(kept.data(), static_cast<qsizetype>(kept.size())));
 }
 
 void CommentDialog::accept() {
-  comment_ = ControlAs<QComboBox>(res::kCommentBox)->currentText().toUtf8().toStdString();
+  // A comment taken from the history keeps the bytes it was stored with.
+  comment_ = platform::StoredText(ControlAs<QComboBox>(res::kCommentBox)->currentText(),
+                                  history_.Comments());
   history_.RememberComment(comment_);
   QDialog::accept();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/shown_text.h"
 #include "reports/ui/report_settings.h"
 #include "resources/resource.h"
 
@@ -68,10 +69,10 @@ void SelectEditorDialog::Browse() {
 void SelectEditor(QWidget* owner, const DialogContext& context) {
   const std::string editor = context.settings.ReadText(
       report_settings::kSection, report_settings::kEditor, report_settings::kDefaultEditor);
-  SelectEditorDialog dialog(owner, QString::fromStdString(editor));
+  SelectEditorDialog dialog(owner, platform::ShownText(editor));
   if (!dialog.Run()) return;
   context.settings.WriteText(report_settings::kSection, report_settings::kEditor,
-                             dialog.Editor().toStdString());
+                             platform::StoredText(dialog.Editor(), {&editor, 1}));
 }
 
 }  // namespace hr

@@ -19,7 +19,9 @@ bool AppPunch::Ready() const { return window_.State().Ready(); }
 void AppPunch::ReleaseTopmost() { window_.ReleaseTopmost(); }
 
 void AppPunch::PunchIn(const std::string& project, const std::string& comment) {
-  window_.State().Database().PunchIn(project, comment);
+  // A rule saved with a name typed anew still punches the listed project.
+  window_.State().Database().PunchIn(hr::StoredProjectName(window_.State().Projects(), project),
+                                     comment);
 }
 
 void AppPunch::OutCommand() { window_.OutCommand(); }

@@ -17,6 +17,23 @@ int main(int argc, char** argv) {
   // taken back and reported, rather than end the program half-way.
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Answered without a display; any other command line needs "+wv".
+  switch (hr::platform::ReadInformationRequest(arguments)) {
+    case hr::platform::InformationRequest::kNone:
+      break;
+    case hr::platform::InformationRequest::kHelp:
+      std::cout << "Usage: hrmain +wv [COMMAND]\n"
+                   "       hrmain -h|--help|--version\n"
+                   "The main window of Chronotallyware. Start it through hrlog, which\n"
+                   "hands it \"+wv\" and the punch command (a project name, -in or -out).\n"
+                   "\n"
+                   "  -h, --help     shows this help and ends\n"
+                   "      --version  shows the version and ends\n";
+      return std::cout.flush() ? 0 : 1;
+    case hr::platform::InformationRequest::kVersion:
+      std::cout << "hrmain (Chronotallyware) " HR_VERSION "\n";
+      return std::cout.flush() ? 0 : 1;
+  }
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.
   int qtArgc = 1;

@@ -30,6 +30,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/shown_text.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
@@ -52,7 +53,9 @@ using platform::MessageIcon;
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+// Texts with stored names in them (status line, title, messages) read as
+// every view reads stored text.
+QString Text(const std::string& text) { return platform::ShownText(text); }
 
 }  // namespace
 
@@ -330,6 +333,10 @@ std::uint32_t MainWindow::OnPunchCommand(std::string block) {
 void MainWindow::ShowCannotPunchPrevious() {
   platform::ShowMessageBox(this, "Chronotallyware", "Cannot punch into previous project.",
                            MessageIcon::kExclamation, MessageButtons::kOk);
+}
+
+std::string MainWindow::StoredProjectName(const std::string& name) {
+  return hr::StoredProjectName(*projectBox_, name);
 }
 
 // --- Punch commands ----------------------------------------------------------------

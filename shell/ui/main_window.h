@@ -154,6 +154,7 @@ class MainWindow : public QMainWindow,
   void ApplyTopmost();
   void SetChecked(int command, bool on);
   void ShowCannotPunchPrevious() override;
+  std::string StoredProjectName(const std::string& name) override;
 
   // --- ProjectListView ----------------------------------------------------
   bool PromptForCommentChecked() const override;

@@ -289,6 +289,33 @@ TEST_F(HrdosTest, CommandsWhilePunchedOut) {
   ExpectPunches(Work("db.hrd"), Header(1), start, {{"Alpha", 1}});
 }
 
+// A database of the older program holds "Café “old”" in Windows-1252; typed
+// in a UTF-8 terminal it is that project, and the output reads it in UTF-8.
+TEST_F(HrdosTest, ANameTypedInUtf8KeepsTheStoredSpelling) {
+  const std::string old = "Caf\xE9 \x93old\x94";
+  const std::string typed = "Caf\xC3\xA9 \xE2\x80\x9Cold\xE2\x80\x9D";
+  const struct {
+    std::string start;
+    std::string stored;
+  } cases[] = {
+      {Header(0) + Punch(old, 1000, 1) + Punch(old, 2000, 0), old},
+      // Where the file has the UTF-8 spelling too, that is the one typed.
+      {Header(0) + Punch(old, 1000, 1) + Punch(old, 2000, 0) + Punch(typed, 3000, 1) +
+           Punch(typed, 4000, 0),
+       typed},
+      {Header(0) + Punch("Caf\xE9", 1000, 1) + Punch("Caf\xE9", 2000, 0), typed},
+  };
+  for (const auto& c : cases) {
+    WriteFile(Work("db.hrd"), c.start);
+    RunResult r = Run({"-db", "db.hrd", typed});
+    EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\n" + typed + " active.\n");
+    EXPECT_EQ(r.exitCode, 0);
+    ExpectPunches(Work("db.hrd"), Header(1), c.start, {{c.stored, 1}});
+    r = Run({"-db", "db.hrd", "-status"});
+    EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nStatus: " + typed + " active.\n");
+  }
+}
+
 TEST_F(HrdosTest, HeaderSaysInButTheLastRecordIsOut) {
   // The stale header byte is not written back until the next punch.
   const std::string start = Header(1) + Punch("Beta", 1000, 1) + Punch("Beta", 2000, 0);

@@ -331,6 +331,42 @@ TEST_F(SystemTest, LauncherStartsTheMainProgramAndHandsItCommands) {
   EXPECT_EQ(Listener(), pid);  // the same main program took every command
 }
 
+// -h, --help and --version alone answer on every program, before any
+// punch, file or display; the same words among others keep their meaning.
+TEST_F(SystemTest, EveryProgramAnswersHelpAndVersion) {
+  const struct {
+    std::string program;
+    std::string name;
+  } programs[] = {{HRLOG_PROGRAM, "hrlog"},
+                  {HRDOS_PROGRAM, "hrdos"},
+                  {HRMAIN_PROGRAM, "hrmain"},
+                  {HRREPORT_PROGRAM, "hrreport"}};
+  for (const auto& p : programs) {
+    for (const char* word : {"-h", "--help", "--version"}) {
+      SCOPED_TRACE(p.name + " " + word);
+      // Without a display, as from a terminal on another machine.
+      const Finished f = Run(p.program, {word}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+      EXPECT_EQ(f.code, 0);
+      EXPECT_EQ(f.err, "");
+      if (std::string(word) == "--version") {
+        EXPECT_EQ(f.out, p.name + " (Chronotallyware) 1.2\n");
+      } else {
+        EXPECT_TRUE(f.out.starts_with("Usage: ")) << f.out;
+        EXPECT_NE(f.out.find("-h, --help"), std::string::npos) << f.out;
+        EXPECT_NE(f.out.find("--version"), std::string::npos) << f.out;
+      }
+    }
+  }
+  EXPECT_EQ(Listener(), 0);
+  EXPECT_FALSE(test::FileExists(Settings()));
+  EXPECT_FALSE(test::FileExists(Database()));
+
+  Hrlog({"--help", "desk"});
+  ASSERT_NE(WaitForMainProgram(), 0) << "no main program listens";
+  Hrlog({"--helpdesk"});
+  EXPECT_EQ(Records(), (Strings{"In --help desk", "Out --help desk", "In --helpdesk"}));
+}
+
 TEST_F(SystemTest, LaunchersStartedTogetherLoseNoCommand) {
   // Both find no window; one starts the main program, the other hands its
   // command to that one instead of starting a second copy.

@@ -42,7 +42,9 @@ class CompletionTest : public ::testing::Test {
     MemoryProjectBox box;
     ProjectListFile list(view, box, settings);
     list.NewList(dir_.File("projects.hrp"));
-    for (const char* name : {"Beta", "Alpha", "Alpine Work"}) {
+    // Café as the older program stored it, in Windows-1252; completed in
+    // UTF-8 (quoted by bash's %q in the C locale of these runs).
+    for (const char* name : {"Beta", "Alpha", "Alpine Work", "Caf\xE9"}) {
       box.AddSorted(name, std::make_unique<Project>(name, false));
     }
     ASSERT_TRUE(list.SaveList());
@@ -94,13 +96,22 @@ TEST_F(CompletionTest, Candidates) {
       {"_hrreport", {"hrreport", "--output=no"}, {"notes.txt"}},
       {"_hrreport", {"hrreport", "--from", ""}, {}},
       {"_hrreport", {"hrreport", "--fo"}, {"--format"}},
-      {"_hrdos", {"hrdos", ""}, {"-db", "-out", "-status", "Alpha", "Alpine\\ Work", "Beta"}},
+      {"_hrdos",
+       {"hrdos", ""},
+       {"-db", "-out", "-status", "Alpha", "Alpine\\ Work", "Beta", "$'Caf\\303\\251'"}},
       {"_hrdos", {"hrdos", "-db", "da"}, {"data.hrd"}},
       {"_hrdos", {"hrdos", "-db", "x.hrd", "Al"}, {"Alpha", "Alpine\\ Work"}},
       {"_hrdos", {"hrdos", "-db", "x.hrd", "-"}, {"-out", "-status"}},
       {"_hrdos", {"hrdos", "Alpha", ""}, {}},
-      {"_hrlog", {"hrlog", ""}, {"-in", "-out", "Alpha", "Alpine\\ Work", "Beta"}},
+      {"_hrlog",
+       {"hrlog", ""},
+       {"-in", "-out", "Alpha", "Alpine\\ Work", "Beta", "$'Caf\\303\\251'"}},
+      {"_hrlog", {"hrlog", "Caf\xC3\xA9"}, {"$'Caf\\303\\251'"}},
       {"_hrlog", {"hrlog", "B"}, {"Beta"}},
+      {"_hrlog", {"hrlog", "--"}, {"--help", "--version"}},
+      {"_hrlog", {"hrlog", "--v"}, {"--version"}},
+      {"_hrdos", {"hrdos", "--h"}, {"--help"}},
+      {"_hrdos", {"hrdos", "-db", "x.hrd", "--"}, {}},
       {"_hrlog", {"hrlog", "Alpha", ""}, {}},
       {"_hrdb", {"hrdb", ""}, {"check", "repair", "import", "export", "merge", "--help",
                                "--version"}},

@@ -123,6 +123,27 @@ TEST_F(ProjectSummaryTest, NamesLongerThanTheColumnAndQuotes) {
             Lines({"\"" + longName + "\",1:0:0", "\"The \"\"Q\"\" job\",0:1:0"}));
 }
 
+// Names of the older program are Windows-1252: the report is UTF-8, a
+// name's two spellings are one project, and columns count characters.
+TEST_F(ProjectSummaryTest, Windows1252NamesAreOneProjectInUtf8) {
+  const std::string old = "Caf\xE9 \x93old\x94";
+  const std::string utf8 = "Caf\xC3\xA9 \xE2\x80\x9Cold\xE2\x80\x9D";
+  const std::string longOld(45, '\xE9');
+  Store({In(old, At(3, 1, 94, 9, 0, 0)), Out(old, At(3, 1, 94, 10, 0, 0)),
+         In(utf8, At(3, 1, 94, 11, 0, 0)), Out(utf8, At(3, 1, 94, 11, 30, 0)),
+         In(longOld, At(3, 1, 94, 12, 0, 0)), Out(longOld, At(3, 1, 94, 12, 1, 0))});
+  const std::string text = Summary("03/01/94", "03/01/94");
+  EXPECT_NE(text.find("\r\n" + utf8 + std::string(30, ' ') + "    1:30:00\r\n"), std::string::npos)
+      << text;
+  std::string manyE;
+  for (int i = 0; i < 45; ++i) manyE += "\xC3\xA9";
+  // Cut at 40 characters in the text form, whole in CSV.
+  EXPECT_NE(text.find("\r\n" + manyE.substr(0, 80) + "    0:01:00\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(old), std::string::npos);
+  EXPECT_EQ(CsvBody(Summary("03/01/94", "03/01/94", Csv())),
+            Lines({"\"" + utf8 + "\",1:30:0", "\"" + manyE + "\",0:1:0"}));
+}
+
 TEST_F(ProjectSummaryTest, GrandTotalAddsAsThirtyTwoBitSeconds) {
   Store({In("A", -1610612736), Out("A", 0), In("B", 0), Out("B", 1610612736)});
   const std::string csv = ReportBetween(ReportKind::kSummary, INT32_MIN, INT32_MAX, Csv());

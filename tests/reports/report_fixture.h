@@ -108,6 +108,7 @@ class ReportTest : public ::testing::Test {
     } else {
       WriteReportHeading(request, out);
       result = db.LoadRecords();
+      for (TimeDBObject& record : db.Records()) ReadStoredTexts(record);
       if (result) WriteReferenceBody(request, db.Records(), out);
       db.FreeRecords();
     }

@@ -6,6 +6,7 @@
 
 #include "database/clock.h"
 #include "database/time_database.h"
+#include "projects/project_box.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -70,6 +71,11 @@ class FakeHost : public CommandHost {
     db_.PunchOut(true);
   }
   void ShowCannotPunchPrevious() override { ++cannotPunchPrevious; }
+  std::string StoredProjectName(const std::string& name) override {
+    return hr::StoredProjectName(projects, name);
+  }
+
+  MemoryProjectBox projects;
 
   int outCommands = 0;
   int cannotPunchPrevious = 0;

@@ -178,6 +178,9 @@ TEST_F(AppSetupDialogTest, OpeningLinesFollowTheStoredValues) {
       {rule(7, "Odd", 9, "X", 1, ""), "Close Odd : Activate "},
       {rule(0, "Odd", 0, "X", 5, "kept"), "Start Odd : Punch In X"},
       {rule(0, "", 0, "", 0, ""), "Start  : Punch In "},
+      // Each text read on its own: a UTF-8 title, a Windows-1252 project.
+      {rule(0, "Caf\xC3\xA9", 0, "R\xE9sum\xE9", 2, "\x93q\x94"),
+       "Start Caf\xC3\xA9 : Punch In R\xC3\xA9sum\xC3\xA9 // \xE2\x80\x9Cq\xE2\x80\x9D"},
   };
   for (const auto& c : cases) {
     list_.Rules().Clear();

@@ -77,17 +77,24 @@ TEST_F(ComboProjectBoxTest, OrdersExactlyAsTheMemoryBox) {
 }
 
 TEST_F(ComboProjectBoxTest, KeepsTheBytesOfANameAndShowsThemReadable) {
-  Add(box_, "Caf\xE9");  // from a list written in a single-byte code page
-  EXPECT_EQ(box_.Text(0), "Caf\xE9");
-  EXPECT_EQ(widget_.TextAt(0), QString::fromUtf8("Caf\xC3\xA9"));
-  EXPECT_EQ(FindProjectEntry(box_, "CAF\xC3\x89"), 0);
+  Add(box_, "Caf\xE9 \x93old\x94");  // from a list written in Windows-1252
+  EXPECT_EQ(box_.Text(0), "Caf\xE9 \x93old\x94");
+  const QString shown = QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9Cold\xE2\x80\x9D");
+  EXPECT_EQ(widget_.TextAt(0), shown);
+  EXPECT_EQ(FindProjectEntry(box_, "CAF\xC3\x89 \xE2\x80\x9COLD\xE2\x80\x9D"), 0);
+  // Picked or typed, the field gives back the bytes the entry was read as.
   box_.SetSelection(0);
-  EXPECT_EQ(box_.EditText(), "Caf\xC3\xA9");  // the field holds text, in UTF-8
+  EXPECT_EQ(box_.EditText(), "Caf\xE9 \x93old\x94");
+  widget_.SetEditText(shown);
+  EXPECT_EQ(box_.EditText(), "Caf\xE9 \x93old\x94");
+  // A name of no entry is the typed text in UTF-8.
+  widget_.SetEditText(QString::fromUtf8("caf\xC3\xA9"));
+  EXPECT_EQ(box_.EditText(), "caf\xC3\xA9");
   box_.SetEditText(
-      "Stra\xC3\x9F"
-      "e \xFF");
+      "Stra\xDF"
+      "e \x80");
   EXPECT_EQ(widget_.EditText(), QString::fromUtf8("Stra\xC3\x9F"
-                                                  "e \xC3\xBF"));
+                                                  "e \xE2\x82\xAC"));
 }
 
 // The same steps on both boxes give the same texts, selections and edit
