@@ -229,7 +229,9 @@ bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& 
   if (!KindHasFormat(request.kind, request.format)) return false;
   ReportOut buffered(out);
   WriteReportHeading(request, buffered);
-  WriteBody(request, records, buffered);
+  std::vector<TimeDBObject> readable = records;
+  for (TimeDBObject& record : readable) ReadStoredTexts(record);
+  WriteBody(request, readable, buffered);
   return true;
 }
 

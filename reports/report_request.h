@@ -86,7 +86,8 @@ class ReportOut;
 void WriteReportHeading(const ReportRequest& request, std::ostream& out);
 void WriteReportHeading(const ReportRequest& request, ReportOut& out);
 
-// The whole report of the requested kind over the records in stored order.
+// The whole report of the requested kind over the records in stored order,
+// their texts read as ReadStoredTexts reads them.
 // False, writing nothing, when the kind has no such format.
 bool WriteReport(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                  std::ostream& out);

@@ -36,7 +36,7 @@ for p in xvfb openbox clang lintian libgtest-dev libbenchmark-dev; do
   grep -qx "$p" <<<"$only_tests" || fail "$p is not in the tests group"
   grep -qx "$p" <<<"$programs" && fail "$p would be installed by make run"
 done
-dups=$(grep -v '^#' scripts/bootstrap | sed -n '/^[a-z]*=($/,/^)$/p' | grep -v '[=()]' |
+dups=$(sed -e 's/#.*//' scripts/bootstrap | sed -n '/^[a-z]*=($/,/^)$/p' | grep -v '[=()]' |
   tr ' ' '\n' | grep . | sort | uniq -d)
 [ -z "$dups" ] || fail "listed in more than one group: $dups"
 [ -z "$(scripts/bootstrap --list programs tests | sort | uniq -d)" ] || fail "--list repeats a package"
