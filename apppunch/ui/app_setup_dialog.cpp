@@ -188,7 +188,10 @@ void AppSetupDialog::ReadFields() {
   if (line >= 0 && comments->itemText(line) == comment) {
     fields_.commentText = comments->ValueAt(line).toByteArray().toStdString();
   } else {
-    fields_.commentText = comment == comment_.shown ? comment_.bytes : Utf8(comment);
+    // Typed as a remembered comment shows, it keeps that comment's bytes.
+    fields_.commentText = comment == comment_.shown
+                              ? comment_.bytes
+                              : platform::StoredText(comment, context_.comments.Comments());
   }
 
   fields_.commentChoice = kNoCommentChoice;

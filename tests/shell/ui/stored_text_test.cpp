@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <map>
 #include <sstream>
@@ -239,11 +240,15 @@ TEST_F(Windows1252Test, EveryPunchStoresTheStoredBytes) {
   }
   expected.push_back("In " + kOld);
 
-  // A rule made in Application Setup with the name typed, and its punch.
+  // A rule made in Application Setup with the name and a remembered comment
+  // typed, and its punch.
+  w->State().Comments().RememberComment(kOldComment);
   {
     auto watch = test::WhenModalOpens<AppSetupDialog>([&](AppSetupDialog* d) {
       d->ControlAs<QLineEdit>(res::kSetupTitle)->setText("Notepad");
       d->ControlAs<platform::DropDownBox>(res::kSetupProject)->setEditText(kShown);
+      d->ControlAs<QRadioButton>(res::kSetupCommentSelect)->click();
+      d->ControlAs<platform::DropDownBox>(res::kSetupComment)->setEditText(kShownComment);
       d->ControlAs<QPushButton>(res::kSetupAdd)->click();
       d->ControlAs<QPushButton>(res::kIdOk)->click();
     });
@@ -251,12 +256,12 @@ TEST_F(Windows1252Test, EveryPunchStoresTheStoredBytes) {
   }
   ASSERT_EQ(w->State().ProjectList()->Rules().Count(), 1u);
   EXPECT_EQ(w->State().ProjectList()->Rules().At(0).targetProject, kOld);
+  EXPECT_EQ(w->State().ProjectList()->Rules().At(0).commentText, kOldComment);
   SHELLFUNC(HRHOOK_CODE_CREATED, 0, reinterpret_cast<intptr_t>("Notepad - LETTER.TXT"));
   // The rule's project is already punched in: a punch out and in again.
-  expected.insert(expected.end(), {"Out " + kOld, "In " + kOld});
+  expected.insert(expected.end(), {"Out " + kOld, "In " + kOld + "/" + kOldComment});
 
   // A comment picked from the history keeps its bytes too.
-  w->State().Comments().RememberComment(kOldComment);
   {
     auto watch = test::WhenModalOpens<CommentDialog>([&](CommentDialog* d) {
       d->ControlAs<QComboBox>(res::kCommentBox)->setCurrentIndex(0);
