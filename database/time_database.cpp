@@ -152,7 +152,6 @@ struct BoundaryOnly {
   void Drop() {}
 };
 
-
 }  // namespace
 
 std::array<std::uint8_t, kHeaderSize> DatabaseHeader::Bytes() const {
@@ -522,7 +521,12 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   // In a damaged file, the append must leave every record read as before,
   // with the punch after them.
   std::optional<RecordsRead> expected = damagedRead;
-  if (expected) expected->Add(record);
+  if (expected) {
+    // The punch as readers get it back.
+    expected->Add({record.project.substr(0, archive::kMaxTextLength), record.time,
+                   static_cast<std::int16_t>(record.kind & 0xFF),
+                   withComment ? record.comment.substr(0, archive::kMaxTextLength) : ""});
+  }
   const auto readsAsExpected = [&] {
     if (!expected) return true;
     struct stat st;

@@ -45,7 +45,16 @@ std::vector<hr::TimeDBObject> Records(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // The first byte chooses the layout (with or without comments) and the
+  // punch's name and comment lengths, long texts among them.
+  const bool withComments = (data[0] & 1) == 0;
+  const std::size_t nameLength = (data[0] & 2) ? 300 : 4;
+  const std::size_t commentLength = (data[0] >> 2) & 3;
+  ++data;
+  --size;
   hr::DatabaseHeader header = hr::DatabaseHeader::Fresh();
+  if (!withComments) header.version = hr::kVersionWithoutComments;
   header.punchedInByte = 1;
   const auto head = header.Bytes();
   std::string original(head.begin(), head.end());
@@ -58,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hr::TimeDatabase db;
   db.SetFileName(path);
   if (!db.ReadHeader()) std::abort();
-  const hr::TimeDBObject punch{"Fuzz", 0x01020304, hr::kPunchOut, ""};
+  hr::TimeDBObject punch{std::string(nameLength, 'f'), 0x01020304, hr::kPunchOut,
+                        std::string(commentLength, 'c')};
   if (!db.AppendRecord(punch, /*mayCreate=*/false)) {
     // Refused only where no place for it leaves the reading as it was:
     // then the file is as it was, and nothing lies beside it.
@@ -66,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  if (!withComments) punch.comment.clear();  // that layout stores none
   const std::vector<hr::TimeDBObject> after = Records(path);
   if (after.size() != before.size() + 1 || !Same(after.back(), punch)) std::abort();
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -76,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // byte that keeps a damaged record damaged; what stands before them and
   // the tail moved aside make up the original bytes again.
   const std::string now = Contents(path);
-  const std::size_t batch = 6 + 12 + 1 + punch.project.size() + 4 + 1 + 1;
+  const auto textSize = [](std::size_t length) { return (length < 255 ? 1 : 3) + length; };
+  const std::size_t batch = 6 + 12 + textSize(nameLength) + 4 + 1 +
+                            (withComments ? textSize(commentLength) : 0);
   if (now.size() < hr::kHeaderSize + batch) std::abort();
   std::string kept = now.substr(hr::kHeaderSize, now.size() - hr::kHeaderSize - batch);
   std::string tail;

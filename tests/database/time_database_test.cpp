@@ -480,6 +480,12 @@ TEST_F(TimeDatabaseTest, AppendBehindDamageHidesNoRecord) {
   EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(kFresh + holder + Hex("00") + test::Punch("Omega", 9, 1)));
   ASSERT_FALSE(db.LastTailPath().empty());
   EXPECT_EQ(ReadFile(db.LastTailPath()), junk);
+
+  // Still damaged, the file takes a punch stored cut as any other.
+  ASSERT_TRUE(db.AppendRecord({std::string(70000, 'n'), 10, kPunchOut, ""}, false));
+  const auto more = Load();
+  ASSERT_EQ(more.size(), 3u);
+  EXPECT_EQ(more[2].project, std::string(65535, 'n'));
 }
 
 TEST_F(TimeDatabaseTest, FailedRewriteLeavesTheOldFileWhole) {
