@@ -126,6 +126,8 @@ TEST_F(SourceTest, WatsonFrames) {
       {"past 2038", "[[1797757200, 2147483648, \"s\", \"a\", [], 1]]", TagMode::kFirstTag, {},
        "a time before 1970"},
       {"malformed", "[[1797757200, ", TagMode::kFirstTag, {}, "not valid JSON"},
+      {"number out of range", "[[1797757200, 7e999, \"s\", \"a\", [], 1]]", TagMode::kFirstTag,
+       {}, "not valid JSON (a number out of range)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
