@@ -567,7 +567,11 @@ SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode ta
     // The TIMEWARRIORDB folder or its data folder.
     const std::string data = IsDirectory(path + "/data") ? path + "/data" : path;
     long long total = 0;
-    for (const std::string& month : MonthFiles(data)) {
+    const std::vector<std::string> months = MonthFiles(data);
+    if (months.empty()) {
+      return {{}, path + ": no Timewarrior data files (YYYY-MM.data) in this folder", {}};
+    }
+    for (const std::string& month : months) {
       std::string text;
       if (!ReadSourceFile(month, text, result.error)) return {{}, result.error, {}};
       total += static_cast<long long>(text.size());

@@ -199,6 +199,10 @@ TEST(SourceFileTest, RefusesWhatCannotBeReadWhole) {
   ASSERT_EQ(::truncate(big.c_str(), 2LL << 30), 0);
   EXPECT_NE(ReadSource(SourceFormat::kCsv, big, TagMode::kFirstTag).error.find("bytes, more than"),
             std::string::npos);
+  // A folder that is no Timewarrior data folder.
+  EXPECT_NE(ReadSource(SourceFormat::kTimewarrior, dir.Path(), TagMode::kFirstTag)
+                .error.find("no Timewarrior data files"),
+            std::string::npos);
 }
 
 }  // namespace
