@@ -4,6 +4,8 @@
 //   the same history (both as programs, each from its own data folder);
 // - the detailed report over two databases of 500,000 records each next to
 //   one database of the same 1,000,000.
+// The pairs run for seconds each: on a shared machine short runs of the
+// report differ by half their time from one run to the next.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -78,7 +80,7 @@ void BM_ReadFileOnce(benchmark::State& state) {
   }
   state.counters["records"] = 1000000;
 }
-BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileOnce)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_Check(benchmark::State& state) {
   const std::string path = MakeDatabase("million.hrd", 500000);
@@ -87,7 +89,7 @@ void BM_Check(benchmark::State& state) {
     if (r.records != 1000000 || !r.Clean()) state.SkipWithError("unexpected verdict");
   }
 }
-BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Runs a program with its output discarded; its exit code.
 int RunQuiet(const std::vector<std::string>& args, const std::string& timewDb) {
@@ -180,7 +182,7 @@ void BM_ReportOneDatabase(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReportOneDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportOneDatabase)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_ReportTwoDatabases(benchmark::State& state) {
   // The same sessions, every other one on the second machine.
@@ -195,7 +197,7 @@ void BM_ReportTwoDatabases(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_ReportTwoDatabases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportTwoDatabases)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // The merge alone, on the records of both files loaded once.
 void BM_MergeTwoHistories(benchmark::State& state) {

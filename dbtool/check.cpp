@@ -108,8 +108,12 @@ CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
   result.version = header[0];
   const bool withComments = header[0] != kVersionWithoutComments;
   if (header[0] != kCurrentVersion && header[0] != kVersionWithoutComments) {
-    char text[64];
-    std::snprintf(text, sizeof text, "version byte 0x%02X, which no reader knows", header[0]);
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  header[0] < kCurrentVersion
+                      ? "version byte 0x%02X, an older format (the main program converts it)"
+                      : "version byte 0x%02X, which no reader knows",
+                  header[0]);
     add(Problem::Kind::kVersion, 0, text);
   }
 

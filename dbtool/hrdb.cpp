@@ -471,6 +471,10 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
         << "; --allow-overlap imports them anyway\n";
     return kProblems;
   }
+  if (incoming.empty()) {
+    out << o.operands[1] << " holds no intervals; nothing imported\n";
+    return kClean;
+  }
   if (fresh.empty()) {
     out << "nothing to import: " << already << " intervals are in " << name << " already\n";
     return kClean;

@@ -190,6 +190,9 @@ bool ParseJson(std::string_view text, Collector& c, nlohmann::json& json) {
     const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
     const std::size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
     return c.Fail(LineName(line), "not valid JSON (byte " + std::to_string(e.byte) + ")");
+  } catch (const nlohmann::json::exception&) {
+    // A number beyond what a double holds, say: nowhere named.
+    return c.Fail(LineName(1), "not valid JSON (a number out of range)");
   }
   if (!json.is_array()) return c.Fail(LineName(1), "not a JSON array");
   return true;
@@ -564,7 +567,11 @@ SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode ta
     // The TIMEWARRIORDB folder or its data folder.
     const std::string data = IsDirectory(path + "/data") ? path + "/data" : path;
     long long total = 0;
-    for (const std::string& month : MonthFiles(data)) {
+    const std::vector<std::string> months = MonthFiles(data);
+    if (months.empty()) {
+      return {{}, path + ": no Timewarrior data files (YYYY-MM.data) in this folder", {}};
+    }
+    for (const std::string& month : months) {
       std::string text;
       if (!ReadSourceFile(month, text, result.error)) return {{}, result.error, {}};
       total += static_cast<long long>(text.size());

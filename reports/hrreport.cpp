@@ -248,7 +248,8 @@ bool AddDatabases(const std::string& name, std::vector<std::string>& names) {
     const std::string file = entry.path().filename().string();
     std::string extension = entry.path().extension().string();
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != ".hrd" || file.find(".sync-conflict-") != std::string::npos ||
+    if (!entry.is_regular_file(error) || extension != ".hrd" ||
+        file.find(".sync-conflict-") != std::string::npos ||
         file.find("conflicted copy") != std::string::npos) {
       continue;
     }

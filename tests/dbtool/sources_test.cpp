@@ -126,6 +126,8 @@ TEST_F(SourceTest, WatsonFrames) {
       {"past 2038", "[[1797757200, 2147483648, \"s\", \"a\", [], 1]]", TagMode::kFirstTag, {},
        "a time before 1970"},
       {"malformed", "[[1797757200, ", TagMode::kFirstTag, {}, "not valid JSON"},
+      {"number out of range", "[[1797757200, 7e999, \"s\", \"a\", [], 1]]", TagMode::kFirstTag,
+       {}, "not valid JSON (a number out of range)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,6 +198,10 @@ TEST(SourceFileTest, RefusesWhatCannotBeReadWhole) {
   test::WriteFile(big, "start,end,project\n");
   ASSERT_EQ(::truncate(big.c_str(), 2LL << 30), 0);
   EXPECT_NE(ReadSource(SourceFormat::kCsv, big, TagMode::kFirstTag).error.find("bytes, more than"),
+            std::string::npos);
+  // A folder that is no Timewarrior data folder.
+  EXPECT_NE(ReadSource(SourceFormat::kTimewarrior, dir.Path(), TagMode::kFirstTag)
+                .error.find("no Timewarrior data files"),
             std::string::npos);
 }
 
