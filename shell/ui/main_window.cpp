@@ -430,8 +430,10 @@ void MainWindow::DatabaseFile(bool createNew) {
 }
 
 void MainWindow::OnGetStatus() {
-  const QString text = "Current Database file: " + Text(state_.Database().FileName()) +
-                       "\n\nCurrent Project List: " + Text(state_.ProjectList()->FileName());
+  // Full paths: a relative name says nothing about which folder it is in.
+  const QString text =
+      "Current Database file: " + Text(platform::FullPath(state_.Database().FileName())) +
+      "\n\nCurrent Project List: " + Text(platform::FullPath(state_.ProjectList()->FileName()));
   platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
                            MessageButtons::kOk);
 }
