@@ -19,9 +19,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.
+  // Its argv[0] names the X resource, the instance half of the window class;
+  // the application name is the class half and the tray item's title.
   int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
+  char resourceName[] = "chronotallyware";
+  char* qtArgv[] = {resourceName, nullptr};
   QApplication qt(qtArgc, qtArgv);
+  QCoreApplication::setApplicationName("Chronotallyware");
   QGuiApplication::setDesktopFileName("chronotallyware");
 
   const char* minimized = std::getenv("CHRONOTALLYWARE_SHOW_MINIMIZED");
