@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/channel.h"
@@ -12,10 +13,36 @@
 #include "shell/command_language.h"
 #include "shell/ui/application.h"
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Qt aborts when its display platform finds no display; a platform that
+// needs none (offscreen, as in tests) is left to Qt.
+bool HasDisplay() {
+  const std::string_view platform = Set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  const bool needsDisplay =
+      platform.empty() || (platform.find(';') == std::string_view::npos &&
+                           (platform.starts_with("xcb") || platform.starts_with("wayland")));
+  return !needsDisplay || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Past a file-size limit a write must fail, so a punch or a rewrite is
   // taken back and reported, rather than end the program half-way.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The launcher reads our standard error only while we start; a warning
+  // written after it has gone must not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!HasDisplay()) {
+    std::cerr << "hrmain: cannot connect to a display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    return 2;
+  }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.

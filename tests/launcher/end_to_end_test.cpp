@@ -338,6 +338,27 @@ TEST_F(SystemTest, LauncherStartsTheMainProgramAndHandsItCommands) {
   EXPECT_EQ(Listener(), pid);  // the same main program took every command
 }
 
+TEST_F(SystemTest, WithoutADisplayTheLauncherSaysWhy) {
+  // No display at all: the main program's own words. A display that is not
+  // there: the first line Qt wrote, not a status number.
+  const struct {
+    Strings env;
+    std::string error;
+  } cases[] = {
+      {{"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="},
+       "hrlog: cannot connect to a display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
+      {{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711", "WAYLAND_DISPLAY="}, "hrlog: qt.qpa.xcb: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const Finished hrlog = Run(HRLOG_PROGRAM, {"Alpha"}, c.env);
+    EXPECT_EQ(hrlog.code, 1);
+    EXPECT_TRUE(hrlog.err.starts_with(c.error)) << hrlog.err;
+    EXPECT_EQ(hrlog.err.find("status"), std::string::npos) << hrlog.err;
+    EXPECT_FALSE(test::FileExists(Database()));
+  }
+}
+
 TEST_F(SystemTest, LaunchersStartedTogetherLoseNoCommand) {
   // Both find no window; one starts the main program, the other hands its
   // command to that one instead of starting a second copy.
