@@ -40,9 +40,10 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package of the build, in $(BUILD)/packages/.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian package, hardened and reproducible, built in a tree of its own:
+# $(BUILD)/package/packages/.
+package: bootstrap
+	scripts/package $(BUILD)/package $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
