@@ -513,6 +513,7 @@ class StartupWarningTest : public MainWindowTest {
   StartupWarningTest() {
     const std::int32_t now = now_;
     now_ = kPunchIn;
+    std::filesystem::create_directories(DataDir());
     MakeDatabase(DefaultDatabase(), [](TimeDatabase& db) { db.PunchIn("Alpha", ""); });
     now_ = now;
     EXPECT_TRUE(Settings().WriteText("Database", "Filename", DefaultDatabase()));
