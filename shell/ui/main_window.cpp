@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -208,6 +209,10 @@ MainWindow::MainWindow(SettingsFile settings)
     if (projectBox_->SelectTypedEntry()) ShowPromptOfSelection();
   });
   page_->Control(res::kStatusLine)->installEventFilter(this);
+  // Names for screen readers, where no label of the template says them.
+  ProjectBox()->Edit()->setAccessibleName("Project");
+  ProjectBox()->List()->setAccessibleName("Projects");
+  page_->Control(res::kStatusLine)->setAccessibleName("Status");
   connect(tray_, &platform::StateTray::contextRequested, this, &MainWindow::OnIconRightClick);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
