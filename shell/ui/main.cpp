@@ -1,5 +1,7 @@
 // hrmain: the main program. The launcher starts it with "+wv" and its own
 // arguments; the command line is the arguments joined with single blanks.
+#include <unistd.h>
+
 #include <QApplication>
 #include <csignal>
 #include <cstdlib>
@@ -27,7 +29,10 @@ bool HasDisplay() {
   const bool needsDisplay =
       platform.empty() || (platform.find(';') == std::string_view::npos &&
                            (platform.starts_with("xcb") || platform.starts_with("wayland")));
-  return !needsDisplay || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+  if (!needsDisplay || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return true;
+  // Qt's Wayland client falls back to the compositor's default socket.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && *runtime && ::access((std::string(runtime) + "/wayland-0").c_str(), F_OK) == 0;
 }
 
 }  // namespace
