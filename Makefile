@@ -5,14 +5,13 @@ CMAKE_FLAGS ?=
 ARGS ?=
 
 # What each target installs (scripts/bootstrap's groups) and whether the one
-# build folder holds the tests: running, installing and packaging build only
-# the programs; the test targets switch the tests on at the next configure.
+# build folder holds the tests: running and installing build only the
+# programs; the test targets switch the tests on at the next configure.
 GROUPS ?= tests
 HR_TESTS ?= ON
 run install: GROUPS = programs
 run install: HR_TESTS = OFF
 package: GROUPS = package
-package: HR_TESTS = OFF
 test: GROUPS = tests
 test: HR_TESTS = ON
 
@@ -54,9 +53,10 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package of the build, in $(BUILD)/packages/.
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian package, hardened and reproducible, built in a tree of its own:
+# $(BUILD)/package/packages/.
+package: bootstrap
+	scripts/package $(BUILD)/package $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

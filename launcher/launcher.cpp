@@ -1,16 +1,19 @@
 #include "launcher/launcher.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 #include "platform/channel.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/unique_fd.h"
 
 namespace hr::launcher {
 
@@ -104,10 +107,11 @@ std::string FindMainProgram(const std::string& programDir) {
 }
 
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
-                      std::string* error) {
+                      std::string* error, int errorOutput) {
   platform::ProcessRequest request;
   request.program = path;
   request.name = "hrmain";
+  request.errorOutput = errorOutput;
   request.arguments.push_back("+wv");
   request.arguments.insert(request.arguments.end(), args.begin(), args.end());
   // The environment goes on unchanged; CHRONOTALLYWARE_SHOW_MINIMIZED among
@@ -140,11 +144,57 @@ Forwarded Forward(const std::string& commandLine, std::ostream& err) {
 
 enum class Started { kListening, kEnded, kTimedOut };
 
+// What the started main program writes to standard error while it starts:
+// the first line is kept, the rest read and dropped so that it never waits
+// on a full pipe. Once the launcher has gone, its writes there fail quietly
+// (it ignores SIGPIPE).
+class ErrorOutput {
+ public:
+  ErrorOutput() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+      read_.Reset(fds[0]);
+      write_.Reset(fds[1]);
+    }
+  }
+  // The end the program writes to, -1 when there is no pipe.
+  int WriteEnd() const { return write_.Get(); }
+  // Ours is closed once the program holds its own.
+  void Started() { write_.Reset(); }
+  void Drain() {
+    char buffer[4096];
+    ssize_t n;
+    while (read_.Valid() && (n = ::read(read_.Get(), buffer, sizeof buffer)) > 0) {
+      for (ssize_t i = 0; i < n && !complete_; ++i) {
+        if (buffer[i] == '\n') {
+          complete_ = !first_.empty();
+        } else if (first_.size() < kLongestLine) {
+          first_ += buffer[i];
+        }
+      }
+    }
+  }
+  // The first line that is not blank, without the main program's name.
+  std::string FirstLine() {
+    Drain();
+    constexpr std::string_view kName = "hrmain: ";
+    return first_.starts_with(kName) ? first_.substr(kName.size()) : first_;
+  }
+
+ private:
+  static constexpr std::size_t kLongestLine = 400;
+  UniqueFd read_;
+  UniqueFd write_;
+  std::string first_;
+  bool complete_ = false;
+};
+
 // Until the started main program listens, or ends, or the wait is over.
-Started WaitUntilListening(pid_t pid, int* exitCode) {
+Started WaitUntilListening(pid_t pid, int* exitCode, ErrorOutput& output) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWaitMilliseconds);
   while (std::chrono::steady_clock::now() < deadline) {
+    output.Drain();
     if (platform::MainWindowExists()) return Started::kListening;
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -191,14 +241,17 @@ int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
   }
   std::string error;
   int pid = -1;
-  if (!StartMainProgram(mainProgram, fitted, &pid, &error)) {
+  ErrorOutput output;
+  const bool started = StartMainProgram(mainProgram, fitted, &pid, &error, output.WriteEnd());
+  output.Started();
+  if (!started) {
     err << "hrlog: cannot start " << mainProgram << ": " << error << "\n";
     return kNotCarriedOut;
   }
   // The command goes with the start: the main program carries it out once
   // it listens.
   int exitCode = 0;
-  switch (WaitUntilListening(pid, &exitCode)) {
+  switch (WaitUntilListening(pid, &exitCode, output)) {
     case Started::kListening:
       return 0;
     case Started::kTimedOut:
@@ -213,9 +266,13 @@ int RunLauncher(const std::vector<std::string>& args, std::ostream& err) {
     if (Forwarded f = Forward(commandLine, err); f != Forwarded::kNoWindow) return Outcome(f);
     err << "hrlog: Chronotallyware ended before it took the command\n";
   } else if (exitCode == 1) {
-    // Its only failure before it listens; its own words went to /dev/null.
+    // Its failure to listen, in words of ours.
     err << "hrlog: Chronotallyware could not listen on " << platform::ChannelSocketPath()
         << "; the command was not carried out\n";
+  } else if (const std::string line = output.FirstLine(); !line.empty()) {
+    // What stopped it (no display, a library that will not load) says more
+    // than a status.
+    err << "hrlog: " << line << "\n";
   } else {
     err << "hrlog: Chronotallyware ended with status " << exitCode
         << " before it took the command\n";

@@ -38,9 +38,10 @@ std::string FindMainProgram(const std::string& programDir);
 // Starts the main program with the arguments "+wv" and `args` as
 // platform::StartProcess starts a program: it must neither keep the caller's
 // output open nor end with the caller's terminal. Does not wait for it; its
-// process id goes to `pid`, and the caller collects it.
+// process id goes to `pid`, and the caller collects it. Its standard error
+// goes to `errorOutput` when that is a descriptor, else to /dev/null.
 bool StartMainProgram(const std::string& path, const std::vector<std::string>& args, int* pid,
-                      std::string* error);
+                      std::string* error, int errorOutput = -1);
 
 // How long a launcher waits for a main program being started, by itself or
 // by another launcher, to listen.
@@ -51,7 +52,8 @@ inline constexpr int kStartWaitMilliseconds = 10000;
 // started listens (and carries the command out); 1 whenever the command was
 // not carried out: no main program found or startable, one that could not
 // listen, a runtime directory that may not be used, a connection that broke
-// before the answer.
+// before the answer. A main program that ends before it took the command has
+// its first line of standard error passed on.
 int RunLauncher(const std::vector<std::string>& args, std::ostream& err);
 
 }  // namespace hr::launcher

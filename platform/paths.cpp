@@ -16,6 +16,14 @@ std::string HomeDirectory() {
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
   return "/";
 }
+
+// An XDG base directory: the variable's value when it is an absolute path
+// (a relative one counts as unset), else `fallback` under home.
+std::string BaseDirectory(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
+  const std::string home = HomeDirectory();
+  return (home == "/" ? std::string() : home) + fallback;
+}
 }  // namespace
 
 std::string SettingsDirectory() {
@@ -26,6 +34,12 @@ std::string SettingsDirectory() {
 }
 
 std::string SettingsFilePath() { return SettingsDirectory() + "/HRLOG.INI"; }
+
+std::string DataDirectory() {
+  return BaseDirectory("XDG_DATA_HOME", "/.local/share") + "/chronotallyware";
+}
+
+std::string CacheDirectory() { return BaseDirectory("XDG_CACHE_HOME", "/.cache"); }
 
 namespace {
 
@@ -41,22 +55,22 @@ bool IsOwnDirectory(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-std::string HomeRuntimeDirectory(const std::string& home) {
-  return (home == "/" ? std::string() : home) + "/.cache/chronotallyware/runtime";
+std::string CacheRuntimeDirectory(const std::string& cache) {
+  return cache + "/chronotallyware/runtime";
 }
 
 }  // namespace
 
 std::string ChooseRuntimeDirectory(const char* xdgRuntimeDir, const std::string& userRunDir,
-                                   const std::string& home) {
+                                   const std::string& cache) {
   if (xdgRuntimeDir && *xdgRuntimeDir) return std::string(xdgRuntimeDir) + kRuntimeName;
   if (IsOwnDirectory(userRunDir)) return userRunDir + kRuntimeName;
-  return HomeRuntimeDirectory(home);
+  return CacheRuntimeDirectory(cache);
 }
 
 std::string RuntimeDirectory() {
   return ChooseRuntimeDirectory(std::getenv("XDG_RUNTIME_DIR"), UserRunDirectory(),
-                                HomeDirectory());
+                                CacheDirectory());
 }
 
 std::vector<std::string> CandidateRuntimeDirectories() {
@@ -65,7 +79,7 @@ std::vector<std::string> CandidateRuntimeDirectories() {
     if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
   };
   if (IsOwnDirectory(UserRunDirectory())) add(UserRunDirectory() + kRuntimeName);
-  add(HomeRuntimeDirectory(HomeDirectory()));
+  add(CacheRuntimeDirectory(CacheDirectory()));
   return places;
 }
 

@@ -38,7 +38,7 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // 0, or the error of the first step that failed.
-  int Prepare() {
+  int Prepare(int errorOutput) {
     if (!ok_) return ENOMEM;
     int rc = 0;
     auto step = [&rc](int result) {
@@ -46,7 +46,10 @@ class SpawnSetup {
     };
     step(::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
     step(::posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0));
-    step(::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+    step(errorOutput >= 0
+             ? ::posix_spawn_file_actions_adddup2(&actions_, errorOutput, STDERR_FILENO)
+             : ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null",
+                                                  O_WRONLY, 0));
     // Descriptors opened without close-on-exec, by a library or left to us
     // by the one who started us, would stay open for as long as it runs.
     step(::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1));
@@ -79,7 +82,7 @@ bool Spawn(const ProcessRequest& request, pid_t* pid, std::string* error) {
   argv.push_back(nullptr);
 
   SpawnSetup setup;
-  int rc = setup.Prepare();
+  int rc = setup.Prepare(request.errorOutput);
   if (rc == 0) {
     // glibc reports a program that cannot be run as the result, not as a
     // child that fails at once.

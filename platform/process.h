@@ -25,6 +25,9 @@ struct ProcessRequest {
   std::string name;
   // The arguments after that name.
   std::vector<std::string> arguments;
+  // A descriptor of ours that becomes the program's standard error; -1:
+  // /dev/null.
+  int errorOutput = -1;
 };
 
 // Starts the program and returns without waiting for it; its process id goes

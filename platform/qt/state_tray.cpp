@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace hr::platform {
 
@@ -32,15 +33,30 @@ void StateTray::SetShown(bool shown) {
                 case QSystemTrayIcon::DoubleClick:
                   emit restoreRequested();
                   break;
-                case QSystemTrayIcon::Context:
-                  emit contextRequested(QCursor::pos());
+                case QSystemTrayIcon::Context: {
+                  // A StatusNotifier host's ContextMenu call is answered
+                  // once this returns, and the popup runs a loop of its
+                  // own: it opens after the answer, not before.
+                  const QPoint at = QCursor::pos();
+                  QTimer::singleShot(0, this, [this, at] { emit contextRequested(at); });
                   break;
+                }
                 default:
                   break;
               }
             });
   }
-  if (tray_) tray_->setVisible(shown);
+  if (!tray_) return;
+  if (shown) {
+    tray_->setVisible(true);
+    return;
+  }
+  // Dropped, not hidden: Qt's StatusNotifier item shown again after a hide
+  // comes back on the bus connection the hide closed, and no panel sees it.
+  // It may be in the middle of its own signal, hence later.
+  tray_->hide();
+  tray_->deleteLater();
+  tray_ = nullptr;
 }
 
 bool StateTray::Shown() const { return tray_ && tray_->isVisible(); }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -211,6 +212,10 @@ MainWindow::MainWindow(SettingsFile settings)
     if (projectBox_->SelectTypedEntry()) ShowPromptOfSelection();
   });
   page_->Control(res::kStatusLine)->installEventFilter(this);
+  // Names for screen readers, where no label of the template says them.
+  ProjectBox()->Edit()->setAccessibleName("Project");
+  ProjectBox()->List()->setAccessibleName("Projects");
+  page_->Control(res::kStatusLine)->setAccessibleName("Status");
   connect(tray_, &platform::StateTray::contextRequested, this, &MainWindow::OnIconRightClick);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
@@ -446,8 +451,10 @@ void MainWindow::DatabaseFile(bool createNew) {
 }
 
 void MainWindow::OnGetStatus() {
-  const QString text = "Current Database file: " + Text(state_.Database().FileName()) +
-                       "\n\nCurrent Project List: " + Text(state_.ProjectList()->FileName());
+  // Full paths: a relative name says nothing about which folder it is in.
+  const QString text =
+      "Current Database file: " + Text(platform::FullPath(state_.Database().FileName())) +
+      "\n\nCurrent Project List: " + Text(platform::FullPath(state_.ProjectList()->FileName()));
   platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
                            MessageButtons::kOk);
 }

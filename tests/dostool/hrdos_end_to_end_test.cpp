@@ -685,14 +685,14 @@ TEST_F(HrdosTest, FindsTheMainProgramWhereverItListens) {
   const std::string start = Header(1) + Punch("Beta", 1000, 1);
   WriteFile(Work("db.hrd"), start);
   const std::string userRun = "/run/user/" + std::to_string(::geteuid());
-  if (platform::ChooseRuntimeDirectory(nullptr, userRun, "/h") !=
-      "/h/.cache/chronotallyware/runtime") {
+  if (platform::ChooseRuntimeDirectory(nullptr, userRun, "/h") != "/h/chronotallyware/runtime") {
     GTEST_SKIP() << "this user's /run/user folder is the real one";
   }
   // The main program started without XDG_RUNTIME_DIR listens under home;
   // hrdos is run with a runtime directory of its own, as from another session.
   test::ScopedEnv home("HOME", Dir("home").c_str());
   test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
+  test::ScopedEnv unsetCache("XDG_CACHE_HOME", nullptr);
   platform::ChannelServer mainWindow;
   ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
   for (const bool withVariable : {true, false}) {

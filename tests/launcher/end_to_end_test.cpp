@@ -110,7 +110,10 @@ class SystemTest : public ::testing::Test {
   const std::string& Work() const { return work_; }
   std::string Settings() const { return root_.File("config") + "/chronotallyware/HRLOG.INI"; }
   std::string Socket() const { return root_.File("run") + "/chronotallyware/HRLOGCLASS"; }
-  std::string Database() const { return work_ + "/DEFAULT.HRD"; }
+  // Where a first start in an empty home makes it.
+  std::string Database() const {
+    return root_.File("home") + "/.local/share/chronotallyware/DEFAULT.HRD";
+  }
   platform::PrivateProfile Profile() const { return platform::PrivateProfile(Settings()); }
 
   // Starts `program` in the work directory with the test's environment and
@@ -296,9 +299,13 @@ TEST_F(SystemTest, LauncherStartsTheMainProgramAndHandsItCommands) {
   const pid_t pid = WaitForMainProgram();
   ASSERT_NE(pid, 0) << "no main program listens";
 
-  // The first start made the database in the launcher's current directory
-  // and wrote its full path, and nothing else, to the settings.
-  EXPECT_EQ(SettingsLines(), (Strings{"[Database]", "Filename=" + Database()}));
+  // The first start made the database in the data folder of the empty home,
+  // not in the launcher's current directory, and wrote the full paths of
+  // the two files, and nothing else, to the settings.
+  const std::string list = Scratch("home") + "/.local/share/chronotallyware/DEFAULT.HRP";
+  EXPECT_EQ(SettingsLines(),
+            (Strings{"[Project List]", "Filename=" + list, "[Database]", "Filename=" + Database()}));
+  EXPECT_TRUE(fs::is_empty(Work()));
   EXPECT_EQ(Records(), Strings{"In Alpha"});
   EXPECT_EQ(PunchedInByte(), 1);
 
@@ -365,6 +372,27 @@ TEST_F(SystemTest, EveryProgramAnswersHelpAndVersion) {
   ASSERT_NE(WaitForMainProgram(), 0) << "no main program listens";
   Hrlog({"--helpdesk"});
   EXPECT_EQ(Records(), (Strings{"In --help desk", "Out --help desk", "In --helpdesk"}));
+}
+
+TEST_F(SystemTest, WithoutADisplayTheLauncherSaysWhy) {
+  // No display at all: the main program's own words. A display that is not
+  // there: the first line Qt wrote, not a status number.
+  const struct {
+    Strings env;
+    std::string error;
+  } cases[] = {
+      {{"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="},
+       "hrlog: cannot connect to a display (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
+      {{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4711", "WAYLAND_DISPLAY="}, "hrlog: qt.qpa.xcb: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const Finished hrlog = Run(HRLOG_PROGRAM, {"Alpha"}, c.env);
+    EXPECT_EQ(hrlog.code, 1);
+    EXPECT_TRUE(hrlog.err.starts_with(c.error)) << hrlog.err;
+    EXPECT_EQ(hrlog.err.find("status"), std::string::npos) << hrlog.err;
+    EXPECT_FALSE(test::FileExists(Database()));
+  }
 }
 
 TEST_F(SystemTest, LaunchersStartedTogetherLoseNoCommand) {
@@ -482,6 +510,7 @@ TEST_F(SystemTest, CreateReportInTheMainWindowWritesWhatHrreportWritesAndOpensTh
   // Two days of 1994 in the main program's zone.
   {
     TimeDatabase db;
+    fs::create_directories(fs::path(Database()).parent_path());
     db.SetFileName(Database());
     const std::int32_t day = 762498000;  // 1 March 1994 00:00 EST
     db.Records() = {

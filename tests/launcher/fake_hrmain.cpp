@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
     out << "exe=" << self.string() << "\n";
     for (int i = 0; i < argc; ++i) out << "argv=" << argv[i] << "\n";
     out << "minimized=" << (minimized ? minimized : "(unset)") << "\n";
-    out << "streams on /dev/null=" << (SameFile(0, null) && SameFile(1, null) && SameFile(2, null))
-        << "\n";
+    out << "input and output on /dev/null=" << (SameFile(0, null) && SameFile(1, null)) << "\n";
+    struct stat error;
+    out << "errors to a pipe=" << (::fstat(2, &error) == 0 && S_ISFIFO(error.st_mode)) << "\n";
     out << "session leader=" << (::getsid(0) == ::getpid()) << "\n";
     // Descriptors beyond the standard streams and the record itself.
     int others = 0;

@@ -83,9 +83,16 @@ icon="$prefix/share/icons/hicolor/scalable/apps/chronotallyware.svg"
 [ -s "$icon" ] || fail "icon not installed"
 desktop="$prefix/share/applications/chronotallyware.desktop"
 [ -f "$desktop" ] || fail "desktop entry not installed"
-for line in "Type=Application" "Exec=hrlog" "Icon=chronotallyware"; do
+for line in "Type=Application" "Exec=hrlog" "Icon=chronotallyware" \
+  "StartupWMClass=chronotallyware" "GenericName=Time Tracker"; do
   grep -qx "$line" "$desktop" || fail "desktop entry lacks $line"
 done
+grep -q "^Keywords=.*time;" "$desktop" || fail "desktop entry without keywords"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+elif [ "${CI:-}" = true ]; then
+  fail "desktop-file-validate is not installed"
+fi
 
 # --- The installed programs at work -----------------------------------------
 
@@ -141,10 +148,13 @@ run "$prefix/bin/hrlog"
 # The running program has the installed watch loaded.
 grep -qF "$hook" "/proc/$main_pid/maps" || fail "the running hrmain has not loaded $hook"
 
-grep -qx "Filename=$work/DEFAULT.HRD" "$root/config/chronotallyware/HRLOG.INI" ||
-  fail "the settings do not name $work/DEFAULT.HRD"
+# A first start in an empty home makes its files in the data folder.
+data="$root/home/.local/share/chronotallyware"
+grep -qx "Filename=$data/DEFAULT.HRD" "$root/config/chronotallyware/HRLOG.INI" ||
+  fail "the settings do not name $data/DEFAULT.HRD"
 # Header: version 0x12, punched in.
-[ "$(od -An -tx1 -N2 "$work/DEFAULT.HRD" | tr -d ' ')" = "1201" ] || fail "not punched in"
+[ "$(od -An -tx1 -N2 "$data/DEFAULT.HRD" | tr -d ' ')" = "1201" ] || fail "not punched in"
+[ -z "$(ls -A "$work")" ] || fail "files in the current folder: $(ls -A "$work")"
 
 kill -TERM "$main_pid"
 for _ in $(seq 300); do

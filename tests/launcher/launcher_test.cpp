@@ -238,7 +238,9 @@ TEST_F(LauncherTest, StartedMainProgramGetsPrefixArgumentsAndEnvironment) {
     EXPECT_EQ(Values(record, "exe"),
               Strings{fs::canonical(FakeDir(c.started) + "/hrmain").string()});
     EXPECT_EQ(Values(record, "minimized"), Strings{c.minimized ? c.minimized : "(unset)"});
-    EXPECT_EQ(Values(record, "streams on /dev/null"), Strings{"1"});
+    EXPECT_EQ(Values(record, "input and output on /dev/null"), Strings{"1"});
+    // Read by the launcher while it waits, for what to say if it ends.
+    EXPECT_EQ(Values(record, "errors to a pipe"), Strings{"1"});
     EXPECT_EQ(Values(record, "session leader"), Strings{"1"});
     EXPECT_EQ(Values(record, "other descriptors"), Strings{"0"});
     EXPECT_EQ(Values(record, "cwd"), Strings{here});
@@ -298,6 +300,12 @@ TEST_F(LauncherTest, CommandNotCarriedOutEndsWithAnErrorAndOne) {
       {"#!/bin/sh\nexit 1\n", "Chronotallyware could not listen on"},
       {"#!/bin/sh\nexit 0\n", "Chronotallyware ended before it took the command"},
       {"#!/bin/sh\nkill -9 $$\n", "Chronotallyware ended with status 137"},
+      // What it says before it ends is passed on, its first line alone.
+      {"#!/bin/sh\necho 'hrmain: cannot connect to a display' >&2\necho more >&2\nexit 2\n",
+       "hrlog: cannot connect to a display\n"},
+      {"#!/bin/sh\necho >&2\necho 'qt.qpa.xcb: could not connect to display :9' >&2\n"
+       "kill -6 $$\n",
+       "hrlog: qt.qpa.xcb: could not connect to display :9\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

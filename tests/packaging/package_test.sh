@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree, checks what it holds and
-# that lintian (when installed) and appstreamcli find no error in it, then
-# runs the unpacked programs as the install test runs the installed ones.
-# Usage: package_test.sh CMAKE BUILD_DIR HELP_SOURCE_DIR INSTALL_TEST
+# Builds the Debian package as make package does, twice in two trees, and
+# checks that both give the same bytes, that every program in it carries
+# Debian's hardening, what it holds, its licence files, and that lintian and
+# appstreamcli find no fault in it; then runs the unpacked programs as the
+# install test runs the installed ones.
+# Usage: package_test.sh CMAKE BUILD_DIR HELP_SOURCE_DIR INSTALL_TEST PACKAGE_SCRIPT
 set -euo pipefail
 
 cmake=$1
 build=$2
 help_source=$3
 install_test=$4
+package_script=$5
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -17,13 +20,22 @@ fail() {
   exit 1
 }
 
-if ! "$cmake" --build "$build" --target package >"$root/package.log" 2>&1; then
-  cat "$root/package.log" >&2
-  fail "make package failed"
-fi
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/packages/chronotallyware_${version}_$(dpkg --print-architecture).deb"
+for tree in package-a package-b; do
+  if ! bash "$package_script" "$build/$tree" 2 >"$root/package.log" 2>&1; then
+    cat "$root/package.log" >&2
+    fail "the package build in $tree failed"
+  fi
+done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/package-a/CMakeCache.txt")
+name="chronotallyware_${version}_$(dpkg --print-architecture).deb"
+deb="$build/package-a/packages/$name"
 [ -f "$deb" ] || fail "no $deb"
+# Reproducible: two trees in other folders, built at other times, give the
+# same bytes.
+cmp "$deb" "$build/package-b/packages/$name" || fail "two package builds differ"
+
+[ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] ||
+  fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 # Dependencies found from the binaries, not a hand list.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -33,6 +45,32 @@ done
 
 dpkg-deb -x "$deb" "$root/tree"
 usr="$root/tree/usr"
+
+# Every time stamp is the last commit's.
+epoch=$(git -C "$(dirname "$package_script")" log -1 --format=%ct 2>/dev/null || true)
+if [ -n "$epoch" ]; then
+  newer=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk '{print $4" "$5}' | sort -u)
+  [ "$newer" = "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ] ||
+    fail "time stamps other than the last commit's: $newer"
+fi
+
+# Debian's hardening on every program and library. Branch protection is not
+# asked: this release's C start-up files carry no CET marking, so no program
+# linked here can have it.
+programs=("$usr"/bin/* "$usr"/libexec/chronotallyware/*)
+if ! hardening-check --nocfprotection "${programs[@]}" >"$root/hardening.log" 2>&1; then
+  fail "hardening-check: $(cat "$root/hardening.log")"
+fi
+
+# The licence: MIT, in the DEP-5 copyright file with the JSON library's
+# notice, and in the AppStream data.
+copyright="$usr/share/doc/chronotallyware/copyright"
+head -1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+  fail "the copyright file is not in the DEP-5 format"
+grep -qx "License: Expat" "$copyright" || fail "the copyright file names no MIT licence"
+grep -q "Niels Lohmann" "$copyright" || fail "the copyright file lacks the nlohmann-json notice"
+grep -qF "$(sed -n 5p "$(dirname "$package_script")/../LICENSE")" "$copyright" ||
+  fail "the copyright file does not hold the licence of LICENSE"
 for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hrmain \
   share/chronotallyware/help/index.html share/applications/chronotallyware.desktop \
   share/icons/hicolor/scalable/apps/chronotallyware.svg \
@@ -56,16 +94,25 @@ done
 metainfo=$(find "$usr/share/metainfo" -name '*.metainfo.xml')
 [ -n "$metainfo" ] || fail "no metainfo file"
 grep -q "<screenshot" "$metainfo" || fail "metainfo without a screenshot"
+grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo without the licence"
 grep -q "<launchable type=\"desktop-id\">chronotallyware.desktop<" "$metainfo" ||
   fail "metainfo does not name the desktop entry"
 appstreamcli validate --no-net "$metainfo" >"$root/appstream.log" 2>&1 ||
   fail "appstreamcli: $(cat "$root/appstream.log")"
 
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$deb" >"$root/lintian.log" 2>&1 || true
-  if grep -q '^E:' "$root/lintian.log"; then
-    fail "lintian: $(grep '^E:' "$root/lintian.log")"
+  lintian -I --tag-display-limit 0 --show-overrides "$deb" >"$root/lintian.log" 2>&1 || true
+  if grep -qE '^(E|W):' "$root/lintian.log"; then
+    fail "lintian: $(grep -E '^(E|W):' "$root/lintian.log")"
   fi
+  # Each override is used: none stands for a tag that no longer comes.
+  if grep -q "unused-override" "$root/lintian.log"; then
+    fail "lintian: $(grep "unused-override" "$root/lintian.log")"
+  fi
+  grep -q "^O: .*package-contains-documentation-outside-usr-share-doc" "$root/lintian.log" ||
+    fail "the help book's override was not applied: $(cat "$root/lintian.log")"
+elif [ "${CI:-}" = true ]; then
+  fail "lintian is not installed"
 else
   echo "lintian not installed: skipped"
 fi

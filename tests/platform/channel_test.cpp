@@ -128,7 +128,8 @@ TEST_F(ChannelTest, RuntimeDirectoryWithoutTheVariableIsNeverOneOthersCouldMake)
   test::TempDir base;
   const std::string run = base.File("run-user");
   const std::string home = base.File("home");
-  const std::string inHome = home + "/.cache/chronotallyware/runtime";
+  const std::string cache = home + "/.cache";
+  const std::string inHome = cache + "/chronotallyware/runtime";
   struct Case {
     const char* what;
     std::function<void()> make;  // what stands at `run`
@@ -147,30 +148,39 @@ TEST_F(ChannelTest, RuntimeDirectoryWithoutTheVariableIsNeverOneOthersCouldMake)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
-    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, home), c.chosen);
-    EXPECT_EQ(ChooseRuntimeDirectory("", run, home), c.chosen);
-    EXPECT_EQ(ChooseRuntimeDirectory("/x", run, home), "/x/chronotallyware");
+    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, cache), c.chosen);
+    EXPECT_EQ(ChooseRuntimeDirectory("", run, cache), c.chosen);
+    EXPECT_EQ(ChooseRuntimeDirectory("/x", run, cache), "/x/chronotallyware");
     std::filesystem::remove_all(run);
   }
   if (::geteuid() == 0) {
     ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
     ASSERT_EQ(::chown(run.c_str(), kNobody, kNobody), 0);
-    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, home), inHome);
+    EXPECT_EQ(ChooseRuntimeDirectory(nullptr, run, cache), inHome);
   }
 }
 
 TEST_F(ChannelTest, ListensUnderHomeWithoutTheVariable) {
   if (ChooseRuntimeDirectory(nullptr, "/run/user/" + std::to_string(::geteuid()), "/h") !=
-      "/h/.cache/chronotallyware/runtime") {
+      "/h/chronotallyware/runtime") {
     GTEST_SKIP() << "this user's /run/user folder is the real one";
   }
   test::TempDir home;
   test::ScopedEnv homeVariable("HOME", home.Path().c_str());
   test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
-  EXPECT_EQ(ChannelSocketPath(), home.Path() + "/.cache/chronotallyware/runtime/HRLOGCLASS");
-  ChannelServer server;
-  ASSERT_EQ(server.Listen(), ListenResult::kListening);
-  ExpectRoundTrip(server, "under home");
+  // The cache folder is XDG_CACHE_HOME's when that is an absolute path.
+  const std::string own = home.File("own-cache");
+  for (const auto& [cache, socket] :
+       {std::pair<const char*, std::string>{nullptr, home.Path() + "/.cache"},
+        {"relative/cache", home.Path() + "/.cache"},
+        {own.c_str(), own}}) {
+    SCOPED_TRACE(cache ? cache : "unset");
+    test::ScopedEnv cacheVariable("XDG_CACHE_HOME", cache);
+    EXPECT_EQ(ChannelSocketPath(), socket + "/chronotallyware/runtime/HRLOGCLASS");
+    ChannelServer server;
+    ASSERT_EQ(server.Listen(), ListenResult::kListening);
+    ExpectRoundTrip(server, "under the cache folder");
+  }
 }
 
 TEST_F(ChannelTest, MessagesArriveWholeAndAnswersReturn) {

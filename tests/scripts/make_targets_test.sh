@@ -11,16 +11,17 @@ fail() {
 
 # make -n prints the commands a target would run without running them.
 check() {
-  local target=$1 groups=$2 tests=$3 commands
+  local target=$1 groups=$2 tests=${3:-} commands
   commands=$(make -n "$target" BUILD=build-make-targets-test)
   grep -qx "scripts/bootstrap $groups" <<<"$commands" ||
     fail "make $target does not install just '$groups':"$'\n'"$commands"
-  grep -q -- "-DHR_BUILD_TESTS=$tests " <<<"$commands" ||
+  [ -z "$tests" ] || grep -q -- "-DHR_BUILD_TESTS=$tests " <<<"$commands" ||
     fail "make $target does not configure with HR_BUILD_TESTS=$tests"
 }
 check run programs OFF
 check install programs OFF
-check package package OFF
+# The package has a build tree of its own, never with tests.
+check package package
 check test tests ON
 
 programs=$(scripts/bootstrap --list programs)

@@ -19,6 +19,7 @@ class MainStateTest : public ::testing::Test {
   SettingsFile Settings() const { return SettingsFile(Ini()); }
 
   test::TempDir dir_;
+  test::ScopedEnv data_{"XDG_DATA_HOME", dir_.File("data").c_str()};
   QuietList list_;
   MemoryProjectBox box_;
 };
@@ -34,7 +35,9 @@ TEST_F(MainStateTest, SwitchesReadTheirKeysAndWriteThemWhenFlipped) {
     EXPECT_FALSE(state.Toggle(Switch::kPunchOutOnExit));
     EXPECT_TRUE(state.Toggle(Switch::kAlwaysOnTop));
   }
-  EXPECT_EQ(test::ReadFile(Ini()), "[Options]\nPunchOutOnExit=NO\nAlwaysOnTop=YES\n");
+  EXPECT_EQ(test::ReadFile(Ini()), "[Project List]\nFilename=" + dir_.File("data") +
+                                       "/chronotallyware/DEFAULT.HRP\n\n[Options]\n"
+                                       "PunchOutOnExit=NO\nAlwaysOnTop=YES\n");
 
   ASSERT_TRUE(Settings().WriteText(kOptionsSection, kWarnIfActiveKey, "NO"));
   ASSERT_TRUE(Settings().WriteText(kOptionsSection, kEnableAppPunchKey, "YES"));

@@ -107,12 +107,13 @@ TEST_F(EditDatabaseEndToEndTest, DeletionInEachModeFromTheMainWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TimeDatabase db;
+    std::filesystem::create_directories(DataDir());
     db.SetFileName(DefaultDatabase());
     db.Records() = {{"Alpha", At(3, 1, 9), kPunchIn, ""}, {"Alpha", At(3, 1, 17), kPunchOut, ""},
                     {"Beta", At(3, 1, 23), kPunchIn, ""}, {"Beta", At(3, 2, 1), kPunchOut, ""},
                     {"Gamma", At(3, 2, 9), kPunchIn, ""}, {"Gamma", At(3, 2, 12), kPunchOut, ""}};
     ASSERT_TRUE(db.RewriteFile());
-    std::filesystem::remove(WorkDir() + "/DEFAULT.BAK");
+    std::filesystem::remove(DataDir() + "/DEFAULT.BAK");
     auto w = Start("+wv Delta");  // punched in on 3/7/93
 
     bool sawDialog = false;
@@ -146,10 +147,10 @@ TEST_F(EditDatabaseEndToEndTest, DeletionInEachModeFromTheMainWindow) {
     if (c.store) {
       const std::string kept = WorkDir() + "/kept.hrd";
       test::WriteFile(
-          kept, test::Hex("12 00 00 00 00 00 00 00") + test::ReadFile(WorkDir() + "/DEFAULT.BAK"));
+          kept, test::Hex("12 00 00 00 00 00 00 00") + test::ReadFile(DataDir() + "/DEFAULT.BAK"));
       EXPECT_EQ(Records(kept), c.stored);
     } else {
-      EXPECT_FALSE(test::FileExists(WorkDir() + "/DEFAULT.BAK"));
+      EXPECT_FALSE(test::FileExists(DataDir() + "/DEFAULT.BAK"));
     }
 
     const Finished hrlog = Run(HR_HRLOG_PATH, {"-in"});

@@ -41,7 +41,8 @@ class FileView : public ProjectListView {
 
 class ProjectsInMainWindowTest : public test::ShellTest {
  protected:
-  std::string ListFile() const { return WorkDir() + "/DEFAULT.HRP"; }
+  ProjectsInMainWindowTest() { std::filesystem::create_directories(DataDir()); }
+  std::string ListFile() const { return DefaultProjectList(); }
 
   void WriteList(const std::string& path, const ListEntries& projects) {
     FileView view;
@@ -315,7 +316,7 @@ TEST_F(ProjectsInMainWindowTest, NewProjectListIsWrittenOnlyByItsFirstSave) {
   EXPECT_EQ(test::ReadFile(ListFile()), before);
   Trigger(*w, res::kCmdGetStatus);
   EXPECT_EQ(boxes_.seen.back().text.toStdString(),
-            "Current Database file: DEFAULT.HRD\n\nCurrent Project List: " + fresh);
+            "Current Database file: " + DefaultDatabase() + "\n\nCurrent Project List: " + fresh);
 
   w->close();
   EXPECT_FALSE(test::FileExists(fresh));
@@ -340,7 +341,8 @@ TEST_F(ProjectsInMainWindowTest, CancelledProjectListDialogsOnlyPunchOut) {
     ASSERT_EQ(files.seen.size(), 1u);
     EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha", "Out Alpha"})) << command;
     EXPECT_EQ(BoxTexts(*w), Lines{"Alpha"}) << command;
-    EXPECT_EQ(Settings().ReadText("Project List", "Filename", "(none)"), "(none)") << command;
+    // Still the list the start stored.
+    EXPECT_EQ(Settings().ReadText("Project List", "Filename", "(none)"), ListFile()) << command;
     EXPECT_EQ(test::ReadFile(ListFile()), before) << command;
     if (command == res::kCmdOpenProjectList) {
       const platform::FileDialogRequest& request = files.seen[0];
@@ -440,7 +442,7 @@ TEST_F(ProjectsInMainWindowTest, RestartFindsTheProjectsAgain) {
                         "AppList" + test::Hex("00 00")));
   auto w = Start();
   EXPECT_EQ(BoxTexts(*w), (Lines{"Alpha", "Beta"}));
-  EXPECT_EQ(w->State().ProjectList()->FileName(), "DEFAULT.HRP");
+  EXPECT_EQ(w->State().ProjectList()->FileName(), ListFile());
   ClickEntry(*w, 0);
   EXPECT_TRUE(PromptBox(*w)->isChecked());
   ClickEntry(*w, 1);

@@ -24,6 +24,7 @@
 #include "database/time_text.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "platform/channel.h"
+#include "platform/paths.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
@@ -38,24 +39,53 @@ using test::Lines;
 
 using MainWindowTest = test::ShellTest;
 
-TEST_F(MainWindowTest, FirstStartCreatesTheDefaultDatabaseAndStoresItsFullPath) {
+TEST_F(MainWindowTest, FirstStartMakesItsFilesInTheDataFolderAndStoresTheirFullPaths) {
   auto w = Start();
   EXPECT_EQ(test::ToHex(test::ReadFile(DefaultDatabase())), "12 00 00 00 00 00 00 00");
+  EXPECT_FALSE(test::FileExists(WorkDir() + "/DEFAULT.HRD"));
   // Nothing else is written until something changes or the window closes.
-  EXPECT_EQ(Ini(), "[Database]\nFilename=" + DefaultDatabase() + "\n");
+  EXPECT_EQ(Ini(), "[Project List]\nFilename=" + DefaultProjectList() + "\n\n[Database]\nFilename=" +
+                       DefaultDatabase() + "\n");
   EXPECT_EQ(w->windowTitle(), "Chronotallyware");
   EXPECT_EQ(Status(*w), "no project selected");
   EXPECT_STREQ(w->StateIconName(), "OUTICON");
   EXPECT_TRUE(w->State().Ready());
-  EXPECT_EQ(w->State().Database().FileName(), "DEFAULT.HRD");  // the name as opened
 
   Trigger(*w, res::kCmdGetStatus);
   ASSERT_EQ(boxes_.seen.size(), 1u);
   EXPECT_EQ(boxes_.seen[0].caption, "Chronotallyware File Status");
-  EXPECT_EQ(boxes_.seen[0].text,
-            "Current Database file: DEFAULT.HRD\n\nCurrent Project List: DEFAULT.HRP");
+  EXPECT_EQ(boxes_.seen[0].text.toStdString(), "Current Database file: " + DefaultDatabase() +
+                                     "\n\nCurrent Project List: " + DefaultProjectList());
   EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kInformation);
   EXPECT_EQ(boxes_.seen[0].owner, w.get());
+
+  // A second start from another folder opens the same files.
+  TypeProject(*w, "Alpha");
+  Click(*w, res::kButtonAdd);
+  w->close();
+  w.reset();
+  std::filesystem::create_directories(dir_.File("elsewhere"));
+  std::filesystem::current_path(dir_.File("elsewhere"));
+  w = Start();
+  EXPECT_EQ(platform::FullPath(w->State().Database().FileName()), DefaultDatabase());
+  EXPECT_EQ(w->State().ProjectList()->FileName(), DefaultProjectList());
+  EXPECT_EQ(w->State().Projects().Count(), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.File("elsewhere")));
+}
+
+TEST_F(MainWindowTest, SettingsOfOldWithTheDefaultNamesKeepTheCurrentFolder) {
+  // A database named, no project list: the list is DEFAULT.HRP beside us.
+  ASSERT_TRUE(Settings().WriteText("Database", "Filename", "DEFAULT.HRD"));
+  auto w = Start();
+  EXPECT_TRUE(test::FileExists(WorkDir() + "/DEFAULT.HRD"));
+  EXPECT_EQ(Settings().ReadText("Database", "Filename", ""), WorkDir() + "/DEFAULT.HRD");
+  EXPECT_EQ(Settings().ReadText("Project List", "Filename", ""), WorkDir() + "/DEFAULT.HRP");
+  Trigger(*w, res::kCmdGetStatus);
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].text.toStdString(), "Current Database file: " + WorkDir() +
+                                     "/DEFAULT.HRD\n\nCurrent Project List: " + WorkDir() +
+                                     "/DEFAULT.HRP");
+  EXPECT_FALSE(test::FileExists(DataDir()));
 }
 
 // A settings file that cannot be read is named at start and stays as it
@@ -506,6 +536,7 @@ class StartupWarningTest : public MainWindowTest {
   StartupWarningTest() {
     const std::int32_t now = now_;
     now_ = kPunchIn;
+    std::filesystem::create_directories(DataDir());
     MakeDatabase(DefaultDatabase(), [](TimeDatabase& db) { db.PunchIn("Alpha", ""); });
     now_ = now;
     EXPECT_TRUE(Settings().WriteText("Database", "Filename", DefaultDatabase()));

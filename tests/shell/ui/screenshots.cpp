@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   QTemporaryDir scratch;
   ::setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toLocal8Bit().constData(), 1);
   ::setenv("XDG_RUNTIME_DIR", (scratch.path() + "/run").toLocal8Bit().constData(), 1);
+  ::setenv("XDG_DATA_HOME", (scratch.path() + "/data").toLocal8Bit().constData(), 1);
   QDir().mkpath(scratch.path() + "/run");
   QFile::setPermissions(scratch.path() + "/run",
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -29,7 +29,8 @@ std::string Made(const std::string& path) {
 
 ShellTest::ShellTest()
     : config_("XDG_CONFIG_HOME", Made(dir_.File("config")).c_str()),
-      runtime_("XDG_RUNTIME_DIR", Made(dir_.File("run")).c_str()) {
+      runtime_("XDG_RUNTIME_DIR", Made(dir_.File("run")).c_str()),
+      data_("XDG_DATA_HOME", dir_.File("data").c_str()) {
   std::filesystem::permissions(dir_.File("run"), std::filesystem::perms::owner_all);
   Made(WorkDir());
   oldDir_ = std::filesystem::current_path().string();

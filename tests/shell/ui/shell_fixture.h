@@ -37,7 +37,10 @@ class ShellTest : public ::testing::Test {
   std::unique_ptr<MainWindow> Start(const std::string& commandLine = "+wv");
 
   std::string WorkDir() const { return dir_.File("work"); }
-  std::string DefaultDatabase() const { return WorkDir() + "/DEFAULT.HRD"; }
+  // Where a first start makes its files.
+  std::string DataDir() const { return dir_.File("data/chronotallyware"); }
+  std::string DefaultDatabase() const { return DataDir() + "/DEFAULT.HRD"; }
+  std::string DefaultProjectList() const { return DataDir() + "/DEFAULT.HRP"; }
   std::string IniPath() const { return dir_.File("config/chronotallyware/HRLOG.INI"); }
   std::string Ini() const { return ReadFile(IniPath()); }
   SettingsFile Settings() const { return SettingsFile(IniPath()); }
@@ -67,6 +70,7 @@ class ShellTest : public ::testing::Test {
   TempDir dir_;
   ScopedEnv config_;
   ScopedEnv runtime_;
+  ScopedEnv data_;
   ScopedEnv tz_{"TZ", "UTC0"};
   std::string oldDir_;
   MessageBoxScript boxes_;

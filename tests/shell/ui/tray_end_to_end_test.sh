@@ -3,11 +3,12 @@
 # tray host of its own. hrlog starts the main program and punches in to
 # Alpha; minimized, a right click on its tray icon opens the popup with
 # Alpha selected, Enter chooses In, and the database holds the new punch.
-#   tray_end_to_end_test.sh <directory of hrlog, hrmain and hrreport>
+#   tray_end_to_end_test.sh <directory of hrlog, hrmain and hrreport> <desktop entry>
 # Exits 77 (skipped) when Xvfb, openbox, trayer, xdotool or the X utilities
 # are missing.
 set -u
 bin=$(cd "$1" && pwd)
+desktop_entry=$2
 
 for tool in Xvfb openbox trayer xdotool xprop xwininfo; do
   if ! command -v "$tool" >/dev/null; then
@@ -58,30 +59,39 @@ trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel 
 pids+=($!)
 wait_for xdotool search --name '^panel$' || fail "the tray host did not start"
 
-mkdir -p "$work/config" "$work/run" "$work/cwd"
+mkdir -p "$work/config" "$work/run" "$work/cwd" "$work/data/chronotallyware"
 chmod 700 "$work/run"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" TZ=UTC0
 unset CHRONOTALLYWARE_SHOW_MINIMIZED
 cd "$work/cwd" || fail "no working directory"
-printf 'Alpha\nBeta\n' >DEFAULT.HRP  # a plain-text list, taken in at the start
+# A plain-text list, taken in at the start, where a first start looks.
+printf 'Alpha\nBeta\n' >"$work/data/chronotallyware/DEFAULT.HRP"
+database="$work/data/chronotallyware/DEFAULT.HRD"
 
 "$bin/hrlog" Alpha >"$work/hrmain.log" 2>&1 || fail "hrlog Alpha"
-wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
-window=$(xdotool search --name '^Chronotallyware$' | head -1)
+wait_for xdotool search --onlyvisible --name '^Chronotallyware$' || fail "no main window"
+window=$(xdotool search --onlyvisible --name '^Chronotallyware$' | head -1)
 pids+=("$(xdotool getwindowpid "$window")")
+
+# Docks tie the window to the desktop entry through its class.
+wm_class=$(xprop -id "$window" WM_CLASS)
+[ "$wm_class" = 'WM_CLASS(STRING) = "chronotallyware", "Chronotallyware"' ] ||
+  fail "window class: $wm_class"
+grep -qx "StartupWMClass=chronotallyware" "$desktop_entry" ||
+  fail "the desktop entry names another window class"
 
 iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
 minimize() { xdotool windowminimize "$window" && sleep 0.2 && iconic; }
 wait_for minimize || fail "the window did not minimize"
 # The tray icon, like the popup, is a window of the program's class with no
 # title of its own; the icon is the one of the tray's size.
-windows() { xwininfo -root -tree | grep '"hrmain": ("hrmain" "hrmain")'; }
+windows() { xwininfo -root -tree | grep '"Chronotallyware": ("chronotallyware" "Chronotallyware")'; }
 tray_icon() { windows | grep -q ' 22x30+'; }
 popup() { windows | grep -qv ' 22x30+'; }
 wait_for tray_icon || fail "no tray icon"
 
 punches_in() {
-  [ "$("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv |
+  [ "$("$bin/hrreport" --db "$database" --type detailed --format csv |
     grep -c '^"Alpha",In,')" = "$1" ]
 }
 punches_in 1 || fail "hrlog did not punch in"
