@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -50,6 +51,7 @@ class Windows1252Test : public test::ShellTest {
  protected:
   Windows1252Test() {
     // Punched in since an hour, so the start-up warning names the project.
+    std::filesystem::create_directories(DataDir());
     const std::int32_t now = now_;
     now_ -= 3600;
     MakeDatabase(DefaultDatabase(), [](TimeDatabase& db) { db.PunchIn(kOld, kOldComment); });
