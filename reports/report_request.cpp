@@ -181,18 +181,18 @@ struct FileRecords {
   off_t from;
   std::uint64_t* skipped;
 
-  // Ascending (the time of no record below that of the one before); false
-  // also when reading fails.
+  // A read error ends the records, as it ends a load.
   template <typename Take>
-  bool ForEach(Take&& take) const {
+  void ForEach(Take&& take) const {
     RecordReader reader(fd, withComments, from);
     RecordView view;
     while (reader.NextView(view) == RecordReader::Step::kRecord) take(view);
     *skipped += reader.SkippedBytes();
-    return true;
   }
 };
 
+// Whether no record from `from` on is earlier than the one before it; false
+// also when reading fails.
 bool Ascending(int fd, bool withComments, off_t from) {
   RecordReader reader(fd, withComments, from);
   RecordView view;
