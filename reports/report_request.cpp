@@ -226,7 +226,6 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   // unreadable database still says what it was meant to be.
   WriteReportHeading(request, buffered);
   std::uint64_t skipped = 0;
-  bool loadAll = false;
   const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
@@ -243,25 +242,18 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
       WriteWalkedBody(request, [&](auto&& take) { fromStart.ForEach(take); }, buffered);
       return;
     }
-    // The days are walked as they come while the times ascend; a file in
-    // any other order is read whole.
-    if (!Ascending(fd, withComments, fromStart.from)) {
-      loadAll = true;
-      return;
-    }
+    // The days are walked as the records come. The batches before the
+    // range's are passed over only when the times from there on ascend:
+    // in a file in any other order an earlier batch may hold later times.
+    const bool skipEarlier =
+        fromStart.from > static_cast<off_t>(kHeaderSize) && Ascending(fd, withComments, fromStart.from);
     DayBlocks blocks(request, buffered);
     DailyWalk walk(request, blocks);
-    fromStart.ForEach([&](const RecordView& record) { walk.Take(record); });
+    (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) { walk.Take(record); });
     walk.Finish();
     blocks.Finish();
   });
   if (!opened) return ReportResult::kDatabaseUnreadable;
-  if (loadAll) {
-    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
-    skipped = database.LastLoad().skippedBytes;
-    WriteBody(request, database.Records(), buffered);
-    database.FreeRecords();
-  }
   if (skippedBytes) *skippedBytes = skipped;
   return ReportResult::kWritten;
 }
