@@ -5,7 +5,6 @@
 // reports no longer do, is measured alone for comparison.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -165,33 +164,46 @@ void BM_LoadRecords(benchmark::State& state, std::size_t records, Shape shape) {
 }
 
 // hrreport as a user runs it, program start included; its peak resident
-// memory as the kernel counts it.
+// memory as GNU time reports it (a child spawned from this large process
+// would count this process's memory as its own until its exec).
 void BM_Hrreport(benchmark::State& state, const char* type, const char* format,
                  std::size_t records, Shape shape) {
   const History& h = hr::bench::MakeHistory(records, shape);
   const std::string program =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hrreport").string();
-  const std::string from = "--from=" + hr::DateText(h.first, "%Y-%m-%d");
-  const std::string to = "--to=" + hr::DateText(h.last, "%Y-%m-%d");
-  const std::string output = "--output=" + h.path + ".report";
-  std::string args[] = {"hrreport", "--db", h.path, std::string("--type=") + type,
-                        std::string("--format=") + format, from, to, output};
-  char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                  args[4].data(), args[5].data(), args[6].data(), args[7].data(), nullptr};
+  const std::string peakFile = h.path + ".peak";
+  std::vector<std::string> args = {"/usr/bin/time",
+                                   "-f",
+                                   "%M",
+                                   "-o",
+                                   peakFile,
+                                   program,
+                                   "--db",
+                                   h.path,
+                                   std::string("--type=") + type,
+                                   std::string("--format=") + format,
+                                   "--from=" + hr::DateText(h.first, "%Y-%m-%d"),
+                                   "--to=" + hr::DateText(h.last, "%Y-%m-%d"),
+                                   "--output=" + h.path + ".report"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   long peak = 0;
   for (auto _ : state) {
     pid_t pid;
     int status = -1;
-    struct rusage usage {};
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0 ||
-        ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-      state.SkipWithError("hrreport did not run");
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("hrreport did not run (is GNU time installed?)");
       break;
     }
-    peak = std::max(peak, usage.ru_maxrss);
+    std::ifstream in(peakFile);
+    long kilobytes = 0;
+    in >> kilobytes;
+    peak = std::max(peak, kilobytes);
   }
   std::filesystem::remove(h.path + ".report");
+  std::filesystem::remove(peakFile);
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 

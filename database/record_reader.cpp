@@ -30,6 +30,20 @@ struct BatchStart {
 };
 const BatchStart kBatchStart;
 constexpr off_t kBatchStartSize = sizeof kBatchStart.bytes;
+
+// Whether the 18 bytes at `at` are a batch start; two words and a half,
+// as every record of a file built by punching begins with one.
+inline bool IsBatchStart(const std::uint8_t* at) {
+  std::uint64_t a, b, x, y;
+  std::uint16_t c, z;
+  std::memcpy(&a, at, 8);
+  std::memcpy(&b, at + 8, 8);
+  std::memcpy(&c, at + 16, 2);
+  std::memcpy(&x, kBatchStart.bytes, 8);
+  std::memcpy(&y, kBatchStart.bytes + 8, 8);
+  std::memcpy(&z, kBatchStart.bytes + 16, 2);
+  return a == x && b == y && c == z;
+}
 constexpr std::uint16_t kRecordClassTag = archive::kClassTagFlag | 1;
 
 // The most bytes a record can take: the batch start, two long texts, the
@@ -214,9 +228,7 @@ bool RecordReader::FastView(RecordView& view) {
   const std::uint8_t* p;
   const std::uint16_t tag = GetLittleEndian16(b);
   if (tag == archive::kNewClassTag) {
-    if (e - b < kBatchStartSize || std::memcmp(b, kBatchStart.bytes, kBatchStartSize) != 0) {
-      return false;
-    }
+    if (e - b < kBatchStartSize || !IsBatchStart(b)) return false;
     p = b + kBatchStartSize;
   } else if (tag == kRecordClassTag && inBatch_) {
     p = b + 2;
@@ -251,8 +263,14 @@ bool RecordReader::FastView(RecordView& view) {
   // The tag and the class description hold no batch start after their
   // first byte, so the look starts behind them.
   if (e - p < kBatchStartSize - 1 && !atEof_) return false;
-  for (const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2); q < p;
-       ++q) {
+  const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2);
+  // Eight bytes at a time while none of them is 0xFF.
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  for (std::uint64_t word; p - q >= 8; q += 8) {
+    std::memcpy(&word, q, 8);
+    if (((~word - kOnes) & word & kHighs) != 0) break;
+  }
+  for (; q < p; ++q) {
     if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
   }
   inBatch_ = true;

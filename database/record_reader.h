@@ -69,11 +69,6 @@ class RecordReader {
   bool CoveredByEarlierRecord(off_t start);
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
 
-// Where a read for the records from `start` on may begin, found by
-// bisecting over batch starts: the last batch start a forward read surely
-// meets whose first record is earlier than `start`, or kHeaderSize. Punches
-// are stored in time order, so what lies before it is earlier still.
-off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
   // The offset of the next class description at or after `from`, -1 when
   // there is none; sets error_ on a read error.
   off_t FindBatchStart(off_t from);

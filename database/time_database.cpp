@@ -32,14 +32,34 @@ void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
 
 // Batches of kRewriteBatch records: a damaged byte then hides at most the
 // rest of its batch from every reader, as with the batches punching makes.
-std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
+// The bytes go to `put` a mebibyte or so at a time, at batch ends; false
+// when `put` fails.
+template <typename Put>
+bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
   archive::ArchiveWriter out;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i > 0 && i % kRewriteBatch == 0) out.ResetTable();
+    if (i > 0 && i % kRewriteBatch == 0) {
+      if (out.Bytes().size() >= kChunk) {
+        if (!put(out.Bytes())) return false;
+        out = archive::ArchiveWriter();  // a fresh table, as a batch starts one
+      } else {
+        out.ResetTable();
+      }
+    }
     out.ObjectTag(kRecordClass);
     WriteRecordBody(out, records[i]);
   }
-  return out.Take();
+  return out.Bytes().empty() || put(out.Bytes());
+}
+
+std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
+  std::string bytes;
+  EncodeBatches(records, [&](const std::string& chunk) {
+    bytes += chunk;
+    return true;
+  });
+  return bytes;
 }
 
 // Where a text written at `at` keeps its characters.
@@ -96,9 +116,8 @@ struct AreaEnd {
 };
 
 // Reads the header and the records of an open file into `sink`:
-// Expect(file size) once, then for each record Next() gives the object to
-// read into (nullptr: only walk over it), and Keep() or, when no whole
-// record came, Drop() follows.
+// Expect(file size) once, then for each whole record Next() gives the
+// object to read into (nullptr: only walk over it) and Keep() follows.
 template <typename Sink>
 LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& sink, AreaEnd& area) {
   LoadOutcome outcome;
@@ -112,12 +131,18 @@ LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& si
   // conversion failed and it stays as it was.
   RecordReader reader(fd, header.version != kVersionWithoutComments);
   for (;;) {
-    const RecordReader::Step step = reader.Next(sink.Next());
+    RecordView view;
+    const RecordReader::Step step = reader.NextView(view);
     if (step == RecordReader::Step::kRecord) {
+      if (TimeDBObject* record = sink.Next()) {
+        record->project.assign(view.project);
+        record->time = view.time;
+        record->kind = view.kind;
+        record->comment.assign(view.comment);
+      }
       sink.Keep();
       continue;
     }
-    sink.Drop();
     if (step == RecordReader::Step::kReadError) outcome.end = LoadEnd::kReadError;
     break;
   }
@@ -140,7 +165,6 @@ struct LastOnly {
     any = true;
     next = 1 - next;
   }
-  void Drop() {}
   TimeDBObject& Last() { return records[1 - next]; }
 };
 
@@ -149,7 +173,6 @@ struct BoundaryOnly {
   void Expect(long long) {}
   TimeDBObject* Next() { return nullptr; }
   void Keep() {}
-  void Drop() {}
 };
 
 }  // namespace
@@ -177,9 +200,8 @@ struct OneAtATime {
   const std::function<void(TimeDBObject&&)>& onRecord;
   TimeDBObject record;
   void Expect(long long) {}
-  TimeDBObject* Next() { return &(record = {}); }
+  TimeDBObject* Next() { return &record; }
   void Keep() { onRecord(std::move(record)); }
-  void Drop() {}
 };
 
 // Whether `fd` is a file to read records from, with its status.
@@ -328,7 +350,6 @@ bool TimeDatabase::LoadRecords() {
     }
     TimeDBObject* Next() { return &records.emplace_back(); }
     void Keep() {}
-    void Drop() { records.pop_back(); }
   } sink;
   FileAt from;
   if (!ReadFile(sink, from)) return false;
@@ -579,10 +600,6 @@ bool TimeDatabase::RewriteFile() {
   // Records after an unreadable place were never read: a rewrite would
   // drop them.
   if (recordsLoaded_ && lastLoad_.end == LoadEnd::kReadError) return false;
-  std::string contents;
-  auto header = header_.Bytes();
-  contents.assign(header.begin(), header.end());
-  contents += EncodeBatch(records_);
   // Hold the old file's lock until the new one is in place, so no punch is
   // appended to a file that is about to be replaced.
   UniqueFd fresh;
@@ -603,7 +620,20 @@ bool TimeDatabase::RewriteFile() {
     backup = KeepCopy(fileName_);
     if (backup.empty()) return false;
   }
-  if (!file::ReplaceFile(fileName_, contents)) {
+  // Encoded straight into the new file, never the whole history in memory
+  // twice over.
+  off_t size = 0;
+  const auto write = [&](int fd) {
+    const auto header = header_.Bytes();
+    if (!file::WriteAll(fd, header.data(), header.size(), 0)) return false;
+    size = static_cast<off_t>(header.size());
+    return EncodeBatches(records_, [&](const std::string& bytes) {
+      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
+      size += static_cast<off_t>(bytes.size());
+      return true;
+    });
+  };
+  if (!file::ReplaceFileWith(fileName_, write)) {
     if (!backup.empty()) ::unlink(backup.c_str());
     return false;
   }
@@ -611,7 +641,7 @@ bool TimeDatabase::RewriteFile() {
   struct stat st;
   const bool present = ::stat(fileName_.c_str(), &st) == 0;
   if (present) {
-    knownBoundary_ = {file::IdentityOf(st), static_cast<long long>(contents.size())};
+    knownBoundary_ = {file::IdentityOf(st), static_cast<long long>(size)};
   }
   if (recordsLoaded_) {
     // The loaded records now match the new file: a further rewrite must

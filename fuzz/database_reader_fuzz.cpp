@@ -1,10 +1,17 @@
 // The database reader over any bytes: the header, every record, the last
-// one and the date range, as the reports and hrdos read them.
+// one and the date range, as the reports and hrdos read them. The tail read
+// back from the end must be the one the forward read ends with, or decline.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
+#include "database/record_reader.h"
 #include "database/time_database.h"
 #include "fuzz_input.h"
+#include "platform/unique_fd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = hr::fuzz::InputFile(data, size);
@@ -18,6 +25,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   hr::DatabaseHeader header;
   std::size_t records = 0;
-  hr::ScanDatabaseFile(path, header, [&](hr::TimeDBObject&&) { ++records; });
+  hr::TimeDBObject last;
+  hr::ScanDatabaseFile(path, header, [&](hr::TimeDBObject&& record) {
+    ++records;
+    last = std::move(record);
+  });
+
+  hr::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid() || size < hr::kHeaderSize) return 0;
+  const bool withComments = data[0] != hr::kVersionWithoutComments;
+  hr::RecordReader forward(fd.Get(), withComments);
+  while (forward.Next(nullptr) == hr::RecordReader::Step::kRecord) {
+  }
+  hr::RecordTail tail;
+  if (hr::FindTailFromEnd(fd.Get(), static_cast<off_t>(size), withComments, tail)) {
+    if (forward.Boundary() != static_cast<off_t>(size) || tail.any != (records > 0)) std::abort();
+    if (tail.any && (tail.last.project != last.project || tail.last.time != last.time ||
+                     tail.last.kind != last.kind || tail.last.comment != last.comment)) {
+      std::abort();
+    }
+  }
+  const std::int32_t start = size > 12 ? static_cast<std::int32_t>(data[size - 1]) << 24 : 0;
+  const off_t from = hr::ReadStartFor(fd.Get(), static_cast<off_t>(size), withComments, start);
+  if (from < static_cast<off_t>(hr::kHeaderSize) || from > static_cast<off_t>(size)) std::abort();
   return 0;
 }

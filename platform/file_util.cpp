@@ -252,7 +252,12 @@ std::string ResolvedPath(const std::string& path) {
   return resolved;
 }
 
-bool ReplaceFile(const std::string& pathIn, const std::string& contents) {
+bool ReplaceFile(const std::string& path, const std::string& contents) {
+  return ReplaceFileWith(
+      path, [&](int fd) { return WriteAll(fd, contents.data(), contents.size(), 0); });
+}
+
+bool ReplaceFileWith(const std::string& pathIn, const std::function<bool(int fd)>& write) {
   const std::string path = ResolvedPath(pathIn);
   if (!MayWrite(path)) return false;
   RemoveStaleTemporaries(path);
@@ -267,7 +272,7 @@ bool ReplaceFile(const std::string& pathIn, const std::string& contents) {
   struct stat old;
   bool ok = true;
   if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(out.Get(), old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(out.Get(), contents.data(), contents.size(), 0) && ::fsync(out.Get()) == 0;
+  ok = ok && write(out.Get()) && ::fsync(out.Get()) == 0;
   ok = ::close(out.Release()) == 0 && ok;
   if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());

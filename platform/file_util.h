@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/file_identity.h"
@@ -58,6 +59,10 @@ bool MayWrite(const std::string& path);
 // are removed first. Callers that lock hold their lock on the old file
 // across the call.
 bool ReplaceFile(const std::string& path, const std::string& contents);
+// The same with the new contents written by `write` into the new file from
+// offset 0 on, so no caller needs them whole in memory; `write` returning
+// false fails the replace.
+bool ReplaceFileWith(const std::string& path, const std::function<bool(int fd)>& write);
 
 // The temporary name a rewrite of `path` by process `pid` uses, try `n`.
 std::string TemporaryName(const std::string& path, long pid, int n);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <numeric>
 
 #include "database/clock.h"
 #include "database/time_text.h"
@@ -73,69 +72,6 @@ class DayWalk {
   bool open_ = false;
   std::string_view sessionProject_;
   std::int64_t sessionStart_ = 0;
-};
-
-// Where each day's walk starts and stops, worked out once per report so that
-// a day costs only its own records. The walk of a day takes, in stored
-// order, the records of that day which come before the first record after
-// the day; with the times in ascending order those are simply the records of
-// the day, and in any other order the first record after the day is found
-// from the running maximum of the times.
-class DayIndex {
- public:
-  explicit DayIndex(const std::vector<TimeDBObject>& records) : records_(records) {
-    times_.reserve(records.size());
-    for (const TimeDBObject& record : records) times_.push_back(record.time);
-    ascending_ = std::is_sorted(times_.begin(), times_.end());
-    if (ascending_) return;
-    runningMax_.resize(times_.size());
-    std::int32_t max = times_.front();
-    for (std::size_t i = 0; i < times_.size(); ++i) runningMax_[i] = max = std::max(max, times_[i]);
-    order_.resize(times_.size());
-    std::iota(order_.begin(), order_.end(), std::uint32_t{0});
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return times_[a] < times_[b]; });
-    sortedTimes_.reserve(times_.size());
-    for (std::uint32_t i : order_) sortedTimes_.push_back(times_[i]);
-  }
-
-  // Calls take(record) for each record the day's walk takes, in stored order.
-  template <class Take>
-  void ForEachOfDay(const DayBounds& day, Take&& take) {
-    if (ascending_) {
-      auto first = std::lower_bound(times_.begin(), times_.end(), day.dayStart,
-                                    [](std::int32_t t, std::int64_t v) { return t < v; });
-      for (std::size_t i = first - times_.begin(); i < times_.size() && times_[i] <= day.dayEnd;
-           ++i) {
-        take(records_[i]);
-      }
-      return;
-    }
-    const std::size_t stop =
-        std::upper_bound(runningMax_.begin(), runningMax_.end(), day.dayEnd,
-                         [](std::int64_t v, std::int32_t t) { return v < t; }) -
-        runningMax_.begin();
-    auto first = std::lower_bound(sortedTimes_.begin(), sortedTimes_.end(), day.dayStart,
-                                  [](std::int32_t t, std::int64_t v) { return t < v; });
-    auto last = std::upper_bound(first, sortedTimes_.end(), day.dayEnd,
-                                 [](std::int64_t v, std::int32_t t) { return v < t; });
-    dayRecords_.clear();
-    for (auto k = first; k != last; ++k) {
-      const std::uint32_t i = order_[k - sortedTimes_.begin()];
-      if (i < stop) dayRecords_.push_back(i);
-    }
-    std::sort(dayRecords_.begin(), dayRecords_.end());
-    for (std::uint32_t i : dayRecords_) take(records_[i]);
-  }
-
- private:
-  const std::vector<TimeDBObject>& records_;
-  std::vector<std::int32_t> times_;
-  bool ascending_ = true;
-  std::vector<std::int32_t> runningMax_;
-  std::vector<std::uint32_t> order_;  // record indices by time, stable
-  std::vector<std::int32_t> sortedTimes_;
-  std::vector<std::uint32_t> dayRecords_;
 };
 
 }  // namespace
@@ -334,37 +270,25 @@ void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeD
 
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                            DayBlocks& blocks) {
-  std::int32_t earliest = 0, latest = 0;
-  if (!RecordDateRange(records, earliest, latest)) return;
-  std::string carryOverProject;
-  std::int64_t cursor = 0, to = 0;
-  SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
-  DayProjectTable table;
-  DayIndex index(records);
-  while (cursor < to) {
-    const DayBounds day = BoundsOfDay(cursor);
-    DayWalk dayWalk(day, carryOverProject, table);
-    index.ForEachOfDay(day, [&](const TimeDBObject& record) {
-      dayWalk.Take(record.project, record.time, record.IsPunchIn());
-    });
-    dayWalk.Finish(carryOverProject);
-    if (!table.Empty()) blocks.Write(cursor, table);
-    if (!NextDayCursor(cursor, cursor)) break;
-  }
+  DailyWalk walk(request, blocks);
+  for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
+  walk.Finish();
 }
 
 void DailyWalk::Take(const RecordView& record) {
   if (done_) return;
   if (!started_) {
-    // The first day is the later of the range's and the first record's.
+    // The first day is the later of the range's and the first record's:
+    // no day before the first record's takes a record.
     started_ = true;
+    latest_ = record.time;
     const std::int64_t first = BoundsOfDay(record.time).dayStart;
     cursor_ = request_.start < first ? first : request_.start;
     day_ = BoundsOfDay(cursor_);
   }
-  latest_ = record.time;
-  // The days before this record are done: it is later than each, and so is
-  // the last record, which ends the span.
+  if (record.time > latest_) latest_ = record.time;
+  // The days before this record are done: a day takes its records up to
+  // the first record after it, and the latest record ends the span.
   while (record.time > day_.dayEnd) {
     FinishDay();
     if (done_) return;
@@ -394,11 +318,12 @@ void DailyWalk::FinishDay() {
   }
   day_ = BoundsOfDay(cursor_);
   // Where days overlap (an hour that repeats), the next day takes the
-  // overlap's records too.
-  std::size_t first = 0;
-  while (first < keptCount_ && kept_[first].time < day_.dayStart) ++first;
-  for (std::size_t i = first; i < keptCount_; ++i) std::swap(kept_[i - first], kept_[i]);
-  keptCount_ -= first;
+  // overlap's records too, in stored order.
+  std::size_t stays = 0;
+  for (std::size_t i = 0; i < keptCount_; ++i) {
+    if (kept_[i].time >= day_.dayStart) std::swap(kept_[stays++], kept_[i]);
+  }
+  keptCount_ = stays;
 }
 
 void DailyWalk::Finish() {

@@ -101,8 +101,9 @@ class DayBlocks {
   JsonTextCache names_;
 };
 
-// The daily summary's days over records in ascending time order, met one
-// at a time; a day's records are kept until the day is done.
+// The daily summary's days over records met one at a time, in stored
+// order, as WriteDailySummaryBody takes them: a day is done at the first
+// record after it, so its records are kept until then and no longer.
 class DailyWalk {
  public:
   DailyWalk(const ReportRequest& request, DayBlocks& blocks) : request_(request), blocks_(blocks) {}

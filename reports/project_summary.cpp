@@ -1,5 +1,6 @@
 #include "reports/project_summary.h"
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_map>
@@ -92,15 +93,22 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
 }
 
 void ProjectSummaryWalk::Take(const RecordView& record) {
-  const std::string_view name = record.project;
+  // The view's two words read one by one: one wide read of the two words
+  // the reader has just stored stalls.
+  const char* const data = record.project.data();
+  const std::size_t size = record.project.size();
+  const std::string_view name(data, size);
   if (walks_.empty() || name != names_[last_]) {
-    std::size_t key = name.size();
-    if (!name.empty()) {
-      key = key * 31 + static_cast<unsigned char>(name.front());
-      key = key * 31 + static_cast<unsigned char>(name.back());
-      if (name.size() > 1) key = key * 31 + static_cast<unsigned char>(name[name.size() - 2]);
+    // The length and the last four bytes, where names mostly differ.
+    std::uint32_t tail = 0;
+    if (size >= 4) {
+      std::memcpy(&tail, data + size - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | static_cast<unsigned char>(data[i]);
     }
-    std::size_t& recent = recent_[key % kRecent];
+    const std::uint32_t key =
+        (tail ^ static_cast<std::uint32_t>(size) * 0x85EBCA77u) * 0x9E3779B1u;
+    std::size_t& recent = recent_[key >> (32 - kRecentBits)];
     if (recent < names_.size() && names_[recent] == name) {
       last_ = recent;
     } else {

@@ -47,8 +47,8 @@ class ProjectSummaryWalk {
   std::size_t last_ = 0;  // the last record's project, mostly the next one's
   // Names met lately by a cheap key of their bytes, before the hash table:
   // a history names a few projects again and again.
-  static constexpr std::size_t kRecent = 256;
-  std::size_t recent_[kRecent] = {};
+  static constexpr int kRecentBits = 10;
+  std::size_t recent_[std::size_t{1} << kRecentBits] = {};
 };
 
 // The distinct project names of all records, whatever their times, in the

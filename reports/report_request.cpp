@@ -193,10 +193,9 @@ struct FileRecords {
   off_t from;
   std::uint64_t* skipped;
 
-  // Ascending (the time of no record below that of the one before); false
-  // also when reading fails.
+  // A read error ends the records, as it ends a load.
   template <typename Take>
-  bool ForEach(Take&& take) const {
+  void ForEach(Take&& take) const {
     RecordReader reader(fd, withComments, from);
     RecordView view;
     std::string project, comment;
@@ -204,10 +203,11 @@ struct FileRecords {
       take(ReadableView(view, project, comment));
     }
     *skipped += reader.SkippedBytes();
-    return true;
   }
 };
 
+// Whether no record from `from` on is earlier than the one before it; false
+// also when reading fails.
 bool Ascending(int fd, bool withComments, off_t from) {
   RecordReader reader(fd, withComments, from);
   RecordView view;
@@ -248,7 +248,6 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   // unreadable database still says what it was meant to be.
   WriteReportHeading(request, buffered);
   std::uint64_t skipped = 0;
-  bool loadAll = false;
   const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
@@ -265,26 +264,18 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
       WriteWalkedBody(request, [&](auto&& take) { fromStart.ForEach(take); }, buffered);
       return;
     }
-    // The days are walked as they come while the times ascend; a file in
-    // any other order is read whole.
-    if (!Ascending(fd, withComments, fromStart.from)) {
-      loadAll = true;
-      return;
-    }
+    // The days are walked as the records come. The batches before the
+    // range's are passed over only when the times from there on ascend:
+    // in a file in any other order an earlier batch may hold later times.
+    const bool skipEarlier =
+        fromStart.from > static_cast<off_t>(kHeaderSize) && Ascending(fd, withComments, fromStart.from);
     DayBlocks blocks(request, buffered);
     DailyWalk walk(request, blocks);
-    fromStart.ForEach([&](const RecordView& record) { walk.Take(record); });
+    (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) { walk.Take(record); });
     walk.Finish();
     blocks.Finish();
   });
   if (!opened) return ReportResult::kDatabaseUnreadable;
-  if (loadAll) {
-    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
-    skipped = database.LastLoad().skippedBytes;
-    for (TimeDBObject& record : database.Records()) ReadStoredTexts(record);
-    WriteBody(request, database.Records(), buffered);
-    database.FreeRecords();
-  }
   if (skippedBytes) *skippedBytes = skipped;
   return ReportResult::kWritten;
 }

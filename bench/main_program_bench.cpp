@@ -1,0 +1,170 @@
+// The main program on an empty database and on 1,000,000 records in both
+// shapes of file, as hrlog starts it (offscreen): the time until it has
+// started and answered, the first `hrlog -in` after that (a named project
+// on the empty one), and its resident
+// memory then. It reads only the last record at its start, so neither
+// should grow with the history. The figures are the counters; the timed
+// loop itself is paused around each run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_history.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using hr::bench::Shape;
+
+std::string Beside(const char* program) {
+  return (fs::read_symlink("/proc/self/exe").parent_path() / program).string();
+}
+
+struct Home {
+  fs::path root;
+  std::vector<std::string> env;
+  std::string database;
+
+  Home(std::size_t records, Shape shape) {
+    root = fs::temp_directory_path() / "hrbench-main";
+    fs::remove_all(root);
+    for (const char* dir : {"home", "config/chronotallyware", "run", "work"}) {
+      fs::create_directories(root / dir);
+    }
+    fs::permissions(root / "run", fs::perms::owner_all);
+    database = (root / "work" / "history.hrd").string();
+    if (records == 0) {
+      std::ofstream(database, std::ios::binary) << std::string("\x12\0\0\0\0\0\0\0", 8);
+    } else {
+      fs::copy_file(hr::bench::MakeHistory(records, shape).path, database);
+    }
+    std::ofstream(root / "config/chronotallyware/HRLOG.INI")
+        << "[Database]\r\nFilename=" << database << "\r\n";
+    env = {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
+           "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
+           "TZ=EST5EDT", "LANG=C", "PATH=/usr/bin:/bin"};
+  }
+  ~Home() { fs::remove_all(root); }
+
+  // Runs hrlog with `args` and waits for it: it returns once the main
+  // program has answered.
+  bool Hrlog(std::vector<std::string> args) const {
+    static const std::string program = Beside("hrlog");
+    args.insert(args.begin(), program);
+    std::vector<char*> argv, envp;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> copies = env;
+    for (std::string& word : copies) envp.push_back(word.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const std::string cwd = (root / "work").string();
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid;
+    int status = -1;
+    const bool ran = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                                 envp.data()) == 0 &&
+                     ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                     WEXITSTATUS(status) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran;
+  }
+
+  // The main program listening on its socket.
+  pid_t MainProgram() const {
+    const std::string path = (root / "run/chronotallyware/HRLOGCLASS").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    pid_t pid = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+      ucred cred{};
+      socklen_t size = sizeof cred;
+      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0) pid = cred.pid;
+    }
+    ::close(fd);
+    return pid;
+  }
+};
+
+double ResidentMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
+void BM_MainProgram(benchmark::State& state, std::size_t records, Shape shape) {
+  const Home home(records, shape);
+  double startMs = 0, inMs = 0, rss = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    // hrlog with no command starts the main program and waits for it.
+    const bool started = home.Hrlog({});
+    const auto t1 = std::chrono::steady_clock::now();
+    // -in punches in to the last project; an empty history has none, so
+    // a project is named there.
+    const bool punched = started && home.Hrlog({records == 0 ? "Alpha" : "-in"});
+    const auto t2 = std::chrono::steady_clock::now();
+    const pid_t pid = home.MainProgram();
+    if (!punched || pid == 0) {
+      state.SkipWithError("the main program did not answer");
+      break;
+    }
+    startMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    inMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    rss = std::max(rss, ResidentMegabytes(pid));
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    for (int i = 0; i < 200 && home.MainProgram() != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["start_ms"] = startMs / n;
+  state.counters["first_in_ms"] = inMs / n;
+  state.counters["rss_MB"] = rss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // hrlog starts the main program in a session of its own and ends; as
+  // subreaper this process inherits it and can collect it.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  benchmark::RegisterBenchmark("MainProgram/0", BM_MainProgram, std::size_t{0}, Shape::kPunched)
+      ->Iterations(5);
+  for (Shape shape : {Shape::kPunched, Shape::kRewritten}) {
+    benchmark::RegisterBenchmark(
+        (std::string("MainProgram") + hr::bench::Tail(1000000, shape)).c_str(), BM_MainProgram,
+        std::size_t{1000000}, shape)
+        ->Iterations(5);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
