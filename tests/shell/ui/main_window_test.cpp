@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <cstring>
 #include <filesystem>
+
+#include <xcb/xcb.h>
 
 #include "database/time_text.h"
 #include "dialogs/ui/active_project_dialog.h"
@@ -306,6 +309,68 @@ TEST_F(MainWindowTest, StoredFrameCornerComesBackAtEveryStart) {
     EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
     EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 60);
   }
+}
+
+// Where the X server has the window: its client area on the root, and its
+// frame's corner by the window manager's _NET_FRAME_EXTENTS.
+struct XPlace {
+  bool viewable = false;
+  QPoint client, frame;
+};
+
+XPlace PlaceOnServer(xcb_connection_t* conn, xcb_window_t w) {
+  XPlace place;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+  auto* attrs = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr);
+  place.viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attrs);
+  auto* at = xcb_translate_coordinates_reply(conn, xcb_translate_coordinates(conn, w, root, 0, 0),
+                                             nullptr);
+  if (at) place.client = QPoint(at->dst_x, at->dst_y);
+  std::free(at);
+  const char name[] = "_NET_FRAME_EXTENTS";
+  auto* atom = xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, sizeof name - 1, name), nullptr);
+  place.frame = place.client;
+  if (atom) {
+    auto* extents = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, w, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (extents && xcb_get_property_value_length(extents) == 16) {
+      const auto* lrtb = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
+      place.frame -= QPoint(static_cast<int>(lrtb[0]), static_cast<int>(lrtb[2]));
+    }
+    std::free(extents);
+  }
+  std::free(atom);
+  return place;
+}
+
+// Started and closed again at once, as a launcher start invites: the window
+// appears at its stored place and stays there, and that place is stored.
+TEST_F(MainWindowTest, QuickCloseKeepsTheStoredCornerAndTheWindowNeverMoves) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 60));
+  xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(conn), 0);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    auto w = Start();
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    XPlace first;
+    ASSERT_TRUE(test::WaitUntil([&] { return (first = PlaceOnServer(conn, window)).viewable; }));
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500) {
+      QTest::qWait(5);
+      const XPlace now = PlaceOnServer(conn, window);
+      ASSERT_EQ(now.client, first.client) << "moved after " << shown.elapsed() << " ms";
+    }
+    EXPECT_EQ(PlaceOnServer(conn, window).frame, QPoint(300, 60));
+    w->close();
+    EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+    EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 60);
+  }
+  xcb_disconnect(conn);
 }
 
 TEST_F(MainWindowTest, RestoredTitleBarIsOnAScreen) {
