@@ -44,6 +44,14 @@ constexpr auto kUntitledGrace = std::chrono::milliseconds(500);
 // Enough 32-bit units for 126 characters of four bytes.
 constexpr std::uint32_t kTitleLongs = 128;
 constexpr int kShellActivate = 3;
+// How long one dispatch handles events at most before it lets the main
+// program's loop run again, so a client retitling its window without pause
+// cannot hold that loop; the clock is read every kEventsPerClockRead events.
+// Handling an event costs far less than the server's making it, so a pass
+// this long keeps up with any storm and the events read but not yet handled
+// stay few.
+constexpr auto kPassBudget = std::chrono::milliseconds(20);
+constexpr int kEventsPerClockRead = 64;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -65,10 +73,18 @@ enum class Phase : std::uint8_t {
   kAdopted,       // existed when the watch started: its Close will be
 };
 
+struct TitleCookies {
+  xcb_get_property_cookie_t net;
+  xcb_get_property_cookie_t plain;
+};
+
 struct Tracked {
   Phase phase = Phase::kCreated;
   std::string title;
   Clock::time_point deadline{};
+  // A title asked for and not yet taken; changed again since it was asked.
+  std::optional<TitleCookies> asking;
+  bool askAgain = false;
 };
 
 struct Atoms {
@@ -125,17 +141,13 @@ class Watch {
   // Kept from the start: xcb answers -1 once the connection has failed.
   int Fd() const { return fd_; }
   bool Broken() const { return xcb_connection_has_error(conn_) != 0; }
-  // Handles every queued event, then the deadlines that have passed. Stops
-  // early when a delivery stopped or replaced this watch.
-  void Dispatch();
+  // Handles the queued events, for kPassBudget at most, then the titles asked
+  // for meanwhile and the deadlines that have passed. Stops early when a
+  // delivery stopped or replaced this watch. True when events may be left.
+  bool Dispatch();
   std::optional<Clock::time_point> NextDeadline() const;
 
  private:
-  struct TitleCookies {
-    xcb_get_property_cookie_t net;
-    xcb_get_property_cookie_t plain;
-  };
-
   explicit Watch(xcb_connection_t* conn) : conn_(conn), fd_(xcb_get_file_descriptor(conn)) {}
   bool Setup();
   void Adopt();
@@ -147,6 +159,9 @@ class Watch {
   void OnShown(xcb_window_t w);
   void OnProperty(const xcb_property_notify_event_t& ev);
   void OnDestroy(xcb_window_t w);
+  void AskTitleLater(xcb_window_t w, Tracked& tracked);
+  void CollectTitles();
+  void Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it);
   void ReportStart(xcb_window_t w);
   void CheckDeadlines();
 
@@ -167,6 +182,8 @@ class Watch {
   // Mapped while the install selected them: handled at the first dispatch,
   // not inside INSTALLFILTER.
   std::vector<xcb_window_t> mappedAtInstall_;
+  // Windows whose title was asked for in this pass.
+  std::vector<xcb_window_t> asked_;
 };
 
 void Deliver(int code, xcb_window_t w, const std::string& title) {
@@ -238,7 +255,7 @@ void Watch::Select(xcb_window_t w) {
   xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
 }
 
-Watch::TitleCookies Watch::AskTitle(xcb_window_t w) {
+TitleCookies Watch::AskTitle(xcb_window_t w) {
   return {
       xcb_get_property(conn_, 0, w, atoms_.netWmName, atoms_.utf8String, 0, kTitleLongs),
       xcb_get_property(conn_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs)};
@@ -364,7 +381,7 @@ void Watch::Adopt() {
     }
     Select(client);
     if (NeverReported(client)) continue;
-    Tracked tracked{Phase::kAdopted, {}, {}};
+    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt, false};
     TakeTitle(AskTitle(client), tracked.title);
     windows_[client] = std::move(tracked);
   }
@@ -407,7 +424,7 @@ void Watch::OnCreate(const xcb_create_notify_event_t& ev) {
 // under a window manager the window counts as shown once it manages it.
 void Watch::OnMapped(xcb_window_t w) {
   if (NeverReported(w)) {
-    windows_.erase(w);
+    if (auto it = windows_.find(w); it != windows_.end()) Forget(it);
     return;
   }
   const TitleCookies titleCookies = AskTitle(w);
@@ -442,7 +459,7 @@ void Watch::ReportStart(xcb_window_t w) {
   if (lib.delivering) {
     // Dropped, and so never closed either: a window that a delivery's own
     // dialog opens must not feed the rules.
-    windows_.erase(it);
+    Forget(it);
     return;
   }
   it->second.phase = Phase::kReported;
@@ -454,8 +471,7 @@ void Watch::OnProperty(const xcb_property_notify_event_t& ev) {
   auto it = windows_.find(ev.window);
   if (it == windows_.end() || it->second.phase == Phase::kCreated) return;
   if (ev.atom == atoms_.netWmName || ev.atom == XCB_ATOM_WM_NAME) {
-    TakeTitle(AskTitle(ev.window), it->second.title);
-    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(ev.window);
+    AskTitleLater(ev.window, it->second);
   } else if (ev.atom == atoms_.wmState && it->second.phase == Phase::kAwaitManaged) {
     auto state = Take(xcb_get_property_reply(conn_, AskWmState(ev.window), nullptr));
     if (Managed(state.get())) OnShown(ev.window);
@@ -467,12 +483,53 @@ void Watch::OnDestroy(xcb_window_t w) {
   // own); the entry goes at the first.
   auto it = windows_.find(w);
   if (it == windows_.end()) return;
+  // A title asked for before the end was asked while the window was there.
+  if (auto cookies = std::exchange(it->second.asking, std::nullopt)) {
+    TakeTitle(*cookies, it->second.title);
+  }
   const Phase phase = it->second.phase;
   const std::string title = std::move(it->second.title);
   windows_.erase(it);
   if (phase == Phase::kReported || phase == Phase::kAdopted) {
     Deliver(HRHOOK_CODE_DESTROYED, w, title);
   }
+}
+
+// One request per changed window and pass however often it changed: the
+// replies are taken together at the end of the pass, so a storm of title
+// changes costs no round trip per change.
+void Watch::AskTitleLater(xcb_window_t w, Tracked& tracked) {
+  if (tracked.asking) {
+    tracked.askAgain = true;
+    return;
+  }
+  tracked.asking = AskTitle(w);
+  asked_.push_back(w);
+}
+
+void Watch::CollectTitles() {
+  std::vector<xcb_window_t> again;
+  for (xcb_window_t w : std::exchange(asked_, {})) {
+    if (!IsCurrent(this)) return;
+    auto it = windows_.find(w);
+    if (it == windows_.end() || !it->second.asking) continue;
+    TakeTitle(*std::exchange(it->second.asking, std::nullopt), it->second.title);
+    // Changed after it was asked: the reply may be older than the change.
+    if (std::exchange(it->second.askAgain, false)) again.push_back(w);
+    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(w);
+  }
+  for (xcb_window_t w : again) {
+    auto it = windows_.find(w);
+    if (IsCurrent(this) && it != windows_.end()) AskTitleLater(w, it->second);
+  }
+}
+
+void Watch::Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it) {
+  if (it->second.asking) {
+    xcb_discard_reply(conn_, it->second.asking->net.sequence);
+    xcb_discard_reply(conn_, it->second.asking->plain.sequence);
+  }
+  windows_.erase(it);
 }
 
 void Watch::CheckDeadlines() {
@@ -498,16 +555,23 @@ std::optional<Clock::time_point> Watch::NextDeadline() const {
   return next;
 }
 
-void Watch::Dispatch() {
+bool Watch::Dispatch() {
   for (xcb_window_t w : std::exchange(mappedAtInstall_, {})) {
-    if (!IsCurrent(this)) return;
+    if (!IsCurrent(this)) return false;
     auto it = windows_.find(w);
     // Its MapNotify may have been handled first.
     if (it != windows_.end() && it->second.phase == Phase::kCreated) OnMapped(w);
   }
-  // The whole queue every time: replies waited for while handling one event
-  // pull later events off the socket, which then no longer wakes the loop.
-  while (IsCurrent(this)) {
+  // Replies waited for while handling one event pull later events off the
+  // socket, which then no longer wakes the loop: a pass that stops at its
+  // bound says so, and the caller wakes the loop again at once.
+  bool more = false;
+  const auto passEnd = Clock::now() + kPassBudget;
+  for (int handled = 1; IsCurrent(this); ++handled) {
+    if (handled % kEventsPerClockRead == 0 && Clock::now() >= passEnd) {
+      more = true;
+      break;
+    }
     auto ev = Take(xcb_poll_for_event(conn_));
     if (!ev) break;
     switch (ev->response_type & 0x7F) {
@@ -519,7 +583,7 @@ void Watch::Dispatch() {
         auto it = windows_.find(map.window);
         if (it == windows_.end()) break;
         if (map.override_redirect) {
-          windows_.erase(it);
+          Forget(it);
         } else if (it->second.phase == Phase::kCreated) {
           OnMapped(map.window);
         }
@@ -535,7 +599,10 @@ void Watch::Dispatch() {
         break;  // errors for windows gone meanwhile, reparenting, configuring
     }
   }
+  if (IsCurrent(this) && !Broken()) CollectTitles();
   if (IsCurrent(this) && !Broken()) CheckDeadlines();
+  // Titles asked again are taken in the next pass.
+  return more || !asked_.empty();
 }
 
 bool EnsureDescriptors() {
@@ -639,14 +706,14 @@ extern "C" int HOOKDISPATCH(void) {
   }
   if (!lib.watch) return 0;
   std::shared_ptr<Watch> keep = lib.watch;
-  keep->Dispatch();
+  const bool more = keep->Dispatch();
   if (IsCurrent(keep.get())) {
     // After a connection error the socket stays readable: stop, or the
     // main program's loop would spin.
     if (keep->Broken()) {
       StopWatch();
     } else {
-      ArmTimer(keep->NextDeadline());
+      ArmTimer(more ? std::optional(Clock::now()) : keep->NextDeadline());
     }
   }
   return lib.watch ? 1 : 0;
