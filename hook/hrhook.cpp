@@ -10,6 +10,7 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/res.h>
 #include <xcb/xfixes.h>
 
 #include <algorithm>
@@ -93,6 +94,7 @@ struct Atoms {
   xcb_atom_t compoundText = XCB_ATOM_NONE;
   xcb_atom_t wmState = XCB_ATOM_NONE;
   xcb_atom_t windowType = XCB_ATOM_NONE;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 3> hiddenTypes{};  // dock, desktop, splash
 };
 
@@ -170,14 +172,19 @@ class Watch {
   void TakeTitle(const TitleCookies& cookies, std::string& title);
   xcb_get_property_cookie_t AskWmState(xcb_window_t w);
   static bool Managed(xcb_get_property_reply_t* reply);
-  // Transient for another window, or a dock, desktop or splash screen.
+  // Transient for another window, a dock, desktop or splash screen, or one
+  // of the main program's own windows.
   bool NeverReported(xcb_window_t w);
+  // The process of the local client that made `w`, by the XRes extension
+  // (the server's own knowledge) or else by the _NET_WM_PID it claims.
+  std::optional<std::uint32_t> ProcessOf(xcb_window_t w);
   bool HasWindowManager();
 
   xcb_connection_t* conn_;
   int fd_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
+  bool hasRes_ = false;
   std::unordered_map<xcb_window_t, Tracked> windows_;
   // Mapped while the install selected them: handled at the first dispatch,
   // not inside INSTALLFILTER.
@@ -212,7 +219,8 @@ bool Watch::Setup() {
                                           "_NET_WM_WINDOW_TYPE",
                                           "_NET_WM_WINDOW_TYPE_DOCK",
                                           "_NET_WM_WINDOW_TYPE_DESKTOP",
-                                          "_NET_WM_WINDOW_TYPE_SPLASH"};
+                                          "_NET_WM_WINDOW_TYPE_SPLASH",
+                                          "_NET_WM_PID"};
   std::array<xcb_intern_atom_cookie_t, std::size(names)> cookies;
   for (std::size_t i = 0; i < cookies.size(); ++i) {
     cookies[i] =
@@ -224,7 +232,9 @@ bool Watch::Setup() {
     if (!reply) return false;
     got[i] = reply->atom;
   }
-  atoms_ = {got[0], got[1], got[2], got[3], got[4], {got[5], got[6], got[7]}};
+  atoms_ = {got[0], got[1], got[2], got[3], got[4], got[8], {got[5], got[6], got[7]}};
+  const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn_, &xcb_res_id);
+  hasRes_ = res && res->present;
 
   // An on-demand server (XWayland) may end when only watchers like this one
   // are left.
@@ -310,7 +320,34 @@ bool Watch::NeverReported(xcb_window_t w) {
       if (std::ranges::find(atoms_.hiddenTypes, types[i]) != atoms_.hiddenTypes.end()) return true;
     }
   }
-  return false;
+  // The program's own windows (help, dialogs, the main window) never feed
+  // its rules.
+  return ProcessOf(w) == static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::uint32_t> Watch::ProcessOf(xcb_window_t w) {
+  if (hasRes_) {
+    xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto ids = Take(xcb_res_query_client_ids_reply(
+        conn_, xcb_res_query_client_ids(conn_, 1, &spec), nullptr));
+    if (ids) {
+      for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+           xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) >= 1) {
+          return *xcb_res_client_id_value_value(it.data);
+        }
+      }
+    }
+  }
+  auto pid = Take(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, w, atoms_.netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4) {
+    std::uint32_t value;
+    std::memcpy(&value, xcb_get_property_value(pid.get()), sizeof value);
+    return value;
+  }
+  return std::nullopt;
 }
 
 bool Watch::HasWindowManager() {

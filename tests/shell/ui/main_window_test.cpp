@@ -15,10 +15,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 #include <cstring>
 #include <filesystem>
 
@@ -642,6 +645,36 @@ TEST_F(MainWindowTest, HelpOpensItsContentsAndSearch) {
   EXPECT_TRUE(found.contains("Starting and command-line punches"));
   EXPECT_FALSE(found.contains("Settings and files"));
   EXPECT_LT(found.size(), all.size());
+}
+
+// Rules for every window: opening and closing the program's own help
+// window punches nothing, another program's window does.
+TEST_F(MainWindowTest, OwnWindowsFireNoRules) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  if (QStandardPaths::findExecutable("xmessage").isEmpty()) GTEST_SKIP() << "no xmessage";
+  ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
+  auto w = Start();
+  ASSERT_TRUE(w->State().HookInstalled());
+  ProjectListFile& list = *w->State().ProjectList();
+  list.Rules().Add({RuleEvent::kStart, "", RuleAction::kPunchIn, "Alpha",
+                    CommentMode::kApplicationTitle, ""});
+  list.Rules().Add({RuleEvent::kClose, "", RuleAction::kPunchOut, "", CommentMode::kNone, ""});
+  ASSERT_TRUE(list.SaveList());
+
+  Trigger(*w, res::kCmdHelpContents);
+  ASSERT_TRUE(test::WaitUntil([&] { return w->Help()->windowHandle()->isExposed(); }));
+  QTest::qWait(800);  // past the half second an untitled window is given
+  w->Help()->close();
+  QTest::qWait(300);
+  EXPECT_EQ(Records(DefaultDatabase()), Lines{});
+
+  QProcess other;
+  other.start("xmessage", {"-title", "Other program", "hello"});
+  EXPECT_TRUE(test::WaitUntil([&] { return !Records(DefaultDatabase()).empty(); }));
+  other.kill();
+  other.waitForFinished(5000);
+  EXPECT_TRUE(test::WaitUntil([&] { return Records(DefaultDatabase()).size() == 2; }));
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha/Other program", "Out Alpha"}));
 }
 
 TEST_F(MainWindowTest, StaleSocketIsReplaced) {
