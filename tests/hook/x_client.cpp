@@ -126,7 +126,8 @@ std::string Run(const std::string& line) {
     } else if (command == "storm") {
       const xcb_atom_t netName = Atom("_NET_WM_NAME");
       const xcb_atom_t utf8 = Atom("UTF8_STRING");
-      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::stod(rest));
+      const auto end =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(std::stod(rest));
       for (unsigned long i = 0; std::chrono::steady_clock::now() < end; ++i) {
         const std::string title = "Storm " + std::to_string(i);
         SetText(w, netName, utf8, title);

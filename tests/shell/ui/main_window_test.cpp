@@ -332,7 +332,8 @@ XPlace PlaceOnServer(xcb_connection_t* conn, xcb_window_t w) {
   if (at) place.client = QPoint(at->dst_x, at->dst_y);
   std::free(at);
   const char name[] = "_NET_FRAME_EXTENTS";
-  auto* atom = xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, sizeof name - 1, name), nullptr);
+  auto* atom =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, sizeof name - 1, name), nullptr);
   place.frame = place.client;
   if (atom) {
     auto* extents = xcb_get_property_reply(
@@ -656,8 +657,8 @@ TEST_F(MainWindowTest, OwnWindowsFireNoRules) {
   auto w = Start();
   ASSERT_TRUE(w->State().HookInstalled());
   ProjectListFile& list = *w->State().ProjectList();
-  list.Rules().Add({RuleEvent::kStart, "", RuleAction::kPunchIn, "Alpha",
-                    CommentMode::kApplicationTitle, ""});
+  list.Rules().Add(
+      {RuleEvent::kStart, "", RuleAction::kPunchIn, "Alpha", CommentMode::kApplicationTitle, ""});
   list.Rules().Add({RuleEvent::kClose, "", RuleAction::kPunchOut, "", CommentMode::kNone, ""});
   ASSERT_TRUE(list.SaveList());
 
