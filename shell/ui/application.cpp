@@ -4,6 +4,7 @@
 #include <QSessionManager>
 
 #include "platform/channel.h"
+#include "platform/qt/alt_letters.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/termination_signals.h"
@@ -35,6 +36,7 @@ bool Application::Start(const std::string& commandLine, bool showMinimized) {
     return false;
   }
   platform::ApplyDialogColours(qt_);
+  platform::SwallowUnboundAltLetters(qt_);
 
   MainWindow* window = new MainWindow(settings_);
   window_ = window;
