@@ -10,11 +10,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
+#include "platform/qt/x11_window.h"
 
 namespace hr::platform {
 
@@ -200,6 +202,15 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
   } else {
     layout->addWidget(page_);
   }
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+  // Shown, not yet mapped: the window manager reads the state at the map.
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (QWindow* window = windowHandle(); window && (!owner || owner->isMinimized())) {
+    SkipTaskbar(*window);
+  }
+  QDialog::showEvent(event);
 }
 
 }  // namespace hr::platform

@@ -124,6 +124,11 @@ class TemplateDialog : public QDialog {
     return page_->ControlAs<T>(id);
   }
 
+ protected:
+  // A dialog without an owner, or over a minimized one, gets no taskbar
+  // entry of its own where the window system allows.
+  void showEvent(QShowEvent* event) override;
+
  private:
   DialogPage* page_;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace hr::platform {
 
@@ -84,6 +85,29 @@ std::optional<QMargins> RequestFrameExtents(QWindow& window, std::chrono::millis
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } while (std::chrono::steady_clock::now() < deadline);
   return std::nullopt;
+}
+
+void SkipTaskbar(QWindow& window) {
+  xcb_connection_t* conn = Connection();
+  if (!conn) return;
+  const auto w = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t state = Atom(conn, "_NET_WM_STATE");
+  const xcb_atom_t wanted[] = {Atom(conn, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               Atom(conn, "_NET_WM_STATE_SKIP_PAGER")};
+  if (!state || !wanted[0] || !wanted[1]) return;
+  std::vector<xcb_atom_t> states;
+  auto reply = Take(xcb_get_property_reply(
+      conn, xcb_get_property(conn, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+  if (reply && reply->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+  }
+  for (xcb_atom_t atom : wanted) {
+    if (std::find(states.begin(), states.end(), atom) == states.end()) states.push_back(atom);
+  }
+  xcb_change_property(conn, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+                      static_cast<std::uint32_t>(states.size()), states.data());
+  xcb_flush(conn);
 }
 
 }  // namespace hr::platform

@@ -1,6 +1,7 @@
 // What Qt offers no call for on an X11 desktop: asking the window manager
-// for the frame it will draw around a window before the window is shown.
-// Elsewhere (Wayland, offscreen) the calls do nothing.
+// for the frame it will draw around a window before the window is shown,
+// and keeping a window off the taskbar. Elsewhere (Wayland, offscreen) the
+// calls do nothing.
 #pragma once
 
 #include <QMargins>
@@ -16,5 +17,10 @@ namespace hr::platform {
 // none when there is no X11 window manager that offers it or it does not
 // answer within `budget`.
 std::optional<QMargins> RequestFrameExtents(QWindow& window, std::chrono::milliseconds budget);
+
+// Asks that `window` (created, not yet shown) get no taskbar or pager entry
+// (_NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER), kept beside the states Qt
+// itself sets when it shows the window.
+void SkipTaskbar(QWindow& window);
 
 }  // namespace hr::platform
