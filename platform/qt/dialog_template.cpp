@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -9,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
@@ -184,7 +187,9 @@ Qt::WindowFlags DialogFlags(const DialogTemplate& dialog) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
-    : QDialog(owner, DialogFlags(dialog)), page_(new DialogPage(dialog, this)) {
+    : QDialog(owner, DialogFlags(dialog)),
+      page_(new DialogPage(dialog, this)),
+      captioned_(!(dialog.style & kDialogNoCaption)) {
   setWindowTitle(dialog.caption);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -210,7 +215,30 @@ void TemplateDialog::showEvent(QShowEvent* event) {
   if (QWindow* window = windowHandle(); window && (!owner || owner->isMinimized())) {
     SkipTaskbar(*window);
   }
+  if (captioned_ && !event->spontaneous()) FitCaption();
+  // Centred over the owner here, at the width it has now.
   QDialog::showEvent(event);
+}
+
+// A window manager cuts a caption wider than the title bar leaves room for.
+// The box gets the caption's width in the bold title font and room for the
+// title bar's icon and buttons, a bar's height each; the template's width
+// stays the least.
+void TemplateDialog::FitCaption() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  int bar = metrics.height() + 8;
+  if (QWindow* window = windowHandle()) {
+    if (const auto frame = RequestFrameExtents(*window, std::chrono::milliseconds(250))) {
+      bar = std::max(bar, frame->top());
+    }
+  }
+  constexpr int kTitleBarItems = 4;  // icon, close button, room for two more
+  const int wanted = metrics.horizontalAdvance(windowTitle()) + kTitleBarItems * bar;
+  if (wanted <= page_->width()) return;
+  page_->setFixedWidth(wanted);
+  layout()->activate();
 }
 
 }  // namespace hr::platform

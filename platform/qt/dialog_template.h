@@ -126,11 +126,15 @@ class TemplateDialog : public QDialog {
 
  protected:
   // A dialog without an owner, or over a minimized one, gets no taskbar
-  // entry of its own where the window system allows.
+  // entry of its own where the window system allows; a captioned one is
+  // widened where its caption would be cut in the title bar.
   void showEvent(QShowEvent* event) override;
 
  private:
+  void FitCaption();
+
   DialogPage* page_;
+  bool captioned_;
 };
 
 }  // namespace hr::platform

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +32,7 @@
 #include "database/time_text.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "platform/channel.h"
+#include "platform/qt/dialog_template.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
@@ -676,6 +679,35 @@ TEST_F(MainWindowTest, OwnWindowsFireNoRules) {
   other.waitForFinished(5000);
   EXPECT_TRUE(test::WaitUntil([&] { return Records(DefaultDatabase()).size() == 2; }));
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha/Other program", "Out Alpha"}));
+}
+
+// The narrow boxes with long captions, under a window manager's title bar:
+// the box is wide enough for its caption in the bold title font and for the
+// bar's icon and close button beside it.
+TEST_F(MainWindowTest, CaptionsFitTheirTitleBars) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  auto w = Start("+wv Alpha");  // a session for Edit Database to offer
+  for (int command : {res::kCmdAbout, res::kCmdEditDatabase}) {
+    SCOPED_TRACE(command);
+    bool seen = false;
+    auto watch = test::WhenModalOpens<platform::TemplateDialog>([&](platform::TemplateDialog* d) {
+      seen = true;
+      const bool framed =
+          test::WaitUntil([&] { return d->geometry().top() > d->frameGeometry().top(); });
+      if (!framed) {
+        ADD_FAILURE() << "the window manager framed no dialog";
+      } else {
+        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        font.setBold(true);
+        const int caption = QFontMetrics(font).horizontalAdvance(d->windowTitle());
+        const int bar = d->geometry().top() - d->frameGeometry().top();
+        EXPECT_GE(d->frameGeometry().width(), caption + 3 * bar) << d->windowTitle().toStdString();
+      }
+      d->reject();
+    });
+    Trigger(*w, command);
+    EXPECT_TRUE(seen);
+  }
 }
 
 TEST_F(MainWindowTest, StaleSocketIsReplaced) {
