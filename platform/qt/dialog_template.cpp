@@ -236,8 +236,10 @@ void TemplateDialog::FitCaption() {
   }
   constexpr int kTitleBarItems = 4;  // icon, close button, room for two more
   const int wanted = metrics.horizontalAdvance(windowTitle()) + kTitleBarItems * bar;
-  if (wanted <= page_->width()) return;
-  page_->setFixedWidth(wanted);
+  const int extra = wanted - page_->width();
+  if (extra <= 0) return;
+  // The controls keep their places, centred in the wider box.
+  layout()->setContentsMargins(extra / 2, 0, extra - extra / 2, 0);
   layout()->activate();
 }
 
