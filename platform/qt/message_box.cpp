@@ -1,7 +1,10 @@
 #include "platform/qt/message_box.h"
 
 #include <QMessageBox>
+#include <QWindow>
 #include <utility>
+
+#include "platform/qt/x11_window.h"
 
 namespace hr::platform {
 
@@ -55,6 +58,12 @@ MessageAnswer ShowMessageBox(QWidget* owner, const QString& caption, const QStri
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+  }
+  // As a template dialog: no taskbar entry of its own when nothing shown
+  // owns it.
+  if (!owner || owner->window()->isMinimized()) {
+    box.winId();
+    if (QWindow* window = box.windowHandle()) SkipTaskbar(*window);
   }
   switch (box.exec()) {
     case QMessageBox::Ok:
