@@ -220,23 +220,26 @@ void TemplateDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-// A window manager cuts a caption wider than the title bar leaves room for.
-// The box gets the caption's width in the bold title font and room for the
-// title bar's icon and buttons, a bar's height each; the template's width
-// stays the least.
-void TemplateDialog::FitCaption() {
+// A window manager cuts a caption wider than the title bar leaves room for:
+// the caption's width in the bold title font and room for the title bar's
+// icon and buttons, a bar's height each.
+int CaptionWidth(QWindow* window, const QString& caption) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
   font.setBold(true);
   const QFontMetrics metrics(font);
   int bar = metrics.height() + 8;
-  if (QWindow* window = windowHandle()) {
+  if (window) {
     if (const auto frame = RequestFrameExtents(*window, std::chrono::milliseconds(250))) {
       bar = std::max(bar, frame->top());
     }
   }
   constexpr int kTitleBarItems = 4;  // icon, close button, room for two more
-  const int wanted = metrics.horizontalAdvance(windowTitle()) + kTitleBarItems * bar;
-  const int extra = wanted - page_->width();
+  return metrics.horizontalAdvance(caption) + kTitleBarItems * bar;
+}
+
+// The template's width stays the least.
+void TemplateDialog::FitCaption() {
+  const int extra = CaptionWidth(windowHandle(), windowTitle()) - page_->width();
   if (extra <= 0) return;
   // The controls keep their places, centred in the wider box.
   layout()->setContentsMargins(extra / 2, 0, extra - extra / 2, 0);

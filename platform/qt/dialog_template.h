@@ -14,6 +14,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QWindow;
 
 namespace hr::platform {
 
@@ -108,6 +109,11 @@ class DialogPage : public QWidget {
   DialogUnits units_;
   std::map<int, QWidget*> controls_;
 };
+
+// The width a window needs for a window manager's title bar to show
+// `caption` whole; `window` (created, not yet shown) is asked for the bar's
+// height where the window manager tells it.
+int CaptionWidth(QWindow* window, const QString& caption);
 
 // A modal dialog made of one template page: the template's caption, a system
 // menu and close button, no sizing border (or, kDialogNoCaption, only a

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,7 @@
 #include "platform/channel.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
 #include "resources/resource.h"
@@ -683,31 +685,34 @@ TEST_F(MainWindowTest, OwnWindowsFireNoRules) {
 
 // The narrow boxes with long captions, under a window manager's title bar:
 // the box is wide enough for its caption in the bold title font and for the
-// bar's icon and close button beside it.
+// bar's icon and close button beside it. A message box of a short text too.
 TEST_F(MainWindowTest, CaptionsFitTheirTitleBars) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
   auto w = Start("+wv Alpha");  // a session for Edit Database to offer
+  int seen = 0;
+  const auto measure = [&](QDialog* d) {
+    ++seen;
+    if (!test::WaitUntil([&] { return d->geometry().top() > d->frameGeometry().top(); })) {
+      ADD_FAILURE() << "the window manager framed no dialog";
+    } else {
+      QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+      font.setBold(true);
+      const int caption = QFontMetrics(font).horizontalAdvance(d->windowTitle());
+      const int bar = d->geometry().top() - d->frameGeometry().top();
+      EXPECT_GE(d->frameGeometry().width(), caption + 3 * bar) << d->windowTitle().toStdString();
+    }
+    d->reject();
+  };
   for (int command : {res::kCmdAbout, res::kCmdEditDatabase}) {
-    SCOPED_TRACE(command);
-    bool seen = false;
-    auto watch = test::WhenModalOpens<platform::TemplateDialog>([&](platform::TemplateDialog* d) {
-      seen = true;
-      const bool framed =
-          test::WaitUntil([&] { return d->geometry().top() > d->frameGeometry().top(); });
-      if (!framed) {
-        ADD_FAILURE() << "the window manager framed no dialog";
-      } else {
-        QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-        font.setBold(true);
-        const int caption = QFontMetrics(font).horizontalAdvance(d->windowTitle());
-        const int bar = d->geometry().top() - d->frameGeometry().top();
-        EXPECT_GE(d->frameGeometry().width(), caption + 3 * bar) << d->windowTitle().toStdString();
-      }
-      d->reject();
-    });
+    auto watch = test::WhenModalOpens<platform::TemplateDialog>(measure);
     Trigger(*w, command);
-    EXPECT_TRUE(seen);
   }
+  platform::SetMessageBoxResponder({});  // the real box
+  {
+    auto watch = test::WhenModalOpens<QMessageBox>(measure);
+    platform::ShowMessageBox(w.get(), "Chronotallyware File Status", "A.");
+  }
+  EXPECT_EQ(seen, 3);
 }
 
 TEST_F(MainWindowTest, StaleSocketIsReplaced) {
