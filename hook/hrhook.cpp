@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 #include <algorithm>
@@ -53,6 +54,14 @@ constexpr int kShellActivate = 3;
 // stay few.
 constexpr auto kPassBudget = std::chrono::milliseconds(20);
 constexpr int kEventsPerClockRead = 64;
+constexpr auto kReplyPoll = std::chrono::milliseconds(1);
+// A shown window retitled more often than this within one pass stops
+// sending title changes for kQuietTime; then its title is read once and the
+// changes come again. Its title is then at most that old, and the events
+// the server makes for us stay far fewer than we can handle, however fast
+// the client retitles.
+constexpr int kStormChanges = 32;
+constexpr auto kQuietTime = std::chrono::milliseconds(250);
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -86,6 +95,8 @@ struct Tracked {
   // A title asked for and not yet taken; changed again since it was asked.
   std::optional<TitleCookies> asking;
   bool askAgain = false;
+  int changes = 0;  // title changes in this pass
+  std::optional<Clock::time_point> quietUntil;
 };
 
 struct Atoms {
@@ -167,9 +178,14 @@ class Watch {
   void ReportStart(xcb_window_t w);
   void CheckDeadlines();
 
-  void Select(xcb_window_t w);
+  void Select(xcb_window_t w, bool properties = true);
   TitleCookies AskTitle(xcb_window_t w);
+  // Waits for the replies.
   void TakeTitle(const TitleCookies& cookies, std::string& title);
+  // Takes the replies only when they are there already; false when not.
+  bool TitleArrived(const TitleCookies& cookies, std::string& title);
+  void ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
+                 std::string& title);
   xcb_get_property_cookie_t AskWmState(xcb_window_t w);
   static bool Managed(xcb_get_property_reply_t* reply);
   // Transient for another window, a dock, desktop or splash screen, or one
@@ -191,6 +207,8 @@ class Watch {
   std::vector<xcb_window_t> mappedAtInstall_;
   // Windows whose title was asked for in this pass.
   std::vector<xcb_window_t> asked_;
+  // Windows retitled in this pass.
+  std::vector<xcb_window_t> changed_;
 };
 
 void Deliver(int code, xcb_window_t w, const std::string& title) {
@@ -260,8 +278,9 @@ bool Watch::Setup() {
   return !Broken();
 }
 
-void Watch::Select(xcb_window_t w) {
-  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+void Watch::Select(xcb_window_t w, bool properties) {
+  const std::uint32_t mask =
+      XCB_EVENT_MASK_STRUCTURE_NOTIFY | (properties ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0);
   xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
 }
 
@@ -274,20 +293,38 @@ TitleCookies Watch::AskTitle(xcb_window_t w) {
 void Watch::TakeTitle(const TitleCookies& cookies, std::string& title) {
   auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
   auto plain = Take(xcb_get_property_reply(conn_, cookies.plain, nullptr));
+  ReadTitle(net.get(), plain.get(), title);
+}
+
+// Replies come in the order asked: once the second is there, so is the
+// first.
+bool Watch::TitleArrived(const TitleCookies& cookies, std::string& title) {
+  void* plainReply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(conn_, cookies.plain.sequence, &plainReply, &error)) return false;
+  std::free(error);
+  auto plain = Take(static_cast<xcb_get_property_reply_t*>(plainReply));
+  auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
+  ReadTitle(net.get(), plain.get(), title);
+  return true;
+}
+
+void Watch::ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
+                      std::string& title) {
   auto bytes = [](xcb_get_property_reply_t* r) {
     return std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
                             static_cast<std::size_t>(xcb_get_property_value_length(r)));
   };
   if (!net && !plain) return;  // the window is gone: keep what we had
   if (net && net->type == atoms_.utf8String && net->format == 8) {
-    title = TitleFromUtf8(bytes(net.get()));
+    title = TitleFromUtf8(bytes(net));
   } else if (plain && plain->format == 8 && plain->type == atoms_.utf8String) {
-    title = TitleFromUtf8(bytes(plain.get()));
+    title = TitleFromUtf8(bytes(plain));
   } else if (plain && plain->format == 8 &&
              (plain->type == XCB_ATOM_STRING || plain->type == atoms_.compoundText)) {
     // Compound text without escapes is Latin-1; with them it is read as
     // Latin-1 too rather than lost.
-    title = TitleFromLatin1(bytes(plain.get()));
+    title = TitleFromLatin1(bytes(plain));
   } else {
     title.clear();
   }
@@ -418,7 +455,7 @@ void Watch::Adopt() {
     }
     Select(client);
     if (NeverReported(client)) continue;
-    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt, false};
+    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt, false, 0, std::nullopt};
     TakeTitle(AskTitle(client), tracked.title);
     windows_[client] = std::move(tracked);
   }
@@ -508,7 +545,17 @@ void Watch::OnProperty(const xcb_property_notify_event_t& ev) {
   auto it = windows_.find(ev.window);
   if (it == windows_.end() || it->second.phase == Phase::kCreated) return;
   if (ev.atom == atoms_.netWmName || ev.atom == XCB_ATOM_WM_NAME) {
-    AskTitleLater(ev.window, it->second);
+    Tracked& tracked = it->second;
+    if (tracked.quietUntil) return;  // sent before the quiet began
+    if (tracked.changes++ == 0) changed_.push_back(ev.window);
+    if (tracked.changes > kStormChanges &&
+        (tracked.phase == Phase::kReported || tracked.phase == Phase::kAdopted)) {
+      Select(ev.window, /*properties=*/false);
+      xcb_flush(conn_);  // every moment it waits costs a flood of events
+      tracked.quietUntil = Clock::now() + kQuietTime;
+      return;
+    }
+    AskTitleLater(ev.window, tracked);
   } else if (ev.atom == atoms_.wmState && it->second.phase == Phase::kAwaitManaged) {
     auto state = Take(xcb_get_property_reply(conn_, AskWmState(ev.window), nullptr));
     if (Managed(state.get())) OnShown(ev.window);
@@ -532,8 +579,8 @@ void Watch::OnDestroy(xcb_window_t w) {
   }
 }
 
-// One request per changed window and pass however often it changed: the
-// replies are taken together at the end of the pass, so a storm of title
+// One request at a time per changed window however often it changed, its
+// reply taken at the end of a pass once it is there, so a storm of title
 // changes costs no round trip per change.
 void Watch::AskTitleLater(xcb_window_t w, Tracked& tracked) {
   if (tracked.asking) {
@@ -544,21 +591,30 @@ void Watch::AskTitleLater(xcb_window_t w, Tracked& tracked) {
   asked_.push_back(w);
 }
 
+// Never waits: a reply behind a long queue of events is taken in a later
+// pass, once those events are handled, and its arrival wakes the loop.
 void Watch::CollectTitles() {
-  std::vector<xcb_window_t> again;
+  std::vector<xcb_window_t> again, waiting;
   for (xcb_window_t w : std::exchange(asked_, {})) {
     if (!IsCurrent(this)) return;
     auto it = windows_.find(w);
     if (it == windows_.end() || !it->second.asking) continue;
-    TakeTitle(*std::exchange(it->second.asking, std::nullopt), it->second.title);
+    if (!TitleArrived(*it->second.asking, it->second.title)) {
+      waiting.push_back(w);
+      continue;
+    }
+    it->second.asking.reset();
     // Changed after it was asked: the reply may be older than the change.
     if (std::exchange(it->second.askAgain, false)) again.push_back(w);
     if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(w);
   }
+  if (!IsCurrent(this)) return;
+  asked_.insert(asked_.end(), waiting.begin(), waiting.end());
   for (xcb_window_t w : again) {
     auto it = windows_.find(w);
-    if (IsCurrent(this) && it != windows_.end()) AskTitleLater(w, it->second);
+    if (it != windows_.end()) AskTitleLater(w, it->second);
   }
+  xcb_flush(conn_);
 }
 
 void Watch::Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it) {
@@ -572,8 +628,14 @@ void Watch::Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it) {
 void Watch::CheckDeadlines() {
   const auto now = Clock::now();
   std::vector<xcb_window_t> due;
-  for (const auto& [w, tracked] : windows_) {
+  for (auto& [w, tracked] : windows_) {
     if (tracked.phase == Phase::kAwaitTitle && tracked.deadline <= now) due.push_back(w);
+    if (tracked.quietUntil && *tracked.quietUntil <= now) {
+      // Selected again before the title is asked: no change is missed.
+      tracked.quietUntil.reset();
+      Select(w);
+      AskTitleLater(w, tracked);
+    }
   }
   for (xcb_window_t w : due) {
     if (!IsCurrent(this)) return;
@@ -584,10 +646,14 @@ void Watch::CheckDeadlines() {
 
 std::optional<Clock::time_point> Watch::NextDeadline() const {
   std::optional<Clock::time_point> next;
+  // A reply still to come may already sit read in memory, where it wakes
+  // no one: look again soon.
+  if (!asked_.empty()) next = Clock::now() + kReplyPoll;
   for (const auto& [w, tracked] : windows_) {
     if (tracked.phase == Phase::kAwaitTitle && (!next || tracked.deadline < *next)) {
       next = tracked.deadline;
     }
+    if (tracked.quietUntil && (!next || *tracked.quietUntil < *next)) next = tracked.quietUntil;
   }
   return next;
 }
@@ -636,10 +702,13 @@ bool Watch::Dispatch() {
         break;  // errors for windows gone meanwhile, reparenting, configuring
     }
   }
+  for (xcb_window_t w : std::exchange(changed_, {})) {
+    if (auto it = windows_.find(w); it != windows_.end()) it->second.changes = 0;
+  }
   if (IsCurrent(this) && !Broken()) CollectTitles();
   if (IsCurrent(this) && !Broken()) CheckDeadlines();
-  // Titles asked again are taken in the next pass.
-  return more || !asked_.empty();
+  if (IsCurrent(this)) xcb_flush(conn_);
+  return more;
 }
 
 bool EnsureDescriptors() {

@@ -259,6 +259,8 @@ TEST_F(BareWatchTest, TitleStormKeepsEachDispatchShort) {
   }
   ASSERT_TRUE(answered) << error;
   EXPECT_LT(longest, 250ms);
+  // A storming window is heard again within a quarter second.
+  WaitFor(99, 400ms);
   Fence("fence");
   WaitFor(2);
   Do({"destroy s"});

@@ -54,6 +54,9 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0
 unset CHRONOTALLYWARE_SHOW_MINIMIZED
 cd "$work/cwd" || fail "no working directory"
 printf '[Options]\nEnableAppPunch=YES\nWarnIfActive=NO\n' >"$work/config/chronotallyware/HRLOG.INI"
+# Sanitizer builds: freed memory waits in a quarantine of 256 MB by
+# default, which would hide what the program itself keeps.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4"
 
 "$bin/hrlog" >"$work/hrmain.log" 2>&1 || fail "hrlog"
 wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
