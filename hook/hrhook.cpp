@@ -9,7 +9,9 @@
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xfixes.h>
 
 #include <algorithm>
@@ -44,6 +46,22 @@ constexpr auto kUntitledGrace = std::chrono::milliseconds(500);
 // Enough 32-bit units for 126 characters of four bytes.
 constexpr std::uint32_t kTitleLongs = 128;
 constexpr int kShellActivate = 3;
+// How long one dispatch handles events at most before it lets the main
+// program's loop run again, so a client retitling its window without pause
+// cannot hold that loop; the clock is read every kEventsPerClockRead events.
+// Handling an event costs far less than the server's making it, so a pass
+// this long keeps up with any storm and the events read but not yet handled
+// stay few.
+constexpr auto kPassBudget = std::chrono::milliseconds(20);
+constexpr int kEventsPerClockRead = 64;
+constexpr auto kReplyPoll = std::chrono::milliseconds(1);
+// A shown window retitled more often than this within one pass stops
+// sending title changes for kQuietTime; then its title is read once and the
+// changes come again. Its title is then at most that old, and the events
+// the server makes for us stay far fewer than we can handle, however fast
+// the client retitles.
+constexpr int kStormChanges = 32;
+constexpr auto kQuietTime = std::chrono::milliseconds(250);
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -65,10 +83,20 @@ enum class Phase : std::uint8_t {
   kAdopted,       // existed when the watch started: its Close will be
 };
 
+struct TitleCookies {
+  xcb_get_property_cookie_t net;
+  xcb_get_property_cookie_t plain;
+};
+
 struct Tracked {
   Phase phase = Phase::kCreated;
   std::string title;
   Clock::time_point deadline{};
+  // A title asked for and not yet taken; changed again since it was asked.
+  std::optional<TitleCookies> asking;
+  bool askAgain = false;
+  int changes = 0;  // title changes in this pass
+  std::optional<Clock::time_point> quietUntil;
 };
 
 struct Atoms {
@@ -77,6 +105,7 @@ struct Atoms {
   xcb_atom_t compoundText = XCB_ATOM_NONE;
   xcb_atom_t wmState = XCB_ATOM_NONE;
   xcb_atom_t windowType = XCB_ATOM_NONE;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
   std::array<xcb_atom_t, 3> hiddenTypes{};  // dock, desktop, splash
 };
 
@@ -125,17 +154,13 @@ class Watch {
   // Kept from the start: xcb answers -1 once the connection has failed.
   int Fd() const { return fd_; }
   bool Broken() const { return xcb_connection_has_error(conn_) != 0; }
-  // Handles every queued event, then the deadlines that have passed. Stops
-  // early when a delivery stopped or replaced this watch.
-  void Dispatch();
+  // Handles the queued events, for kPassBudget at most, then the titles asked
+  // for meanwhile and the deadlines that have passed. Stops early when a
+  // delivery stopped or replaced this watch. True when events may be left.
+  bool Dispatch();
   std::optional<Clock::time_point> NextDeadline() const;
 
  private:
-  struct TitleCookies {
-    xcb_get_property_cookie_t net;
-    xcb_get_property_cookie_t plain;
-  };
-
   explicit Watch(xcb_connection_t* conn) : conn_(conn), fd_(xcb_get_file_descriptor(conn)) {}
   bool Setup();
   void Adopt();
@@ -147,26 +172,43 @@ class Watch {
   void OnShown(xcb_window_t w);
   void OnProperty(const xcb_property_notify_event_t& ev);
   void OnDestroy(xcb_window_t w);
+  void AskTitleLater(xcb_window_t w, Tracked& tracked);
+  void CollectTitles();
+  void Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it);
   void ReportStart(xcb_window_t w);
   void CheckDeadlines();
 
-  void Select(xcb_window_t w);
+  void Select(xcb_window_t w, bool properties = true);
   TitleCookies AskTitle(xcb_window_t w);
+  // Waits for the replies.
   void TakeTitle(const TitleCookies& cookies, std::string& title);
+  // Takes the replies only when they are there already; false when not.
+  bool TitleArrived(const TitleCookies& cookies, std::string& title);
+  void ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
+                 std::string& title);
   xcb_get_property_cookie_t AskWmState(xcb_window_t w);
   static bool Managed(xcb_get_property_reply_t* reply);
-  // Transient for another window, or a dock, desktop or splash screen.
+  // Transient for another window, a dock, desktop or splash screen, or one
+  // of the main program's own windows.
   bool NeverReported(xcb_window_t w);
+  // The process of the local client that made `w`, by the XRes extension
+  // (the server's own knowledge) or else by the _NET_WM_PID it claims.
+  std::optional<std::uint32_t> ProcessOf(xcb_window_t w);
   bool HasWindowManager();
 
   xcb_connection_t* conn_;
   int fd_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   Atoms atoms_;
+  bool hasRes_ = false;
   std::unordered_map<xcb_window_t, Tracked> windows_;
   // Mapped while the install selected them: handled at the first dispatch,
   // not inside INSTALLFILTER.
   std::vector<xcb_window_t> mappedAtInstall_;
+  // Windows whose title was asked for in this pass.
+  std::vector<xcb_window_t> asked_;
+  // Windows retitled in this pass.
+  std::vector<xcb_window_t> changed_;
 };
 
 void Deliver(int code, xcb_window_t w, const std::string& title) {
@@ -195,7 +237,8 @@ bool Watch::Setup() {
                                           "_NET_WM_WINDOW_TYPE",
                                           "_NET_WM_WINDOW_TYPE_DOCK",
                                           "_NET_WM_WINDOW_TYPE_DESKTOP",
-                                          "_NET_WM_WINDOW_TYPE_SPLASH"};
+                                          "_NET_WM_WINDOW_TYPE_SPLASH",
+                                          "_NET_WM_PID"};
   std::array<xcb_intern_atom_cookie_t, std::size(names)> cookies;
   for (std::size_t i = 0; i < cookies.size(); ++i) {
     cookies[i] =
@@ -207,7 +250,9 @@ bool Watch::Setup() {
     if (!reply) return false;
     got[i] = reply->atom;
   }
-  atoms_ = {got[0], got[1], got[2], got[3], got[4], {got[5], got[6], got[7]}};
+  atoms_ = {got[0], got[1], got[2], got[3], got[4], got[8], {got[5], got[6], got[7]}};
+  const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn_, &xcb_res_id);
+  hasRes_ = res && res->present;
 
   // An on-demand server (XWayland) may end when only watchers like this one
   // are left.
@@ -233,12 +278,13 @@ bool Watch::Setup() {
   return !Broken();
 }
 
-void Watch::Select(xcb_window_t w) {
-  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+void Watch::Select(xcb_window_t w, bool properties) {
+  const std::uint32_t mask =
+      XCB_EVENT_MASK_STRUCTURE_NOTIFY | (properties ? XCB_EVENT_MASK_PROPERTY_CHANGE : 0);
   xcb_change_window_attributes(conn_, w, XCB_CW_EVENT_MASK, &mask);
 }
 
-Watch::TitleCookies Watch::AskTitle(xcb_window_t w) {
+TitleCookies Watch::AskTitle(xcb_window_t w) {
   return {
       xcb_get_property(conn_, 0, w, atoms_.netWmName, atoms_.utf8String, 0, kTitleLongs),
       xcb_get_property(conn_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs)};
@@ -247,20 +293,38 @@ Watch::TitleCookies Watch::AskTitle(xcb_window_t w) {
 void Watch::TakeTitle(const TitleCookies& cookies, std::string& title) {
   auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
   auto plain = Take(xcb_get_property_reply(conn_, cookies.plain, nullptr));
+  ReadTitle(net.get(), plain.get(), title);
+}
+
+// Replies come in the order asked: once the second is there, so is the
+// first.
+bool Watch::TitleArrived(const TitleCookies& cookies, std::string& title) {
+  void* plainReply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(conn_, cookies.plain.sequence, &plainReply, &error)) return false;
+  std::free(error);
+  auto plain = Take(static_cast<xcb_get_property_reply_t*>(plainReply));
+  auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
+  ReadTitle(net.get(), plain.get(), title);
+  return true;
+}
+
+void Watch::ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
+                      std::string& title) {
   auto bytes = [](xcb_get_property_reply_t* r) {
     return std::string_view(static_cast<const char*>(xcb_get_property_value(r)),
                             static_cast<std::size_t>(xcb_get_property_value_length(r)));
   };
   if (!net && !plain) return;  // the window is gone: keep what we had
   if (net && net->type == atoms_.utf8String && net->format == 8) {
-    title = TitleFromUtf8(bytes(net.get()));
+    title = TitleFromUtf8(bytes(net));
   } else if (plain && plain->format == 8 && plain->type == atoms_.utf8String) {
-    title = TitleFromUtf8(bytes(plain.get()));
+    title = TitleFromUtf8(bytes(plain));
   } else if (plain && plain->format == 8 &&
              (plain->type == XCB_ATOM_STRING || plain->type == atoms_.compoundText)) {
     // Compound text without escapes is Latin-1; with them it is read as
     // Latin-1 too rather than lost.
-    title = TitleFromLatin1(bytes(plain.get()));
+    title = TitleFromLatin1(bytes(plain));
   } else {
     title.clear();
   }
@@ -293,7 +357,34 @@ bool Watch::NeverReported(xcb_window_t w) {
       if (std::ranges::find(atoms_.hiddenTypes, types[i]) != atoms_.hiddenTypes.end()) return true;
     }
   }
-  return false;
+  // The program's own windows (help, dialogs, the main window) never feed
+  // its rules.
+  return ProcessOf(w) == static_cast<std::uint32_t>(getpid());
+}
+
+std::optional<std::uint32_t> Watch::ProcessOf(xcb_window_t w) {
+  if (hasRes_) {
+    xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    auto ids = Take(
+        xcb_res_query_client_ids_reply(conn_, xcb_res_query_client_ids(conn_, 1, &spec), nullptr));
+    if (ids) {
+      for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+           xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) >= 1) {
+          return *xcb_res_client_id_value_value(it.data);
+        }
+      }
+    }
+  }
+  auto pid = Take(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, w, atoms_.netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+  if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4) {
+    std::uint32_t value;
+    std::memcpy(&value, xcb_get_property_value(pid.get()), sizeof value);
+    return value;
+  }
+  return std::nullopt;
 }
 
 bool Watch::HasWindowManager() {
@@ -364,7 +455,7 @@ void Watch::Adopt() {
     }
     Select(client);
     if (NeverReported(client)) continue;
-    Tracked tracked{Phase::kAdopted, {}, {}};
+    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt, false, 0, std::nullopt};
     TakeTitle(AskTitle(client), tracked.title);
     windows_[client] = std::move(tracked);
   }
@@ -407,7 +498,7 @@ void Watch::OnCreate(const xcb_create_notify_event_t& ev) {
 // under a window manager the window counts as shown once it manages it.
 void Watch::OnMapped(xcb_window_t w) {
   if (NeverReported(w)) {
-    windows_.erase(w);
+    if (auto it = windows_.find(w); it != windows_.end()) Forget(it);
     return;
   }
   const TitleCookies titleCookies = AskTitle(w);
@@ -442,7 +533,7 @@ void Watch::ReportStart(xcb_window_t w) {
   if (lib.delivering) {
     // Dropped, and so never closed either: a window that a delivery's own
     // dialog opens must not feed the rules.
-    windows_.erase(it);
+    Forget(it);
     return;
   }
   it->second.phase = Phase::kReported;
@@ -454,8 +545,17 @@ void Watch::OnProperty(const xcb_property_notify_event_t& ev) {
   auto it = windows_.find(ev.window);
   if (it == windows_.end() || it->second.phase == Phase::kCreated) return;
   if (ev.atom == atoms_.netWmName || ev.atom == XCB_ATOM_WM_NAME) {
-    TakeTitle(AskTitle(ev.window), it->second.title);
-    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(ev.window);
+    Tracked& tracked = it->second;
+    if (tracked.quietUntil) return;  // sent before the quiet began
+    if (tracked.changes++ == 0) changed_.push_back(ev.window);
+    if (tracked.changes > kStormChanges &&
+        (tracked.phase == Phase::kReported || tracked.phase == Phase::kAdopted)) {
+      Select(ev.window, /*properties=*/false);
+      xcb_flush(conn_);  // every moment it waits costs a flood of events
+      tracked.quietUntil = Clock::now() + kQuietTime;
+      return;
+    }
+    AskTitleLater(ev.window, tracked);
   } else if (ev.atom == atoms_.wmState && it->second.phase == Phase::kAwaitManaged) {
     auto state = Take(xcb_get_property_reply(conn_, AskWmState(ev.window), nullptr));
     if (Managed(state.get())) OnShown(ev.window);
@@ -467,6 +567,10 @@ void Watch::OnDestroy(xcb_window_t w) {
   // own); the entry goes at the first.
   auto it = windows_.find(w);
   if (it == windows_.end()) return;
+  // A title asked for before the end was asked while the window was there.
+  if (auto cookies = std::exchange(it->second.asking, std::nullopt)) {
+    TakeTitle(*cookies, it->second.title);
+  }
   const Phase phase = it->second.phase;
   const std::string title = std::move(it->second.title);
   windows_.erase(it);
@@ -475,11 +579,63 @@ void Watch::OnDestroy(xcb_window_t w) {
   }
 }
 
+// One request at a time per changed window however often it changed, its
+// reply taken at the end of a pass once it is there, so a storm of title
+// changes costs no round trip per change.
+void Watch::AskTitleLater(xcb_window_t w, Tracked& tracked) {
+  if (tracked.asking) {
+    tracked.askAgain = true;
+    return;
+  }
+  tracked.asking = AskTitle(w);
+  asked_.push_back(w);
+}
+
+// Never waits: a reply behind a long queue of events is taken in a later
+// pass, once those events are handled, and its arrival wakes the loop.
+void Watch::CollectTitles() {
+  std::vector<xcb_window_t> again, waiting;
+  for (xcb_window_t w : std::exchange(asked_, {})) {
+    if (!IsCurrent(this)) return;
+    auto it = windows_.find(w);
+    if (it == windows_.end() || !it->second.asking) continue;
+    if (!TitleArrived(*it->second.asking, it->second.title)) {
+      waiting.push_back(w);
+      continue;
+    }
+    it->second.asking.reset();
+    // Changed after it was asked: the reply may be older than the change.
+    if (std::exchange(it->second.askAgain, false)) again.push_back(w);
+    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(w);
+  }
+  if (!IsCurrent(this)) return;
+  asked_.insert(asked_.end(), waiting.begin(), waiting.end());
+  for (xcb_window_t w : again) {
+    auto it = windows_.find(w);
+    if (it != windows_.end()) AskTitleLater(w, it->second);
+  }
+  xcb_flush(conn_);
+}
+
+void Watch::Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it) {
+  if (it->second.asking) {
+    xcb_discard_reply(conn_, it->second.asking->net.sequence);
+    xcb_discard_reply(conn_, it->second.asking->plain.sequence);
+  }
+  windows_.erase(it);
+}
+
 void Watch::CheckDeadlines() {
   const auto now = Clock::now();
   std::vector<xcb_window_t> due;
-  for (const auto& [w, tracked] : windows_) {
+  for (auto& [w, tracked] : windows_) {
     if (tracked.phase == Phase::kAwaitTitle && tracked.deadline <= now) due.push_back(w);
+    if (tracked.quietUntil && *tracked.quietUntil <= now) {
+      // Selected again before the title is asked: no change is missed.
+      tracked.quietUntil.reset();
+      Select(w);
+      AskTitleLater(w, tracked);
+    }
   }
   for (xcb_window_t w : due) {
     if (!IsCurrent(this)) return;
@@ -490,24 +646,35 @@ void Watch::CheckDeadlines() {
 
 std::optional<Clock::time_point> Watch::NextDeadline() const {
   std::optional<Clock::time_point> next;
+  // A reply still to come may already sit read in memory, where it wakes
+  // no one: look again soon.
+  if (!asked_.empty()) next = Clock::now() + kReplyPoll;
   for (const auto& [w, tracked] : windows_) {
     if (tracked.phase == Phase::kAwaitTitle && (!next || tracked.deadline < *next)) {
       next = tracked.deadline;
     }
+    if (tracked.quietUntil && (!next || *tracked.quietUntil < *next)) next = tracked.quietUntil;
   }
   return next;
 }
 
-void Watch::Dispatch() {
+bool Watch::Dispatch() {
   for (xcb_window_t w : std::exchange(mappedAtInstall_, {})) {
-    if (!IsCurrent(this)) return;
+    if (!IsCurrent(this)) return false;
     auto it = windows_.find(w);
     // Its MapNotify may have been handled first.
     if (it != windows_.end() && it->second.phase == Phase::kCreated) OnMapped(w);
   }
-  // The whole queue every time: replies waited for while handling one event
-  // pull later events off the socket, which then no longer wakes the loop.
-  while (IsCurrent(this)) {
+  // Replies waited for while handling one event pull later events off the
+  // socket, which then no longer wakes the loop: a pass that stops at its
+  // bound says so, and the caller wakes the loop again at once.
+  bool more = false;
+  const auto passEnd = Clock::now() + kPassBudget;
+  for (int handled = 1; IsCurrent(this); ++handled) {
+    if (handled % kEventsPerClockRead == 0 && Clock::now() >= passEnd) {
+      more = true;
+      break;
+    }
     auto ev = Take(xcb_poll_for_event(conn_));
     if (!ev) break;
     switch (ev->response_type & 0x7F) {
@@ -519,7 +686,7 @@ void Watch::Dispatch() {
         auto it = windows_.find(map.window);
         if (it == windows_.end()) break;
         if (map.override_redirect) {
-          windows_.erase(it);
+          Forget(it);
         } else if (it->second.phase == Phase::kCreated) {
           OnMapped(map.window);
         }
@@ -535,7 +702,13 @@ void Watch::Dispatch() {
         break;  // errors for windows gone meanwhile, reparenting, configuring
     }
   }
+  for (xcb_window_t w : std::exchange(changed_, {})) {
+    if (auto it = windows_.find(w); it != windows_.end()) it->second.changes = 0;
+  }
+  if (IsCurrent(this) && !Broken()) CollectTitles();
   if (IsCurrent(this) && !Broken()) CheckDeadlines();
+  if (IsCurrent(this)) xcb_flush(conn_);
+  return more;
 }
 
 bool EnsureDescriptors() {
@@ -639,14 +812,14 @@ extern "C" int HOOKDISPATCH(void) {
   }
   if (!lib.watch) return 0;
   std::shared_ptr<Watch> keep = lib.watch;
-  keep->Dispatch();
+  const bool more = keep->Dispatch();
   if (IsCurrent(keep.get())) {
     // After a connection error the socket stays readable: stop, or the
     // main program's loop would spin.
     if (keep->Broken()) {
       StopWatch();
     } else {
-      ArmTimer(keep->NextDeadline());
+      ArmTimer(more ? std::optional(Clock::now()) : keep->NextDeadline());
     }
   }
   return lib.watch ? 1 : 0;

@@ -15,11 +15,14 @@
  * where there is one) has a non-empty title, or half a second after that
  * with an empty title. A Close is reported only for a window whose Start
  * was delivered, or that already existed when the watch started. Transient
- * windows, override-redirect and InputOnly windows, and docks, desktops and
- * splash screens are not reported.
+ * windows, override-redirect and InputOnly windows, docks, desktops and
+ * splash screens, and the windows of the program's own process are not
+ * reported.
  *
  * Titles are UTF-8, at most 126 characters (HRHOOK_TITLE_BYTES with the
- * terminating zero), and only valid during the deliver call. Events that
+ * terminating zero), and only valid during the deliver call. The title of a
+ * window retitled without pause is read again at most every quarter
+ * second, and one HOOKDISPATCH returns within some 20 ms. Events that
  * happen while a deliver call runs (the program's own dialogs, say) are
  * dropped, so a rule cannot feed itself. */
 #ifndef HRHOOK_H

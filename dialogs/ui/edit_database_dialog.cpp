@@ -1,6 +1,7 @@
 #include "dialogs/ui/edit_database_dialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,26 @@ const platform::DialogTemplate& Template() {
 // Texts with stored names in them read as every view reads stored text.
 QString Q(const std::string& text) { return platform::ShownText(text); }
 
+// A path too long for its line loses the middle of its folders, never its
+// file name; the whole path is the tooltip and what screen readers say.
+void ShowPath(QLabel* label, const QString& path) {
+  const QFontMetrics metrics(label->font());
+  const int room = label->width();
+  QString shown = path;
+  if (metrics.horizontalAdvance(path) > room) {
+    const int slash = static_cast<int>(path.lastIndexOf('/'));
+    const QString name = path.mid(slash + 1);
+    const int left = room - metrics.horizontalAdvance(name);
+    shown = slash > 0 && left > metrics.horizontalAdvance(QStringLiteral("\u2026/"))
+                ? metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, left) + name
+                : metrics.elidedText(path, Qt::ElideMiddle, room);
+  }
+  label->setTextFormat(Qt::PlainText);
+  label->setText(shown);
+  label->setToolTip(path);
+  label->setAccessibleDescription(path);
+}
+
 }  // namespace
 
 EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
@@ -78,7 +99,7 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
   // delete from.
   if (loaded_ && database_.LastLoad().end == LoadEnd::kReadError) Release();
   if (!loaded_) return;
-  ControlAs<QLabel>(res::kEditDatabaseName)->setText(Q(database_.FileName()));
+  ShowPath(ControlAs<QLabel>(res::kEditDatabaseName), Q(database_.FileName()));
   std::int32_t latest = 0;
   if (!database_.DateRange(earliest_, latest)) {
     empty_ = true;
@@ -91,7 +112,7 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
     ControlAs<QLineEdit>(id)->setText(Q(texts.firstDay));
   }
   deletedDataFile_ = DeletedDataFileName(database_.FileName());
-  ControlAs<QLabel>(res::kEditDatabaseStoreName)->setText(Q(deletedDataFile_));
+  ShowPath(ControlAs<QLabel>(res::kEditDatabaseStoreName), Q(deletedDataFile_));
   ControlAs<QRadioButton>(res::kEditDatabaseModeRange)->setChecked(true);
   // Holds a project name, shown as the project box shows it.
   ControlAs<QLabel>(res::kEditDatabaseLastRecord)

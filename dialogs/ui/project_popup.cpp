@@ -57,6 +57,8 @@ int CompareShownNames(const QString& a, const QString& b) {
 
 ProjectPopup::ProjectPopup(QWidget* owner, DialogContext& context, std::string name)
     : platform::TemplateDialog(owner, PopupTemplate()), context_(context), name_(std::move(name)) {
+  // No caption is drawn; window lists still name the program.
+  setWindowTitle(QStringLiteral("Chronotallyware"));
   auto* list = ControlAs<platform::ListBox>(res::kPopupList);
   // Sorted as the project box sorts: the lines come in its order, and each
   // carries the index of its entry.

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -9,12 +10,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
+#include "platform/qt/x11_window.h"
 
 namespace hr::platform {
 
@@ -182,7 +187,9 @@ Qt::WindowFlags DialogFlags(const DialogTemplate& dialog) {
 }  // namespace
 
 TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
-    : QDialog(owner, DialogFlags(dialog)), page_(new DialogPage(dialog, this)) {
+    : QDialog(owner, DialogFlags(dialog)),
+      page_(new DialogPage(dialog, this)),
+      captioned_(!(dialog.style & kDialogNoCaption)) {
   setWindowTitle(dialog.caption);
   setModal(true);
   auto* layout = new QVBoxLayout(this);
@@ -200,6 +207,43 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
   } else {
     layout->addWidget(page_);
   }
+}
+
+void TemplateDialog::showEvent(QShowEvent* event) {
+  // Shown, not yet mapped: the window manager reads the state at the map.
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (QWindow* window = windowHandle(); window && (!owner || owner->isMinimized())) {
+    SkipTaskbar(*window);
+  }
+  if (captioned_ && !event->spontaneous()) FitCaption();
+  // Centred over the owner here, at the width it has now.
+  QDialog::showEvent(event);
+}
+
+// A window manager cuts a caption wider than the title bar leaves room for:
+// the caption's width in the bold title font and room for the title bar's
+// icon and buttons, a bar's height each.
+int CaptionWidth(QWindow* window, const QString& caption) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  int bar = metrics.height() + 8;
+  if (window) {
+    if (const auto frame = RequestFrameExtents(*window, std::chrono::milliseconds(250))) {
+      bar = std::max(bar, frame->top());
+    }
+  }
+  constexpr int kTitleBarItems = 4;  // icon, close button, room for two more
+  return metrics.horizontalAdvance(caption) + kTitleBarItems * bar;
+}
+
+// The template's width stays the least.
+void TemplateDialog::FitCaption() {
+  const int extra = CaptionWidth(windowHandle(), windowTitle()) - page_->width();
+  if (extra <= 0) return;
+  // The controls keep their places, centred in the wider box.
+  layout()->setContentsMargins(extra / 2, 0, extra - extra / 2, 0);
+  layout()->activate();
 }
 
 }  // namespace hr::platform

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QWindow;
 
 namespace hr::platform {
 
@@ -109,6 +110,11 @@ class DialogPage : public QWidget {
   std::map<int, QWidget*> controls_;
 };
 
+// The width a window needs for a window manager's title bar to show
+// `caption` whole; `window` (created, not yet shown) is asked for the bar's
+// height where the window manager tells it.
+int CaptionWidth(QWindow* window, const QString& caption);
+
 // A modal dialog made of one template page: the template's caption, a system
 // menu and close button, no sizing border (or, kDialogNoCaption, only a
 // thin border); its controls found by id.
@@ -124,8 +130,17 @@ class TemplateDialog : public QDialog {
     return page_->ControlAs<T>(id);
   }
 
+ protected:
+  // A dialog without an owner, or over a minimized one, gets no taskbar
+  // entry of its own where the window system allows; a captioned one is
+  // widened where its caption would be cut in the title bar.
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void FitCaption();
+
   DialogPage* page_;
+  bool captioned_;
 };
 
 }  // namespace hr::platform

@@ -1,6 +1,11 @@
 #include "platform/qt/list_controls.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace hr::platform {
 
@@ -37,6 +42,8 @@ DropDownBox::DropDownBox(bool editable, bool sorted, QWidget* parent)
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
   }
+  connect(model(), &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { FitLines(first, last); });
 }
 
 int DropDownBox::AddString(const QString& text, const QVariant& value) {
@@ -44,6 +51,26 @@ int DropDownBox::AddString(const QString& text, const QVariant& value) {
       sorted_ ? SortedPlace(count(), text, order_, [this](int i) { return itemText(i); }) : count();
   insertItem(index, text, value);
   return index;
+}
+
+// The template's width is the least: at a wider font the box grows to the
+// right, within its dialog, until its longest line shows whole, and the
+// open list is at least as wide as that line. Only the new lines are
+// measured, so a long list filled line by line stays quick.
+void DropDownBox::FitLines(int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    longest_ = std::max(longest_, fontMetrics().horizontalAdvance(itemText(i)));
+  }
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.rect = QRect(0, 0, width(), height());
+  const QRect field =
+      style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+  const int wanted = width() - field.width() + longest_ + frame;
+  const int room = parentWidget() ? parentWidget()->width() - x() : wanted;
+  if (wanted > width()) resize(std::max(width(), std::min(wanted, room)), height());
+  view()->setMinimumWidth(longest_ + frame + view()->verticalScrollBar()->sizeHint().width());
 }
 
 QVariant DropDownBox::ValueAt(int index) const { return itemData(index, kValueRole); }

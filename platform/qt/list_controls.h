@@ -34,7 +34,10 @@ class DropDownBox : public QComboBox {
   QVariant ValueAt(int index) const;
 
  private:
+  void FitLines(int first, int last);
+
   bool sorted_;
+  int longest_ = 0;  // the widest line's width in pixels
   ListOrder order_;
 };
 

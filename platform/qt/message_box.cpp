@@ -1,7 +1,13 @@
 #include "platform/qt/message_box.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QWindow>
 #include <utility>
+
+#include "platform/qt/dialog_template.h"
+#include "platform/qt/x11_window.h"
 
 namespace hr::platform {
 
@@ -55,6 +61,17 @@ MessageAnswer ShowMessageBox(QWidget* owner, const QString& caption, const QStri
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setEscapeButton(QMessageBox::Cancel);
       break;
+  }
+  // As a template dialog: no taskbar entry of its own when nothing shown
+  // owns it, and wide enough for its caption (a message box sizes itself
+  // to its text, so a row as wide as the caption holds it open).
+  box.winId();
+  QWindow* window = box.windowHandle();
+  if (window && (!owner || owner->window()->isMinimized())) SkipTaskbar(*window);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(
+        new QSpacerItem(CaptionWidth(window, caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
   }
   switch (box.exec()) {
     case QMessageBox::Ok:

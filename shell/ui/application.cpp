@@ -4,8 +4,10 @@
 #include <QSessionManager>
 
 #include "platform/channel.h"
+#include "platform/qt/alt_letters.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/state_icons.h"
 #include "platform/qt/termination_signals.h"
 #include "shell/command_language.h"
 #include "shell/ui/main_window.h"
@@ -35,6 +37,10 @@ bool Application::Start(const std::string& commandLine, bool showMinimized) {
     return false;
   }
   platform::ApplyDialogColours(qt_);
+  platform::SwallowUnboundAltLetters(qt_);
+  // What every window without an icon of its own shows: the popup and the
+  // dialogs opened from the tray, on taskbars and in window lists.
+  qt_.setWindowIcon(platform::StateIcon("TIMEICON"));
 
   MainWindow* window = new MainWindow(settings_);
   window_ = window;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <chrono>
 
 #include "dialogs/popup_choice.h"
 #include "dialogs/punch_earlier_check.h"
@@ -35,6 +36,7 @@
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
+#include "platform/qt/x11_window.h"
 #include "projects/dialog_context.h"
 #include "projects/project_names.h"
 #include "projects/ui/combo_project_box.h"
@@ -271,6 +273,7 @@ MainWindow::CreateResult MainWindow::Create(const std::string& commandLine) {
   }
   // The native window exists before it is shown, as a created window does.
   winId();
+  PlaceBeforeShown();
   OnCreate();
   OnInitDialog(commandLine);
   return destroyed_ ? CreateResult::kEnded : CreateResult::kCreated;
@@ -305,12 +308,6 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   // The session may have ended while the warning was open.
   if (destroyed_) return;
   state_.ProjectList()->ReloadList();
-  const SettingsFile& settings = state_.Settings();
-  unplacedCorner_ = QPoint(settings.ReadInt(kOptionsSection, kPositionXKey, 0),
-                           settings.ReadInt(kOptionsSection, kPositionYKey, 0));
-  // Right at once where the frame is known before the window is shown;
-  // otherwise PlaceStoredFrame corrects it once the frame is there.
-  move(*unplacedCorner_);
   placed_ = true;
   ExecuteCommand(commandLine);
   state_.SetReady(true);
@@ -568,10 +565,9 @@ void MainWindow::SetHook(bool wanted) {
 // --- Position -----------------------------------------------------------------------
 //
 // The stored corner is the frame's top-left, as pos() gives it at closing.
-// A window manager frames the window only once it is shown, and a move
-// before that places the client area at the point, which would put the
-// frame a title bar higher at every start. So the window goes to the corner
-// again once its frame is known, kept where its title bar is on a screen.
+// The window asks for it before it is created (see Create); once its frame
+// is known it is kept where its title bar is on a screen, and a window
+// manager that placed the client area at the point instead is corrected.
 
 namespace {
 
@@ -580,6 +576,21 @@ namespace {
 constexpr int kFrameWaitMs = 1000;
 
 }  // namespace
+
+// A window manager that tells its frame before the window is shown lets
+// the client area go where the frame's corner lands on the stored point, so
+// the window appears where it belongs and never jumps there later.
+void MainWindow::PlaceBeforeShown() {
+  const SettingsFile& settings = state_.Settings();
+  unplacedCorner_ = askedCorner_ = QPoint(settings.ReadInt(kOptionsSection, kPositionXKey, 0),
+                                          settings.ReadInt(kOptionsSection, kPositionYKey, 0));
+  QPoint client = askedCorner_;
+  if (QWindow* window = windowHandle()) {
+    if (const auto frame = platform::RequestFrameExtents(*window, std::chrono::milliseconds(250)))
+      client += QPoint(frame->left(), frame->top());
+  }
+  move(client);
+}
 
 void MainWindow::PlaceStoredFrame(bool frameless) {
   if (!unplacedCorner_ || !isVisible() || isMinimized()) return;
@@ -598,11 +609,17 @@ void MainWindow::PlaceStoredFrame(bool frameless) {
                                         client.top() - frame.top(), screens);
   // A frame that comes late still corrects the place once.
   if (framed) unplacedCorner_.reset();
-  if (frame.topLeft() != QPoint(placed.x, placed.y)) move(placed.x, placed.y);
+  frameDue_ = false;
+  if (frame.topLeft() != QPoint(placed.x, placed.y)) {
+    askedCorner_ = QPoint(placed.x, placed.y);
+    move(askedCorner_);
+  }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // An X11 window manager frames the window only after it is mapped.
+  frameDue_ = unplacedCorner_ && QGuiApplication::platformName() == QLatin1String("xcb");
   PlaceStoredFrame(/*frameless=*/false);
   if (unplacedCorner_) {
     QTimer::singleShot(kFrameWaitMs, this, [this] { PlaceStoredFrame(/*frameless=*/true); });
@@ -717,9 +734,11 @@ void MainWindow::CloseSteps() {
   if (state_.PunchOutOnExit()) OutCommand();
   // A minimized window leaves the stored place as it was, and so does one
   // that has not been moved to it yet (the session ended during start-up).
+  // Until its frame is known pos() is a guess: the place asked for is kept.
   if (placed_ && !isMinimized()) {
-    state_.Settings().WriteInt(kOptionsSection, kPositionXKey, pos().x());
-    state_.Settings().WriteInt(kOptionsSection, kPositionYKey, pos().y());
+    const QPoint corner = frameDue_ ? askedCorner_ : pos();
+    state_.Settings().WriteInt(kOptionsSection, kPositionXKey, corner.x());
+    state_.Settings().WriteInt(kOptionsSection, kPositionYKey, corner.y());
   }
   state_.Comments().SaveCommentHistory();
 }

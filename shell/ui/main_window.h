@@ -149,6 +149,7 @@ class MainWindow : public QMainWindow,
   void SetTopmost(bool on);
   // Moves the shown window to the stored corner once its frame is known (or
   // it counts as frameless), keeping its title bar on a screen.
+  void PlaceBeforeShown();
   void PlaceStoredFrame(bool frameless);
   // Puts the window above the others, or back, as the state's rule says.
   void ApplyTopmost();
@@ -215,7 +216,9 @@ class MainWindow : public QMainWindow,
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position
-  std::optional<QPoint> unplacedCorner_;
+  std::optional<QPoint> unplacedCorner_;  // set until the frame is known
+  QPoint askedCorner_;                     // the frame corner last asked for
+  bool frameDue_ = false;                  // shown, its frame still to come
   const char* iconName_ = kOutIcon;
   bool destroyed_ = false;
 };

@@ -236,6 +236,37 @@ class BareWatchTest : public HookTest {
   }
 };
 
+// A client that retitles its window without pause: every dispatch returns
+// soon, so the main program's loop keeps running, and the window's last
+// title is the one its Close carries. (Bare: a window manager redrawing
+// every title lags far behind such a client.)
+TEST_F(BareWatchTest, TitleStormKeepsEachDispatchShort) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  Do({"create s", "title s Storm start", "map s"});
+  ASSERT_EQ(WaitFor(1), std::vector{Start("Storm start")});
+  ASSERT_TRUE(client_.Send("storm s 2"));
+  Clock::duration longest{};
+  std::string error;
+  const auto deadline = Clock::now() + 20s;
+  bool answered = false;
+  while (!answered && Clock::now() < deadline) {
+    if (Readable(10ms)) {
+      const auto before = Clock::now();
+      HOOKDISPATCH();
+      longest = std::max(longest, Clock::now() - before);
+    }
+    answered = client_.Answered(&error, 0ms);
+  }
+  ASSERT_TRUE(answered) << error;
+  EXPECT_LT(longest, 250ms);
+  // A storming window is heard again within a quarter second.
+  WaitFor(99, 400ms);
+  Fence("fence");
+  WaitFor(2);
+  Do({"destroy s"});
+  EXPECT_EQ(WaitFor(3), (std::vector{Start("Storm start"), Start("fence"), Close("Storm end")}));
+}
+
 TEST_F(BareWatchTest, RemovingStopsEventsAndAReinstallReplacesTheWatch) {
   const int fd = HOOKDESCRIPTOR();
   ASSERT_EQ(INSTALLFILTER(1), 1);

@@ -12,6 +12,8 @@
 //   wmname NAME TEXT         WM_NAME only
 //   map NAME | unmap NAME | destroy NAME
 //   managed NAME             waits until a window manager has taken it on
+//   storm NAME SECONDS       retitles NAME without pause for that long, then
+//                            names it "Storm end"
 //
 // TEXT runs to the end of the line; \xHH stands for any byte, \\ for one
 // backslash.
@@ -19,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +123,18 @@ std::string Run(const std::string& line) {
         if (tries == 500) return "not managed";
         usleep(10000);
       }
+    } else if (command == "storm") {
+      const xcb_atom_t netName = Atom("_NET_WM_NAME");
+      const xcb_atom_t utf8 = Atom("UTF8_STRING");
+      const auto end =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(std::stod(rest));
+      for (unsigned long i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        const std::string title = "Storm " + std::to_string(i);
+        SetText(w, netName, utf8, title);
+        SetText(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+      }
+      SetText(w, netName, utf8, "Storm end");
+      SetText(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, "Storm end");
     } else if (command == "map") {
       xcb_map_window(conn, w);
     } else if (command == "unmap") {

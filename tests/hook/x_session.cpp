@@ -172,6 +172,15 @@ bool XClient::Do(const std::string& command, std::string* error) {
   return ok;
 }
 
+bool XClient::Send(const std::string& command) { return client_.WriteLine(command); }
+
+bool XClient::Answered(std::string* error, std::chrono::milliseconds timeout) {
+  std::string line;
+  const bool ok = client_.ReadLine(line, timeout) && line == "ok";
+  if (!ok && error) *error = line;
+  return ok;
+}
+
 bool OnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "";

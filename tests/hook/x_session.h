@@ -65,6 +65,9 @@ class XClient {
   bool Start(std::string& error);
   // Runs one command; false (and the answer in `error`) when it failed.
   bool Do(const std::string& command, std::string* error = nullptr);
+  // Do in two halves, for a command that runs while the test goes on.
+  bool Send(const std::string& command);
+  bool Answered(std::string* error, std::chrono::milliseconds timeout);
 
  private:
   Child client_;

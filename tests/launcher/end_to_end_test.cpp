@@ -833,7 +833,9 @@ TEST_F(AppPunchTest, AnUnwritableDatabaseShowsOneMessagePerRealWindow) {
               {RuleEvent::kClose, "", RuleAction::kPunchOut, "", CommentMode::kNone, ""}});
   const pid_t pid = StartMainProgram();
   ASSERT_NE(pid, 0);
-  // The main window is a real window too; its punch still goes through.
+  // The main window is the program's own and punches nothing; a launcher
+  // punch starts the history.
+  Hrlog({"Letters"});
   ASSERT_TRUE(RecordsBecome({"In Letters"}));
   Hrlog({"-out"});
   ASSERT_TRUE(RecordsBecome({"In Letters", "Out Letters"}));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +158,35 @@ TEST_F(AppSetupDialogTest, OpensWithTheTemplateListsAndEmptyFields) {
   EXPECT_FALSE(Box(res::kSetupComment)->isEnabled());
   EXPECT_EQ(Lines()->Selection(), -1);
   EXPECT_TRUE(boxes_.seen.empty());
+}
+
+// Measured at the font in use: each drop-down's text field holds its
+// longest entry, the template's width is kept as the least, and the Event
+// box stays clear of the title field beside it.
+TEST_F(AppSetupDialogTest, DropDownsShowTheirLongestEntryWhole) {
+  AddProject("A project of a rather long name");
+  Open();
+  const platform::DialogUnits& units = platform::DialogUnits(dialog_->font());
+  const struct {
+    int id;
+    int templateWidth;
+  } boxes[] = {{res::kSetupEvent, 31}, {res::kSetupAction, 51}};
+  for (const auto& b : boxes) {
+    platform::DropDownBox* box = Box(b.id);
+    SCOPED_TRACE(box->itemText(0).toStdString());
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(), box->size());
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    for (int i = 0; i < box->count(); ++i) {
+      EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(box->itemText(i)))
+          << box->itemText(i).toStdString();
+    }
+    EXPECT_GE(box->width(), units.ToPixels(0, 0, b.templateWidth, 10).width());
+  }
+  EXPECT_LE(Box(res::kSetupEvent)->geometry().right(),
+            Control(res::kSetupTitle)->geometry().left());
 }
 
 TEST_F(AppSetupDialogTest, OpeningLinesFollowTheStoredValues) {

@@ -117,6 +117,27 @@ class EditDatabaseDialogTest : public ::testing::Test {
   std::unique_ptr<EditDatabaseDialog> dialog_;
 };
 
+TEST_F(EditDatabaseDialogTest, LongPathsLoseTheirMiddleNeverTheFileName) {
+  const std::string folder = dir_.File(std::string(120, 'f'));
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/work.hrd";
+  std::filesystem::copy_file(Path(), path);
+  database_.SetFileName(path);
+  Open();
+  for (int id : {res::kEditDatabaseName, res::kEditDatabaseStoreName}) {
+    auto* label = dialog_->ControlAs<QLabel>(id);
+    const QString whole = id == res::kEditDatabaseName
+                              ? QString::fromStdString(path)
+                              : QString::fromStdString(folder + "/work.BAK");
+    EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_TRUE(label->text().endsWith(whole.mid(whole.lastIndexOf('/'))))
+        << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), whole);
+    EXPECT_EQ(label->accessibleDescription(), whole);
+  }
+}
+
 TEST_F(EditDatabaseDialogTest, OpensWithTheDatabaseDescribed) {
   Open();
   EXPECT_EQ(dialog_->windowTitle(), "Edit Database");

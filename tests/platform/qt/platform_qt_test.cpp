@@ -14,12 +14,14 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
 
 #include "platform/channel.h"
+#include "platform/qt/alt_letters.h"
 #include "platform/qt/channel_listener.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/file_dialog.h"
@@ -135,6 +137,32 @@ TEST_F(RealFileDialogTest, StartsWithTheAskedFilterSoProgramsWithoutExtensionSho
   request.initialFile = QString::fromStdString(dir_.File("editor"));
   EXPECT_EQ(TitledFileDialog(request), QString::fromStdString(dir_.File("editor")));
   EXPECT_EQ(shownFilter.toStdString(), "All Files (*.*)");
+}
+
+TEST(AltLettersTest, AnAltLetterWithoutATargetTypesNothing) {
+  platform::SwallowUnboundAltLetters(*QCoreApplication::instance());
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* label = new QLabel("&Name", &window);
+  auto* name = new QLineEdit(&window);
+  label->setBuddy(name);
+  auto* date = new QLineEdit(&window);
+  layout->addWidget(label);
+  layout->addWidget(name);
+  layout->addWidget(date);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  date->setFocus();
+  QTest::keyClick(date, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(date, Qt::Key_7, Qt::AltModifier);
+  EXPECT_EQ(date->text(), "");
+  QTest::keyClick(date, Qt::Key_Q);
+  EXPECT_EQ(date->text(), "q");
+  // A mnemonic still takes its letter.
+  QTest::keyClick(date, Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(name->hasFocus());
+  EXPECT_EQ(name->text(), "");
 }
 
 TEST(MessageBoxTest, RealBoxShowsTheRequestAndAnswersTheButtonPressed) {

@@ -4,16 +4,25 @@
 // each is open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 #include "dialogs/ui/project_popup.h"
 #include "dialogs/ui/punch_in_earlier_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/list_controls.h"
+#include "platform/qt/state_icons.h"
 #include "platform/qt/state_tray.h"
 #include "projects/ui/comment_dialog.h"
 #include "resources/resource.h"
@@ -124,6 +133,76 @@ TEST_F(DialogsInMainWindowTest, PopupOpensOnlyForTheMinimizedWindow) {
   }
   EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Beta", "Out Beta", "In Beta", "Out Beta"}));
   EXPECT_EQ(Messages(), (std::vector<QString>{kRefused}));
+}
+
+// The X server's word on a shown window: whether the window manager keeps
+// it off the taskbar, and whether it carries an icon.
+struct TaskbarLook {
+  bool skipsTaskbar = false;
+  bool hasIcon = false;
+};
+
+TaskbarLook LookOf(QWidget& window) {
+  TaskbarLook look;
+  xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+  const auto atom = [conn](const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return a;
+  };
+  const auto w = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+  auto* state = xcb_get_property_reply(
+      conn, xcb_get_property(conn, 0, w, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+  if (state && state->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state));
+    const int count = xcb_get_property_value_length(state) / 4;
+    look.skipsTaskbar = std::find(atoms, atoms + count, skip) != atoms + count;
+  }
+  std::free(state);
+  auto* icon = xcb_get_property_reply(
+      conn, xcb_get_property(conn, 0, w, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  look.hasIcon = icon && xcb_get_property_value_length(icon) > 8;
+  std::free(icon);
+  xcb_disconnect(conn);
+  return look;
+}
+
+// Under a window manager: the popup and the Comment dialog after it, opened
+// while the window is minimized, stay off the taskbar and carry an icon.
+TEST_F(DialogsInMainWindowTest, DialogsOfTheMinimizedWindowStayOffTheTaskbar) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  QApplication::setWindowIcon(platform::StateIcon("TIMEICON"));  // as hrmain sets it
+  auto w = Start();
+  Add(*w, "Alpha", /*flagged=*/true);
+  Minimize(*w);
+  std::vector<std::pair<QString, bool>> skips, icons;
+  const auto look = [&](QWidget* d) {
+    // Once the window manager has taken it on.
+    test::WaitUntil([&] { return LookOf(*d).skipsTaskbar; });
+    const TaskbarLook seen = LookOf(*d);
+    skips.emplace_back(d->metaObject()->className(), seen.skipsTaskbar);
+    icons.emplace_back(d->metaObject()->className(), seen.hasIcon);
+  };
+  {
+    auto popup = test::WhenModalOpens<ProjectPopup>([&](ProjectPopup* p) {
+      look(p);
+      p->ControlAs<platform::ListBox>(res::kPopupList)->SetSelection(0);
+      p->ControlAs<QPushButton>(res::kPopupIn)->click();
+    });
+    auto comment = test::WhenModalOpens<CommentDialog>([&](CommentDialog* c) {
+      look(c);
+      c->reject();
+    });
+    RightClickIcon(*w);
+  }
+  const std::vector<std::pair<QString, bool>> both = {{"hr::ProjectPopup", true},
+                                                      {"hr::CommentDialog", true}};
+  EXPECT_EQ(skips, both);
+  EXPECT_EQ(icons, both);
 }
 
 TEST_F(DialogsInMainWindowTest, FlaggedProjectFromThePopupAsksForItsCommentWhileNotReady) {

@@ -9,23 +9,34 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 #include <cstring>
 #include <filesystem>
+
+#include <xcb/xcb.h>
 
 #include "database/time_text.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "platform/channel.h"
 #include "platform/paths.h"
+#include "platform/qt/dialog_template.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/termination_signals.h"
 #include "resources/resource.h"
@@ -361,6 +372,69 @@ TEST_F(MainWindowTest, StoredFrameCornerComesBackAtEveryStart) {
   }
 }
 
+// Where the X server has the window: its client area on the root, and its
+// frame's corner by the window manager's _NET_FRAME_EXTENTS.
+struct XPlace {
+  bool viewable = false;
+  QPoint client, frame;
+};
+
+XPlace PlaceOnServer(xcb_connection_t* conn, xcb_window_t w) {
+  XPlace place;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+  auto* attrs = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, w), nullptr);
+  place.viewable = attrs && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
+  std::free(attrs);
+  auto* at = xcb_translate_coordinates_reply(conn, xcb_translate_coordinates(conn, w, root, 0, 0),
+                                             nullptr);
+  if (at) place.client = QPoint(at->dst_x, at->dst_y);
+  std::free(at);
+  const char name[] = "_NET_FRAME_EXTENTS";
+  auto* atom =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, sizeof name - 1, name), nullptr);
+  place.frame = place.client;
+  if (atom) {
+    auto* extents = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, w, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (extents && xcb_get_property_value_length(extents) == 16) {
+      const auto* lrtb = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
+      place.frame -= QPoint(static_cast<int>(lrtb[0]), static_cast<int>(lrtb[2]));
+    }
+    std::free(extents);
+  }
+  std::free(atom);
+  return place;
+}
+
+// Started and closed again at once, as a launcher start invites: the window
+// appears at its stored place and stays there, and that place is stored.
+TEST_F(MainWindowTest, QuickCloseKeepsTheStoredCornerAndTheWindowNeverMoves) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
+  ASSERT_TRUE(Settings().WriteInt("Options", "Y", 60));
+  xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(conn), 0);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    auto w = Start();
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    XPlace first;
+    ASSERT_TRUE(test::WaitUntil([&] { return (first = PlaceOnServer(conn, window)).viewable; }));
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 500) {
+      QTest::qWait(5);
+      const XPlace now = PlaceOnServer(conn, window);
+      ASSERT_EQ(now.client, first.client) << "moved after " << shown.elapsed() << " ms";
+    }
+    EXPECT_EQ(PlaceOnServer(conn, window).frame, QPoint(300, 60));
+    w->close();
+    EXPECT_EQ(Settings().ReadInt("Options", "X", 0), 300);
+    EXPECT_EQ(Settings().ReadInt("Options", "Y", 0), 60);
+  }
+  xcb_disconnect(conn);
+}
+
 TEST_F(MainWindowTest, RestoredTitleBarIsOnAScreen) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
@@ -631,6 +705,68 @@ TEST_F(MainWindowTest, HelpOpensItsContentsAndSearch) {
   EXPECT_TRUE(found.contains("Starting and command-line punches"));
   EXPECT_FALSE(found.contains("Settings and files"));
   EXPECT_LT(found.size(), all.size());
+}
+
+// Rules for every window: opening and closing the program's own help
+// window punches nothing, another program's window does.
+TEST_F(MainWindowTest, OwnWindowsFireNoRules) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  if (QStandardPaths::findExecutable("xmessage").isEmpty()) GTEST_SKIP() << "no xmessage";
+  ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
+  auto w = Start();
+  ASSERT_TRUE(w->State().HookInstalled());
+  ProjectListFile& list = *w->State().ProjectList();
+  list.Rules().Add(
+      {RuleEvent::kStart, "", RuleAction::kPunchIn, "Alpha", CommentMode::kApplicationTitle, ""});
+  list.Rules().Add({RuleEvent::kClose, "", RuleAction::kPunchOut, "", CommentMode::kNone, ""});
+  ASSERT_TRUE(list.SaveList());
+
+  Trigger(*w, res::kCmdHelpContents);
+  ASSERT_TRUE(test::WaitUntil([&] { return w->Help()->windowHandle()->isExposed(); }));
+  QTest::qWait(800);  // past the half second an untitled window is given
+  w->Help()->close();
+  QTest::qWait(300);
+  EXPECT_EQ(Records(DefaultDatabase()), Lines{});
+
+  QProcess other;
+  other.start("xmessage", {"-title", "Other program", "hello"});
+  EXPECT_TRUE(test::WaitUntil([&] { return !Records(DefaultDatabase()).empty(); }));
+  other.kill();
+  other.waitForFinished(5000);
+  EXPECT_TRUE(test::WaitUntil([&] { return Records(DefaultDatabase()).size() == 2; }));
+  EXPECT_EQ(Records(DefaultDatabase()), (Lines{"In Alpha/Other program", "Out Alpha"}));
+}
+
+// The narrow boxes with long captions, under a window manager's title bar:
+// the box is wide enough for its caption in the bold title font and for the
+// bar's icon and close button beside it. A message box of a short text too.
+TEST_F(MainWindowTest, CaptionsFitTheirTitleBars) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display";
+  auto w = Start("+wv Alpha");  // a session for Edit Database to offer
+  int seen = 0;
+  const auto measure = [&](QDialog* d) {
+    ++seen;
+    if (!test::WaitUntil([&] { return d->geometry().top() > d->frameGeometry().top(); })) {
+      ADD_FAILURE() << "the window manager framed no dialog";
+    } else {
+      QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+      font.setBold(true);
+      const int caption = QFontMetrics(font).horizontalAdvance(d->windowTitle());
+      const int bar = d->geometry().top() - d->frameGeometry().top();
+      EXPECT_GE(d->frameGeometry().width(), caption + 3 * bar) << d->windowTitle().toStdString();
+    }
+    d->reject();
+  };
+  for (int command : {res::kCmdAbout, res::kCmdEditDatabase}) {
+    auto watch = test::WhenModalOpens<platform::TemplateDialog>(measure);
+    Trigger(*w, command);
+  }
+  platform::SetMessageBoxResponder({});  // the real box
+  {
+    auto watch = test::WhenModalOpens<QMessageBox>(measure);
+    platform::ShowMessageBox(w.get(), "Chronotallyware File Status", "A.");
+  }
+  EXPECT_EQ(seen, 3);
 }
 
 TEST_F(MainWindowTest, StaleSocketIsReplaced) {

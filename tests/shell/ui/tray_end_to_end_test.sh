@@ -83,11 +83,12 @@ grep -qx "StartupWMClass=chronotallyware" "$desktop_entry" ||
 iconic() { xprop -id "$window" WM_STATE | grep -q Iconic; }
 minimize() { xdotool windowminimize "$window" && sleep 0.2 && iconic; }
 wait_for minimize || fail "the window did not minimize"
-# The tray icon, like the popup, is a window of the program's class with no
-# title of its own; the icon is the one of the tray's size.
+# The tray icon and the popup are windows of the program's class titled
+# with its name; the icon is the one of the tray's size.
 windows() { xwininfo -root -tree | grep '"Chronotallyware": ("chronotallyware" "Chronotallyware")'; }
 tray_icon() { windows | grep -q ' 22x30+'; }
-popup() { windows | grep -qv ' 22x30+'; }
+popup_id() { windows | grep -v ' 22x30+' | awk '{ print $1 }' | head -1; }
+popup() { [ -n "$(popup_id)" ]; }
 wait_for tray_icon || fail "no tray icon"
 
 punches_in() {
@@ -98,6 +99,10 @@ punches_in 1 || fail "hrlog did not punch in"
 
 xdotool mousemove 12 16 click 3
 wait_for popup || fail "the right click opened no popup"
+# A popup: no taskbar entry of its own, and the program's icon.
+xprop -id "$(popup_id)" _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR ||
+  fail "the popup has a taskbar entry"
+xprop -id "$(popup_id)" _NET_WM_ICON | grep -q 'Icon (' || fail "the popup has no icon"
 xdotool key Return
 wait_for punches_in 2 || fail "In punched nothing"
 echo "the popup's In punched in to Alpha"

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A storm of title changes on a real desktop: while one X client retitles
+# its window without pause, the running main program (its window watch on)
+# answers every hrlog command within a second, and its memory stays put.
+#   title_storm_test.sh <directory of hrlog, hrmain and hrreport> <storming client>
+# Exits 77 (skipped) when Xvfb, openbox or xdotool are missing.
+set -u
+bin=$(cd "$1" && pwd)
+client=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+
+for tool in Xvfb openbox xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  [ -f "$work/hrmain.log" ] && cat "$work/hrmain.log"
+  exit 1
+}
+
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+
+mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
+chmod 700 "$work/run"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0
+unset CHRONOTALLYWARE_SHOW_MINIMIZED
+cd "$work/cwd" || fail "no working directory"
+printf '[Options]\nEnableAppPunch=YES\nWarnIfActive=NO\n' >"$work/config/chronotallyware/HRLOG.INI"
+# Sanitizer builds: freed memory waits in a quarantine of 256 MB by
+# default, which would hide what the program itself keeps.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4"
+
+"$bin/hrlog" >"$work/hrmain.log" 2>&1 || fail "hrlog"
+wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
+main=$(xdotool getwindowpid "$(xdotool search --name '^Chronotallyware$' | head -1)")
+pids+=("$main")
+rss() { awk '/^VmRSS/ { print $2 }' "/proc/$main/status"; }
+before=$(rss)
+
+mkfifo "$work/storm.in"
+"$client" <"$work/storm.in" >"$work/storm.out" 2>&1 &
+pids+=($!)
+exec 4>"$work/storm.in"
+printf 'create s\ntitle s Storm start\nmap s\nstorm s 4\n' >&4
+started() { [ "$(grep -c '^ok$' "$work/storm.out")" -ge 3 ]; }
+wait_for started || { cat "$work/storm.out"; fail "the storming client did not start"; }
+
+# Commands all through the storm, each answered within a second.
+count=0
+end=$((SECONDS + 3))
+while [ "$SECONDS" -lt "$end" ]; do
+  if [ $((count % 2)) = 0 ]; then command=Alpha; else command=-out; fi
+  timeout 1 "$bin/hrlog" "$command" || fail "hrlog $command took a second or more during the storm"
+  count=$((count + 1))
+done
+grep -q '^ok$' "$work/storm.out" || fail "no storm ran"
+[ "$(grep -c '^ok$' "$work/storm.out")" = 3 ] || fail "the storm ended before the commands did"
+after=$(rss)
+[ $((after - before)) -lt 65536 ] || fail "memory grew from $before kB to $after kB"
+
+ins=$("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv | grep -c '^"Alpha",In,')
+[ "$ins" = $(((count + 1) / 2)) ] || fail "$count commands, $ins punches in"
+echo "$count commands answered during the storm; memory $before kB, then $after kB"
