@@ -50,7 +50,7 @@ pids+=($!)
 
 mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
 chmod 700 "$work/run"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" TZ=UTC0
 unset CHRONOTALLYWARE_SHOW_MINIMIZED
 cd "$work/cwd" || fail "no working directory"
 printf '[Options]\nEnableAppPunch=YES\nWarnIfActive=NO\n' >"$work/config/chronotallyware/HRLOG.INI"
@@ -86,6 +86,6 @@ grep -q '^ok$' "$work/storm.out" || fail "no storm ran"
 after=$(rss)
 [ $((after - before)) -lt 65536 ] || fail "memory grew from $before kB to $after kB"
 
-ins=$("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv | grep -c '^"Alpha",In,')
+ins=$("$bin/hrreport" --db "$work/data/chronotallyware/DEFAULT.HRD" --type detailed --format csv | grep -c '^"Alpha",In,')
 [ "$ins" = $(((count + 1) / 2)) ] || fail "$count commands, $ins punches in"
 echo "$count commands answered during the storm; memory $before kB, then $after kB"
