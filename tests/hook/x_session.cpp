@@ -154,9 +154,10 @@ bool WindowManager::Start(std::string& error) {
   return managed;
 }
 
-bool XClient::Start(std::string& error) {
+bool XClient::Start(std::string& error, std::vector<std::string> wrap) {
   std::string line;
-  if (!client_.Start({HR_X_CLIENT}, true) || !client_.ReadLine(line, std::chrono::seconds(10)) ||
+  wrap.push_back(HR_X_CLIENT);
+  if (!client_.Start(wrap, true) || !client_.ReadLine(line, std::chrono::seconds(10)) ||
       line != "ready") {
     error = "x_client did not start: " + line;
     return false;

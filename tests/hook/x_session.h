@@ -62,7 +62,8 @@ class WindowManager {
 // The scripted client of x_client.cpp.
 class XClient {
  public:
-  bool Start(std::string& error);
+  // `wrap` runs it (as another user, say): wrap followed by the client.
+  bool Start(std::string& error, std::vector<std::string> wrap = {});
   // Runs one command; false (and the answer in `error`) when it failed.
   bool Do(const std::string& command, std::string* error = nullptr);
 

@@ -1,0 +1,51 @@
+// A real Wayland compositor for the tests: Sway headless on software
+// rendering, in a runtime directory of its own, run (as compositors want)
+// by an unprivileged user when the tests run as root; and native clients
+// on it run the same way.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "x_session.h"
+
+namespace hr::test {
+
+// The user the compositor and its clients run as when this process is
+// root; else this process's own.
+inline constexpr uid_t kUnprivilegedId = 65534;
+
+// argv run as the unprivileged user with exactly `env` (NAME=VALUE).
+std::vector<std::string> AsUser(const std::vector<std::string>& argv,
+                                const std::vector<std::string>& env);
+// Gives `path` and everything below it to that user (nothing when not root).
+void GiveToUser(const std::string& path);
+
+class Sway {
+ public:
+  static bool Installed();
+  // With XWayland when `xwayland`; false (and why in `error`) when it does
+  // not come up within ten seconds.
+  bool Start(bool xwayland, std::string& error);
+  void Kill() { sway_.Kill(); }
+
+  // The runtime directory and socket name its clients need.
+  const std::string& RuntimeDir() const { return runtime_; }
+  const std::string& Socket() const { return socket_; }
+  // The X display of its XWayland, when started with one.
+  const std::string& XDisplay() const { return xdisplay_; }
+  // The environment of a client: its runtime directory, socket, home.
+  std::vector<std::string> ClientEnv() const;
+  // The windows Sway shows now, from its tree: their titles.
+  std::vector<std::string> Titles() const;
+
+ private:
+  TempDir dir_;
+  std::string runtime_, socket_, xdisplay_;
+  Child sway_;
+};
+
+}  // namespace hr::test
