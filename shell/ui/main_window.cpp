@@ -458,7 +458,7 @@ void MainWindow::OnPunchOutEarlier() {
 }
 
 void MainWindow::OnAbout() {
-  AboutDialog about(DialogOwner());
+  AboutDialog about(DialogOwner(), WindowWatch::Seen());
   about.exec();
 }
 
