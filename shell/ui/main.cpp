@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.
+  // A native Wayland client on a Wayland session, with X (XWayland) as the
+  // fallback; a platform the user names still wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland && !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "wayland;xcb", 0);
+  }
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication qt(qtArgc, qtArgv);

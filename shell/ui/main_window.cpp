@@ -693,8 +693,10 @@ void MainWindow::OnEditDatabase() {
 void MainWindow::CloseSteps() {
   if (state_.PunchOutOnExit()) OutCommand();
   // A minimized window leaves the stored place as it was, and so does one
-  // that has not been moved to it yet (the session ended during start-up).
-  if (placed_ && !isMinimized()) {
+  // that has not been moved to it yet (the session ended during start-up),
+  // and one on Wayland, where a client never learns where its window is.
+  const bool knowsPlace = !QGuiApplication::platformName().startsWith("wayland");
+  if (placed_ && !isMinimized() && knowsPlace) {
     state_.Settings().WriteInt(kOptionsSection, kPositionXKey, pos().x());
     state_.Settings().WriteInt(kOptionsSection, kPositionYKey, pos().y());
   }

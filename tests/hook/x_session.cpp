@@ -63,6 +63,22 @@ void Child::Kill() {
   pid_ = -1;
 }
 
+bool Child::Terminate(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return false;
+  kill(pid_, SIGTERM);
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      Kill();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Kill();
+  return false;
+}
+
 bool Child::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {

@@ -22,6 +22,9 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   void Kill();
+  // SIGTERM, and SIGKILL when it still runs after `limit`; true when it
+  // ended by itself.
+  bool Terminate(std::chrono::milliseconds limit);
   bool Running() const { return pid_ > 0; }
   // One line from its standard output, without the newline; false on end
   // of output or when `timeout` passes first.

@@ -1,0 +1,171 @@
+// hrmain as a native Wayland client on a real desktop, as a user meets it:
+// the compositor, hrmain and the other application's window all run as an
+// unprivileged user in a home of their own; a window that a rule names
+// punches in when it opens and out when it closes.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apppunch/app_list.h"
+#include "database/time_database.h"
+#include "platform/profile.h"
+#include "platform/settings_file.h"
+#include "projects/project_box.h"
+#include "projects/project_list_file.h"
+#include "support/notepad_rules.h"
+#include "support/test_support.h"
+#include "wayland_session.h"
+
+namespace hr {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLimit = 30s;
+
+class NoView : public ProjectListView {
+ public:
+  bool PromptForCommentChecked() const override { return false; }
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
+    ADD_FAILURE() << caption << ": " << text;
+  }
+};
+
+template <typename Ready>
+bool Becomes(Ready ready) {
+  const auto end = Clock::now() + kLimit;
+  while (!ready()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class SwayEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::Sway::Installed() || !test::OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
+      GTEST_SKIP() << "sway or foot is not installed";
+    }
+    for (const char* dir : {"config/chronotallyware", "work"}) {
+      fs::create_directories(root_.File(dir));
+    }
+    std::string error;
+    ASSERT_TRUE(sway_.Start(false, error)) << error;
+  }
+
+  std::string Work() const { return root_.File("work"); }
+  std::string Database() const { return Work() + "/DEFAULT.HRD"; }
+  std::string Settings() const { return root_.File("config/chronotallyware/HRLOG.INI"); }
+
+  // The project list with `rules`, and settings that name it, switch the
+  // rules on and hold a stored window place.
+  void WriteRules(const std::vector<AppObject>& rules) {
+    const std::string list = Work() + "/RULES.HRP";
+    test::TempDir scratch;
+    SettingsFile settings(scratch.File("HRLOG.INI"));
+    NoView view;
+    MemoryProjectBox box;
+    ProjectListFile file(view, box, settings);
+    file.NewList(list);
+    box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
+    for (const AppObject& rule : rules) file.Rules().Add(rule);
+    ASSERT_TRUE(file.SaveList());
+    test::WriteFile(Settings(), "[Options]\nEnableAppPunch=YES\nX=123\nY=45\n[Project List]\n"
+                                "Filename=" + list + "\n[Database]\nFilename=" + Database() + "\n");
+    fs::permissions(root_.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    test::GiveToUser(root_.Path());
+  }
+
+  // hrmain on the compositor, with no platform named: it takes Wayland
+  // itself. Returns once its window shows.
+  void StartMainProgram() {
+    Strings env = sway_.ClientEnv();
+    env.push_back("XDG_CONFIG_HOME=" + root_.File("config"));
+    env.push_back("XDG_CURRENT_DESKTOP=sway");
+    env.push_back("TZ=UTC0");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    // "+wv" as the launcher starts it.
+    Strings argv = test::AsUser({HRMAIN_PROGRAM, "+wv"}, env);
+    // Into its work directory first.
+    argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
+    ASSERT_TRUE(hrmain_.Start(argv, false));
+    ASSERT_TRUE(Becomes([&] { return Shown("Chronotallyware"); })) << "no main window";
+  }
+
+  bool Shown(const std::string& title) const {
+    for (const std::string& t : sway_.Titles()) {
+      if (t == title) return true;
+    }
+    return false;
+  }
+
+  Strings Records() const {
+    TimeDatabase db;
+    db.SetFileName(Database());
+    Strings described;
+    if (!fs::exists(Database()) || !db.LoadRecords()) return described;
+    for (const TimeDBObject& record : db.Records()) {
+      std::string text = (record.IsPunchIn() ? "In " : "Out ") + record.project;
+      if (!record.comment.empty()) text += " [" + record.comment + "]";
+      described.push_back(text);
+    }
+    return described;
+  }
+
+  bool RecordsBecome(const Strings& expected) {
+    return Becomes([&] { return Records() == expected; });
+  }
+
+  test::TempDir root_;
+  test::Sway sway_;
+  test::Child hrmain_;
+};
+
+TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) {
+  WriteRules({test::kNotepadIn, test::kNotepadOut});
+  StartMainProgram();
+  test::Child editor;
+  ASSERT_TRUE(editor.Start(
+      test::AsUser({"foot", "--title", "Notepad - LETTER.TXT", "sleep", "60"}, sway_.ClientEnv()),
+      false));
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records()) << " windows: " << testing::PrintToString(sway_.Titles());
+  editor.Kill();
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]", "Out Letters"}))
+      << testing::PrintToString(Records());
+  // A window no rule names punches nothing.
+  test::Child other;
+  ASSERT_TRUE(other.Start(test::AsUser({"foot", "--title", "Calculator", "sleep", "60"},
+                                       sway_.ClientEnv()),
+                          false));
+  ASSERT_TRUE(Becomes([&] { return Shown("Calculator"); }));
+  other.Kill();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Records(), (Strings{"In Letters [Notepad - LETTER.TXT]", "Out Letters"}));
+
+  // Closed: a Wayland client never knows where its window is, so the
+  // stored place stays as it was.
+  EXPECT_TRUE(hrmain_.Terminate(kLimit));
+  platform::PrivateProfile profile(Settings());
+  EXPECT_EQ(profile.ReadInt("Options", "X", -1), 123);
+  EXPECT_EQ(profile.ReadInt("Options", "Y", -1), 45);
+}
+
+}  // namespace
+}  // namespace hr
