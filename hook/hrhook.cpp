@@ -704,6 +704,6 @@ extern "C" int HOOKDISPATCH(void) {
 
 extern "C" const char* HOOKSEEN(void) {
   static thread_local std::string line;
-  line = "Windows seen: " + lib.seen;
+  line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen);
   return line.c_str();
 }

@@ -51,6 +51,8 @@ class Toplevels {
   // no Start, so that its Close still fires.
   void Adopt(std::uint64_t id);
   void Gone(std::uint64_t id);
+  // Forgets every window without a report: their ids mean nothing now.
+  void Forget() { windows_.clear(); }
   void CheckDeadlines();
   std::optional<SourceClock::time_point> NextDeadline() const;
   std::size_t Size() const { return windows_.size(); }

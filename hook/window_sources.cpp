@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "hook/dbus/gnome_source.h"
 #include "hook/wayland/toplevel_source.h"
 
 namespace hr::hook {
@@ -72,6 +73,9 @@ SourceChoice ChooseWindowSource(const Toplevels::Deliver& deliver) {
       choice.withoutX11 = "none: no X display answers";
       return choice;
     case SessionKind::kGnome:
+      // GNOME lists windows to no client: its shell extension does.
+      choice.source = StartGnomeShellWindows(deliver, why);
+      break;
     case SessionKind::kKde:
     case SessionKind::kWlroots: {
       const std::string name = DesktopName(desktop ? desktop : "", WaylandCompositorName());
