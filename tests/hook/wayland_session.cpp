@@ -1,6 +1,7 @@
 #include "wayland_session.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,6 +125,121 @@ std::vector<std::string> Sway::Titles() const {
     titles.push_back(name);
   }
   return titles;
+}
+
+}  // namespace hr::test
+
+namespace hr::test {
+
+namespace {
+
+pid_t PidIn(const std::string& file) {
+  const std::string text = ReadFile(file);
+  return text.empty() ? -1 : static_cast<pid_t>(std::stol(text));
+}
+
+void StopPid(pid_t pid) {
+  if (pid <= 0 || kill(pid, SIGTERM) != 0) return;
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  while (kill(pid, 0) == 0 && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+}
+
+}  // namespace
+
+bool GnomeShell::Installed() {
+  return OnPath("gnome-shell") && OnPath("dbus-run-session") && OnPath("dbus-daemon") &&
+         OnPath("gnome-extensions");
+}
+
+std::vector<std::string> GnomeShell::ClientEnv() const {
+  return {"PATH=/usr/bin:/bin",         "HOME=" + dir_.File("home"),
+          "XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=gnome-test",
+          "DBUS_SESSION_BUS_ADDRESS=" + bus_, "XDG_CURRENT_DESKTOP=GNOME",
+          "LANG=C.UTF-8"};
+}
+
+std::vector<std::string> GnomeShell::Tool(const std::vector<std::string>& argv) const {
+  Child tool;
+  std::vector<std::string> lines;
+  if (!tool.Start(AsUser(argv, ClientEnv()), true)) return lines;
+  std::string line;
+  while (tool.ReadLine(line, std::chrono::seconds(10))) lines.push_back(line);
+  return lines;
+}
+
+bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
+                       std::string& error) {
+  const std::string d = dir_.Path();
+  runtime_ = dir_.File("run");
+  fs::create_directory(runtime_);
+  fs::permissions(runtime_, fs::perms::owner_all);
+  const fs::path extensions = dir_.File("home") + "/.local/share/gnome-shell/extensions";
+  fs::create_directories(extensions);
+  fs::copy(extensionDir, extensions / uuid, fs::copy_options::recursive);
+  WriteFile(dir_.File("system.conf"),
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>system</type><listen>unix:path=" + runtime_ + "/system_bus</listen>"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
+            "</policy></busconfig>\n");
+  // The user's part: a system bus, then the session with the shell in it.
+  WriteFile(dir_.File("session.sh"),
+            "dbus-daemon --config-file=" + d + "/system.conf --fork --print-pid >" + d +
+                "/system_bus.pid || exit 1\n"
+                "export DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + runtime_ + "/system_bus\n"
+                "exec dbus-run-session -- sh " + d + "/shell.sh\n");
+  WriteFile(dir_.File("shell.sh"),
+            "echo \"$DBUS_SESSION_BUS_ADDRESS\" >" + d + "/session_bus.tmp\n"
+            "mv " + d + "/session_bus.tmp " + d + "/session_bus\n"
+            "echo $$ >" + d + "/shell.pid\n"
+            "exec gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 "
+            "--wayland-display gnome-test\n");
+  fs::permissions(d, fs::perms::owner_all | fs::perms::others_exec);
+  GiveToUser(d);
+  std::vector<std::string> argv = AsUser({"sh", dir_.File("session.sh")},
+                                         {"PATH=/usr/bin:/bin", "HOME=" + dir_.File("home"),
+                                          "XDG_RUNTIME_DIR=" + runtime_, "LANG=C.UTF-8"});
+  if (geteuid() == 0) {
+    // Its own /run/systemd, empty: no logind to take a seat from.
+    argv.insert(argv.begin(), {"unshare", "-m", "sh", "-c",
+                               "mount -t tmpfs tmpfs /run/systemd 2>/dev/null; exec \"$@\"",
+                               "unshare"});
+  }
+  if (!session_.Start(argv, false)) {
+    error = "the GNOME session did not start";
+    return false;
+  }
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < end) {
+    if (shellPid_ < 0) shellPid_ = PidIn(dir_.File("shell.pid"));
+    if (systemBusPid_ < 0) systemBusPid_ = PidIn(dir_.File("system_bus.pid"));
+    if (bus_.empty() && fs::exists(dir_.File("session_bus"))) {
+      bus_ = ReadFile(dir_.File("session_bus"));
+      while (!bus_.empty() && bus_.back() == '\n') bus_.pop_back();
+    }
+    if (!bus_.empty() && fs::exists(runtime_ + "/gnome-test")) {
+      // The shell is up once its extensions can be enabled.
+      Tool({"gnome-extensions", "enable", uuid});
+      const auto listed = Tool({"busctl", "--user", "call", "org.gnome.Shell",
+                                "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
+                                "List"});
+      if (!listed.empty() && listed[0].starts_with("a(tssb)")) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  error = "GNOME Shell did not come up with the extension";
+  return false;
+}
+
+void GnomeShell::Stop() {
+  StopPid(shellPid_);
+  StopPid(systemBusPid_);
+  shellPid_ = systemBusPid_ = -1;
+  session_.Kill();
 }
 
 }  // namespace hr::test

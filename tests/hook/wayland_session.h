@@ -48,4 +48,29 @@ class Sway {
   Child sway_;
 };
 
+// GNOME Shell headless on a virtual monitor, with a session bus and a
+// private system bus of its own; as root in a mount namespace whose
+// /run/systemd is empty, so that it takes its no-logind path.
+class GnomeShell {
+ public:
+  static bool Installed();
+  ~GnomeShell() { Stop(); }
+  // With the extension of `extensionDir` installed in its home as `uuid` and
+  // enabled; false (and why in `error`) when it does not come up within
+  // thirty seconds.
+  bool Start(const std::string& extensionDir, const std::string& uuid, std::string& error);
+  // The shell, then its buses, by their process ids.
+  void Stop();
+
+  std::vector<std::string> ClientEnv() const;
+  // Runs a tool on its session bus as its user; its output lines.
+  std::vector<std::string> Tool(const std::vector<std::string>& argv) const;
+
+ private:
+  TempDir dir_;
+  std::string runtime_, bus_;
+  pid_t shellPid_ = -1, systemBusPid_ = -1;
+  Child session_;
+};
+
 }  // namespace hr::test

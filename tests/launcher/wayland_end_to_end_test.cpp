@@ -53,19 +53,17 @@ bool Becomes(Ready ready) {
   return true;
 }
 
-class SwayEndToEndTest : public ::testing::Test {
+// The desktop's part: its clients' environment and what it shows.
+class DesktopEndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::Sway::Installed() || !test::OnPath("foot")) {
-      if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
-      GTEST_SKIP() << "sway or foot is not installed";
-    }
     for (const char* dir : {"config/chronotallyware", "work"}) {
       fs::create_directories(root_.File(dir));
     }
-    std::string error;
-    ASSERT_TRUE(sway_.Start(false, error)) << error;
   }
+  virtual Strings ClientEnv() const = 0;
+  // Whether a window titled `title` shows now.
+  virtual bool Shown(const std::string& title) const = 0;
 
   std::string Work() const { return root_.File("work"); }
   std::string Database() const { return Work() + "/DEFAULT.HRD"; }
@@ -93,9 +91,8 @@ class SwayEndToEndTest : public ::testing::Test {
   // hrmain on the compositor, with no platform named: it takes Wayland
   // itself. Returns once its window shows.
   void StartMainProgram() {
-    Strings env = sway_.ClientEnv();
+    Strings env = ClientEnv();
     env.push_back("XDG_CONFIG_HOME=" + root_.File("config"));
-    env.push_back("XDG_CURRENT_DESKTOP=sway");
     env.push_back("TZ=UTC0");
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -106,13 +103,6 @@ class SwayEndToEndTest : public ::testing::Test {
     argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
     ASSERT_TRUE(hrmain_.Start(argv, false));
     ASSERT_TRUE(Becomes([&] { return Shown("Chronotallyware"); })) << "no main window";
-  }
-
-  bool Shown(const std::string& title) const {
-    for (const std::string& t : sway_.Titles()) {
-      if (t == title) return true;
-    }
-    return false;
   }
 
   Strings Records() const {
@@ -132,27 +122,30 @@ class SwayEndToEndTest : public ::testing::Test {
     return Becomes([&] { return Records() == expected; });
   }
 
+  // The rules against a real window of a native client, opening and
+  // closing; then hrmain's close.
+  void PunchByTheRules();
+
   test::TempDir root_;
-  test::Sway sway_;
   test::Child hrmain_;
 };
 
-TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) {
+void DesktopEndToEndTest::PunchByTheRules() {
   WriteRules({test::kNotepadIn, test::kNotepadOut});
   StartMainProgram();
   test::Child editor;
   ASSERT_TRUE(editor.Start(
-      test::AsUser({"foot", "--title", "Notepad - LETTER.TXT", "sleep", "60"}, sway_.ClientEnv()),
+      test::AsUser({"foot", "--title", "Notepad - LETTER.TXT", "sleep", "60"}, ClientEnv()),
       false));
   EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
-      << testing::PrintToString(Records()) << " windows: " << testing::PrintToString(sway_.Titles());
+      << testing::PrintToString(Records());
   editor.Kill();
   EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]", "Out Letters"}))
       << testing::PrintToString(Records());
   // A window no rule names punches nothing.
   test::Child other;
   ASSERT_TRUE(other.Start(test::AsUser({"foot", "--title", "Calculator", "sleep", "60"},
-                                       sway_.ClientEnv()),
+                                       ClientEnv()),
                           false));
   ASSERT_TRUE(Becomes([&] { return Shown("Calculator"); }));
   other.Kill();
@@ -166,6 +159,62 @@ TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) {
   EXPECT_EQ(profile.ReadInt("Options", "X", -1), 123);
   EXPECT_EQ(profile.ReadInt("Options", "Y", -1), 45);
 }
+
+class SwayEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::Sway::Installed() || !test::OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
+      GTEST_SKIP() << "sway or foot is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(sway_.Start(false, error)) << error;
+  }
+  Strings ClientEnv() const override {
+    Strings env = sway_.ClientEnv();
+    env.push_back("XDG_CURRENT_DESKTOP=sway");
+    return env;
+  }
+  bool Shown(const std::string& title) const override {
+    for (const std::string& t : sway_.Titles()) {
+      if (t == title) return true;
+    }
+    return false;
+  }
+
+  test::Sway sway_;
+};
+
+TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// GNOME Shell with the package's extension enabled, which reports the
+// windows over the session bus.
+class GnomeEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::GnomeShell::Installed() || !test::OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "gnome-shell and foot are needed in CI";
+      GTEST_SKIP() << "gnome-shell or foot is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(shell_.Start(HR_GNOME_EXTENSION, "chronotallyware@chronotallyware.org", error)) << error;
+  }
+  Strings ClientEnv() const override { return shell_.ClientEnv(); }
+  bool Shown(const std::string& title) const override {
+    for (const std::string& line :
+         shell_.Tool({"busctl", "--user", "call", "org.gnome.Shell", "/org/chronotallyware/Windows",
+                      "org.chronotallyware.Windows", "List"})) {
+      if (line.find("\"" + title + "\"") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  test::GnomeShell shell_;
+};
+
+TEST_F(GnomeEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
 
 }  // namespace
 }  // namespace hr
