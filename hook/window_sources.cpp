@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "hook/dbus/gnome_source.h"
+#include "hook/dbus/kwin_source.h"
 #include "hook/wayland/toplevel_source.h"
 
 namespace hr::hook {
@@ -77,6 +78,9 @@ SourceChoice ChooseWindowSource(const Toplevels::Deliver& deliver) {
       choice.source = StartGnomeShellWindows(deliver, why);
       break;
     case SessionKind::kKde:
+      // KWin grants its window list to no ordinary client: a script does.
+      choice.source = StartKWinWindows(deliver, why);
+      break;
     case SessionKind::kWlroots: {
       const std::string name = DesktopName(desktop ? desktop : "", WaylandCompositorName());
       choice.source = StartWaylandToplevels(deliver, name, why);

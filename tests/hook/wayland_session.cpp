@@ -243,3 +243,124 @@ void GnomeShell::Stop() {
 }
 
 }  // namespace hr::test
+
+namespace hr::test {
+
+bool KWin::Installed() {
+  return fs::exists("/usr/bin/kwin_wayland") && OnPath("dbus-run-session");
+}
+
+std::vector<std::string> KWin::ClientEnv() const {
+  return {"PATH=/usr/bin:/bin",           "HOME=" + dir_.File("home"),
+          "XDG_RUNTIME_DIR=" + runtime_,   "WAYLAND_DISPLAY=kwin-test",
+          "DBUS_SESSION_BUS_ADDRESS=" + bus_, "XDG_CURRENT_DESKTOP=KDE",
+          "LANG=C.UTF-8"};
+}
+
+std::vector<std::string> KWin::ScriptLines() const {
+  std::vector<std::string> lines;
+  const std::string log = ReadFile(dir_.File("kwin.log"));
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(start, end - start);
+    if (line.starts_with("js: ")) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool KWin::Start(std::string& error) {
+  const std::string d = dir_.Path();
+  runtime_ = dir_.File("run");
+  fs::create_directories(runtime_);
+  fs::create_directories(dir_.File("home"));
+  fs::create_directories(dir_.File("bin"));
+  fs::permissions(runtime_, fs::perms::owner_all);
+  std::error_code copied;
+  fs::copy_file("/usr/bin/kwin_wayland", dir_.File("bin/kwin_wayland"), copied);
+  if (copied) {
+    error = "kwin_wayland cannot be copied: " + copied.message();
+    return false;
+  }
+  WriteFile(dir_.File("kwin.sh"),
+            "echo \"$DBUS_SESSION_BUS_ADDRESS\" >" + d + "/session_bus.tmp\n"
+            "mv " + d + "/session_bus.tmp " + d + "/session_bus\n"
+            "echo $$ >" + d + "/kwin.pid\n"
+            "exec " + d + "/bin/kwin_wayland --virtual --socket kwin-test --width 1280 "
+            "--height 800 >" + d + "/kwin.log 2>&1\n");
+  fs::permissions(d, fs::perms::owner_all | fs::perms::others_exec);
+  GiveToUser(d);
+  if (!session_.Start(AsUser({"dbus-run-session", "--", "sh", dir_.File("kwin.sh")},
+                             {"PATH=/usr/bin:/bin", "HOME=" + dir_.File("home"),
+                              "XDG_RUNTIME_DIR=" + runtime_, "LANG=C.UTF-8"}),
+                      false)) {
+    error = "the KWin session did not start";
+    return false;
+  }
+  const auto end = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < end) {
+    if (kwinPid_ < 0) kwinPid_ = PidIn(dir_.File("kwin.pid"));
+    if (bus_.empty() && fs::exists(dir_.File("session_bus"))) {
+      bus_ = ReadFile(dir_.File("session_bus"));
+      while (!bus_.empty() && bus_.back() == '\n') bus_.pop_back();
+    }
+    if (!bus_.empty() && fs::exists(runtime_ + "/kwin-test")) {
+      Child tool;
+      std::string line;
+      if (tool.Start(AsUser({"busctl", "--user", "call", "org.kde.KWin", "/Scripting",
+                             "org.kde.kwin.Scripting", "isScriptLoaded", "s", "none"},
+                            ClientEnv()),
+                     true) &&
+          tool.ReadLine(line, std::chrono::seconds(5)) && line.starts_with("b ")) {
+        return Probe(error);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  error = "KWin did not come up: " + ReadFile(dir_.File("kwin.log")).substr(0, 2000);
+  return false;
+}
+
+// A script of the test's own prints the windows that come and go.
+bool KWin::Probe(std::string& error) {
+  const std::string probe = dir_.File("probe.js");
+  WriteFile(probe,
+            "const added = workspace.windowAdded || workspace.clientAdded;\n"
+            "const removed = workspace.windowRemoved || workspace.clientRemoved;\n"
+            "added.connect(function (w) { print('added ' + w.caption); });\n"
+            "removed.connect(function (w) { print('removed ' + w.caption); });\n");
+  GiveToUser(probe);
+  for (const std::vector<std::string>& call :
+       {std::vector<std::string>{"loadScript", "ss", probe, "probe"}, {"start"}}) {
+    std::vector<std::string> argv = {"busctl", "--user", "call", "org.kde.KWin", "/Scripting",
+                                     "org.kde.kwin.Scripting"};
+    argv.insert(argv.end(), call.begin(), call.end());
+    Child tool;
+    std::string line;
+    if (!tool.Start(AsUser(argv, ClientEnv()), true)) {
+      error = "busctl did not start";
+      return false;
+    }
+    tool.ReadLine(line, std::chrono::seconds(5));
+  }
+  return true;
+}
+
+bool KWin::Shown(const std::string& caption) const {
+  int count = 0;
+  for (const std::string& line : ScriptLines()) {
+    if (line == "js: added " + caption) ++count;
+    if (line == "js: removed " + caption) --count;
+  }
+  return count > 0;
+}
+
+void KWin::Stop() {
+  StopPid(kwinPid_);
+  kwinPid_ = -1;
+  session_.Kill();
+}
+
+}  // namespace hr::test

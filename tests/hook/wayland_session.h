@@ -73,4 +73,30 @@ class GnomeShell {
   Child session_;
 };
 
+// KWin headless (kwin_wayland --virtual) with a session bus of its own.
+// The installed program carries a file capability that a sandbox may
+// refuse to run, so a plain copy runs, under the same file name: KWin's
+// platform plugin refuses any other.
+class KWin {
+ public:
+  static bool Installed();
+  ~KWin() { Stop(); }
+  bool Start(std::string& error);
+  void Stop();
+
+  std::vector<std::string> ClientEnv() const;
+  // KWin's script output lines ("js: ...") so far.
+  std::vector<std::string> ScriptLines() const;
+  // Whether a window with this caption shows now.
+  bool Shown(const std::string& caption) const;
+
+ private:
+  bool Probe(std::string& error);
+
+  TempDir dir_;
+  std::string runtime_, bus_;
+  pid_t kwinPid_ = -1;
+  Child session_;
+};
+
 }  // namespace hr::test

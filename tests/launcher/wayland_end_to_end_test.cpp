@@ -64,6 +64,10 @@ class DesktopEndToEndTest : public ::testing::Test {
   virtual Strings ClientEnv() const = 0;
   // Whether a window titled `title` shows now.
   virtual bool Shown(const std::string& title) const = 0;
+  // A native client's window titled `title`, open until ended.
+  virtual Strings WindowCommand(const std::string& title) const {
+    return {"foot", "--title", title, "sleep", "60"};
+  }
 
   std::string Work() const { return root_.File("work"); }
   std::string Database() const { return Work() + "/DEFAULT.HRD"; }
@@ -135,7 +139,7 @@ void DesktopEndToEndTest::PunchByTheRules() {
   StartMainProgram();
   test::Child editor;
   ASSERT_TRUE(editor.Start(
-      test::AsUser({"foot", "--title", "Notepad - LETTER.TXT", "sleep", "60"}, ClientEnv()),
+      test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()),
       false));
   EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
       << testing::PrintToString(Records());
@@ -144,8 +148,7 @@ void DesktopEndToEndTest::PunchByTheRules() {
       << testing::PrintToString(Records());
   // A window no rule names punches nothing.
   test::Child other;
-  ASSERT_TRUE(other.Start(test::AsUser({"foot", "--title", "Calculator", "sleep", "60"},
-                                       ClientEnv()),
+  ASSERT_TRUE(other.Start(test::AsUser(WindowCommand("Calculator"), ClientEnv()),
                           false));
   ASSERT_TRUE(Becomes([&] { return Shown("Calculator"); }));
   other.Kill();
@@ -215,6 +218,63 @@ class GnomeEndToEndTest : public DesktopEndToEndTest {
 };
 
 TEST_F(GnomeEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// KWin headless: the watch loads its script into KWin over the session
+// bus. A foot window does not map there; a Qt one does.
+class KWinEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::KWin::Installed()) {
+      if (std::getenv("CI")) FAIL() << "kwin_wayland is needed in CI";
+      GTEST_SKIP() << "kwin_wayland is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(kwin_.Start(error)) << error;
+  }
+  Strings ClientEnv() const override { return kwin_.ClientEnv(); }
+  bool Shown(const std::string& title) const override { return kwin_.Shown(title); }
+  Strings WindowCommand(const std::string& title) const override {
+    return {"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW, title};
+  }
+
+  test::KWin kwin_;
+};
+
+TEST_F(KWinEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// The watch's methods are open to every client on the bus; a call from
+// any but KWin is refused and punches nothing.
+TEST_F(KWinEndToEndTest, ACallFromAnotherClientPunchesNothing) {
+  WriteRules({test::kNotepadIn, test::kNotepadOut});
+  StartMainProgram();
+  auto busctl = [&](const Strings& args) {
+    Strings argv = {"busctl", "--user"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::Child tool;
+    Strings lines;
+    std::string line;
+    if (!tool.Start(test::AsUser(argv, ClientEnv()), true)) return lines;
+    while (tool.ReadLine(line, 10s)) lines.push_back(line);
+    return lines;
+  };
+  std::string watch;
+  for (const std::string& line : busctl({"list", "--no-legend"})) {
+    if (line.starts_with(":") && line.find(" hrmain ") != std::string::npos) {
+      watch = line.substr(0, line.find(' '));
+    }
+  }
+  ASSERT_FALSE(watch.empty()) << "hrmain is not on the bus";
+  busctl({"call", watch, "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
+          "WindowOpened", "sssb", "{forged}", "Notepad - FORGED.TXT", "editor", "false"});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Records(), Strings{});
+  // The watch still runs: a real window punches.
+  test::Child editor;
+  ASSERT_TRUE(editor.Start(test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()), false));
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records());
+}
 
 }  // namespace
 }  // namespace hr
