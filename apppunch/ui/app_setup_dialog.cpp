@@ -23,7 +23,7 @@ const platform::DialogTemplate& Template() {
       res::kDialogAppSetup,
       "Application Setup",
       357,
-      176,
+      184,
       {
           {-1, ControlKind::kStatic, "&Event", 10, 4, 22, 10},
           {res::kSetupEvent, ControlKind::kDropDownList, "", 6, 17, 31, 30},
@@ -48,7 +48,7 @@ const platform::DialogTemplate& Template() {
           {res::kSetupAdd, ControlKind::kPushButton, "&Add", 298, 122, 50, 14},
           {res::kSetupDelete, ControlKind::kPushButton, "&Delete", 298, 141, 50, 14},
           {-1, ControlKind::kStatic, "Comment:", 6, 41, 32, 8},
-          {res::kSetupSeen, ControlKind::kStatic, "", 6, 163, 345, 10},
+          {res::kSetupSeen, ControlKind::kStatic, "", 6, 163, 345, 18},
       }};
   return dialog;
 }
