@@ -702,6 +702,10 @@ extern "C" int HOOKDISPATCH(void) {
   return lib.watch ? 1 : 0;
 }
 
+extern "C" int HOOKKEEPABOVE(int above) {
+  return lib.source && lib.source->KeepAbove(above != 0) ? 1 : 0;
+}
+
 extern "C" const char* HOOKSEEN(void) {
   static thread_local std::string line;
   line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen);

@@ -33,6 +33,7 @@ class GnomeShellWindows final : public BusWindows {
 
   bool Setup(std::string& why);
   std::string Seen() const override;
+  bool KeepAbove(bool above) override;
 
  private:
   static int OnWindowSignal(sd_bus_message* m, void* data, sd_bus_error*);
@@ -67,6 +68,14 @@ std::string GnomeShellWindows::Seen() const {
            kGnomeExtensionUuid + ")";
   }
   return "all applications (GNOME)";
+}
+
+bool GnomeShellWindows::KeepAbove(bool above) {
+  if (owner_.empty() || !listed_) return false;
+  // Not waited for: the rule's event is being handled.
+  return sd_bus_call_method_async(bus_, nullptr, owner_.c_str(), kPath, kInterface, "KeepAbove",
+                                  nullptr, nullptr, "b", static_cast<int>(above)) >= 0 &&
+         sd_bus_flush(bus_) >= 0;
 }
 
 void GnomeShellWindows::OnOwner() {

@@ -608,6 +608,7 @@ void MainWindow::ReleaseTopmost() {
   if (!state_.TopmostByRule()) return;
   state_.SetTopmostByRule(false);
   ApplyTopmost();
+  WindowWatch::KeepAbove(false);
 }
 
 void MainWindow::RaiseByRule() {
@@ -616,6 +617,7 @@ void MainWindow::RaiseByRule() {
   ApplyTopmost();
   raise();
   activateWindow();
+  WindowWatch::KeepAbove(true);
 }
 
 void MainWindow::OnSize(bool minimized) {

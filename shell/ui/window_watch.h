@@ -33,6 +33,9 @@ class WindowWatch : public QObject {
   int Install(bool on);
   // HOOKSEEN: "Windows seen: ..." with what the watch sees now.
   static QString Seen();
+  // HOOKKEEPABOVE: the desktop's shell keeps the window above the others
+  // where the program cannot itself (GNOME on Wayland).
+  static void KeepAbove(bool above);
 
  private:
   static void OnDeliver(void* context, int code, const char* title);

@@ -8,6 +8,7 @@ lines on standard input; each answered by "ok" once done:
   close ID            WindowClosed
   spoof ID TITLE      WindowOpened from another connection, broadcast and
                       sent to every other unique name on the bus
+  calls               answered "ok" and the KeepAbove calls so far
   quit                drop the name and the connection
 """
 import sys
@@ -23,12 +24,17 @@ IFACE = "org.chronotallyware.Windows"
 DBusGMainLoop(set_as_default=True)
 shell = dbus.SessionBus()
 windows = {}
+calls = []
 
 
 class Extension(dbus.service.Object):
     @dbus.service.method(IFACE, out_signature="a(tssb)")
     def List(self):
         return [(dbus.UInt64(i), t, "editor", False) for i, t in windows.items()]
+
+    @dbus.service.method(IFACE, in_signature="b")
+    def KeepAbove(self, above):
+        calls.append("above:" + ("true" if above else "false"))
 
     @dbus.service.signal(IFACE)
     def Started(self):
@@ -87,6 +93,9 @@ def handle(line):
         extension.WindowClosed(dbus.UInt64(int(words[1])))
     elif command == "spoof":
         spoof(int(words[1]), words[2])
+    elif command == "calls":
+        print(" ".join(["ok"] + calls), flush=True)
+        return
     elif command == "quit":
         shell.close()
         print("ok", flush=True)

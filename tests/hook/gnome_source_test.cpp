@@ -141,5 +141,26 @@ TEST_F(GnomeSourceTest, ASpoofedSignalReportsNothing) {
   EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Calculator"}}));
 }
 
+// An Activate rule on GNOME: the extension keeps the program's window above
+// the others, and lets it go at the next event; with no extension running
+// nobody can, and the library says so.
+TEST_F(GnomeSourceTest, TheExtensionKeepsTheWindowAbove) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  EXPECT_EQ(HOOKKEEPABOVE(1), 0);
+  StartShell();
+  Shell("own");
+  Shell("enable");
+  ASSERT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
+  EXPECT_EQ(HOOKKEEPABOVE(1), 1);
+  EXPECT_EQ(HOOKKEEPABOVE(0), 1);
+  std::string line;
+  const auto end = Clock::now() + 5s;
+  while (line != "ok above:true above:false" && Clock::now() < end) {
+    WaitFor(events.size() + 1, 50ms);
+    ASSERT_TRUE(shell_.WriteLine("calls") && shell_.ReadLine(line, 10s));
+  }
+  EXPECT_EQ(line, "ok above:true above:false");
+}
+
 }  // namespace
 }  // namespace hr::test

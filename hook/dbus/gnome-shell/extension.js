@@ -12,6 +12,9 @@ const IFACE = `<node>
     <method name="List">
       <arg name="windows" type="a(tssb)" direction="out"/>
     </method>
+    <method name="KeepAbove">
+      <arg name="above" type="b" direction="in"/>
+    </method>
     <signal name="Started"/>
     <signal name="WindowOpened">
       <arg name="id" type="t"/>
@@ -28,6 +31,8 @@ const IFACE = `<node>
     </signal>
   </interface>
 </node>`;
+
+const OWN_APP_IDS = ['chronotallyware', 'hrmain', 'org.chronotallyware.Chronotallyware'];
 
 function appIdOf(win) {
     return win.get_gtk_application_id() || win.get_sandboxed_app_id() || win.get_wm_class() || '';
@@ -83,6 +88,21 @@ class WindowWatch {
 
     List() {
         return [...this._watched.keys()].map(describe);
+    }
+
+    // An Activate rule: Chronotallyware's own windows, and no others, above
+    // the rest until the rule's next event lets them go.
+    KeepAbove(above) {
+        for (const win of this._watched.keys()) {
+            if (!OWN_APP_IDS.includes(appIdOf(win)))
+                continue;
+            if (above) {
+                win.make_above();
+                win.activate(global.get_current_time());
+            } else {
+                win.unmake_above();
+            }
+        }
     }
 }
 
