@@ -87,9 +87,9 @@ const char* HOOKSEEN(void);
 
 /* Asks the desktop's shell to keep the program's own windows above all
  * others (above not 0) or to let them go, where the program cannot do it
- * itself: the GNOME Shell extension does. 1 when asked, 0 where no source
- * can (X11, where the program's own hint works, and the wlroots and KWin
- * sources). */
+ * itself: the GNOME Shell extension and a KWin script do. 1 when asked, 0
+ * where no source can (X11, where the program's own hint works, and the
+ * wlroots compositors). */
 int HOOKKEEPABOVE(int above);
 
 #ifdef __cplusplus

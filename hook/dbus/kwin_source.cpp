@@ -64,6 +64,24 @@ removed.connect(function (w) { report("WindowClosed", idOf(w)); });
 report("Started");
 )JS";
 
+// Run once per Activate rule and its release: the program's own windows,
+// and no others, above the rest (or not any more).
+constexpr std::string_view kKeepAboveScript = R"JS(// Chronotallyware: keeps its own window above the others, or lets it go.
+const above = @ABOVE@;
+const own = ["chronotallyware", "hrmain", "org.chronotallyware.Chronotallyware"];
+const list = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (let i = 0; i < list.length; ++i) {
+    const w = list[i];
+    if (own.indexOf(String(w.desktopFileName || w.resourceClass || "")) < 0) continue;
+    w.keepAbove = above;
+    if (above) {
+        if ("activeWindow" in workspace) workspace.activeWindow = w;
+        else workspace.activeClient = w;
+    }
+}
+)JS";
+constexpr const char* kKeepAboveName = "chronotallyware-keep-above";
+
 class KWinWindows final : public BusWindows {
  public:
   KWinWindows(sd_bus* bus, Toplevels::Deliver deliver)
@@ -72,18 +90,26 @@ class KWinWindows final : public BusWindows {
 
   bool Setup(std::string& why);
   std::string Seen() const override;
+  bool KeepAbove(bool above) override;
 
  private:
   static int OnCall(sd_bus_message* m, void* data, sd_bus_error* error);
   static int OnLoaded(sd_bus_message* m, void* data, sd_bus_error*);
   void OnOwner() override;
-  void Unload();
+  void Unload(const char* name);
+  // Loads the script file under `name` and starts it, in two calls that
+  // are not waited for; `slot` holds the first.
+  void LoadAndStart(const std::string& file, const char* name, sd_bus_slot** slot);
   std::uint64_t Key(const char* id);
   void TakeWindow(sd_bus_message* m, bool adopt);
 
   sd_bus_slot* object_ = nullptr;
   sd_bus_slot* pending_ = nullptr;
+  sd_bus_slot* abovePending_ = nullptr;
   std::string scriptFile_;
+  std::string aboveFiles_[2];  // let go, keep above
+  std::string aboveName_;      // the last run's
+  unsigned aboveRuns_ = 0;
   std::unordered_map<std::string, std::uint64_t> keys_;
   std::uint64_t nextKey_ = 1;
   bool started_ = false;  // the script called back
@@ -111,10 +137,14 @@ std::string WriteScript(const std::string& text) {
 }
 
 KWinWindows::~KWinWindows() {
-  Unload();
+  Unload(kPluginName);
+  if (!aboveName_.empty()) Unload(aboveName_.c_str());
   sd_bus_slot_unref(pending_);
+  sd_bus_slot_unref(abovePending_);
   sd_bus_slot_unref(object_);
-  if (!scriptFile_.empty()) unlink(scriptFile_.c_str());
+  for (const std::string& file : {scriptFile_, aboveFiles_[0], aboveFiles_[1]}) {
+    if (!file.empty()) unlink(file.c_str());
+  }
 }
 
 bool KWinWindows::Setup(std::string& why) {
@@ -124,7 +154,12 @@ bool KWinWindows::Setup(std::string& why) {
     return false;
   }
   scriptFile_ = WriteScript(KWinScript(unique));
-  if (scriptFile_.empty()) {
+  for (int above = 0; above < 2; ++above) {
+    std::string text(kKeepAboveScript);
+    text.replace(text.find("@ABOVE@"), 7, above ? "true" : "false");
+    aboveFiles_[above] = WriteScript(text);
+  }
+  if (scriptFile_.empty() || aboveFiles_[0].empty() || aboveFiles_[1].empty()) {
     why = "the KWin script cannot be written";
     return false;
   }
@@ -142,13 +177,30 @@ std::string KWinWindows::Seen() const {
   return "all applications (KDE Plasma)";
 }
 
-void KWinWindows::Unload() {
+bool KWinWindows::KeepAbove(bool above) {
+  if (owner_.empty() || !started_) return false;
+  // The last one is done by now. KWin lets a script's name go only later,
+  // so each run has a name of its own.
+  if (!aboveName_.empty()) Unload(aboveName_.c_str());
+  aboveName_ = std::string(kKeepAboveName) + "-" + std::to_string(++aboveRuns_);
+  LoadAndStart(aboveFiles_[above ? 1 : 0], aboveName_.c_str(), &abovePending_);
+  return true;
+}
+
+void KWinWindows::LoadAndStart(const std::string& file, const char* name, sd_bus_slot** slot) {
+  *slot = sd_bus_slot_unref(*slot);
+  sd_bus_call_method_async(bus_, slot, owner_.c_str(), "/Scripting", "org.kde.kwin.Scripting",
+                           "loadScript", &OnLoaded, this, "ss", file.c_str(), name);
+  sd_bus_flush(bus_);
+}
+
+void KWinWindows::Unload(const char* name) {
   if (owner_.empty()) return;
-  // Sent, not waited for: the watch is stopping.
+  // Sent, not waited for: the watch is stopping, or the script is done.
   sd_bus_message* call = nullptr;
   if (sd_bus_message_new_method_call(bus_, &call, owner_.c_str(), "/Scripting",
                                      "org.kde.kwin.Scripting", "unloadScript") >= 0 &&
-      sd_bus_message_append(call, "s", kPluginName) >= 0) {
+      sd_bus_message_append(call, "s", name) >= 0) {
     sd_bus_message_set_expect_reply(call, 0);
     sd_bus_send(bus_, call, nullptr);
     sd_bus_flush(bus_);
@@ -160,18 +212,17 @@ void KWinWindows::OnOwner() {
   started_ = false;
   keys_.clear();
   pending_ = sd_bus_slot_unref(pending_);
+  abovePending_ = sd_bus_slot_unref(abovePending_);
+  aboveName_.clear();
   if (owner_.empty()) return;
   // A script of that name left by a program that ended without stopping
   // it goes first; KWin takes the calls in order.
-  Unload();
-  sd_bus_call_method_async(bus_, &pending_, owner_.c_str(), "/Scripting",
-                           "org.kde.kwin.Scripting", "loadScript", &OnLoaded, this, "ss",
-                           scriptFile_.c_str(), kPluginName);
+  Unload(kPluginName);
+  LoadAndStart(scriptFile_, kPluginName, &pending_);
 }
 
 int KWinWindows::OnLoaded(sd_bus_message* m, void* data, sd_bus_error*) {
   auto* self = static_cast<KWinWindows*>(data);
-  self->pending_ = sd_bus_slot_unref(self->pending_);
   std::int32_t id = -1;
   if (sd_bus_message_is_method_error(m, nullptr) || !self->FromOwner(m) ||
       sd_bus_message_read(m, "i", &id) < 0 || id < 0) {

@@ -34,7 +34,7 @@ class WindowWatch : public QObject {
   // HOOKSEEN: "Windows seen: ..." with what the watch sees now.
   static QString Seen();
   // HOOKKEEPABOVE: the desktop's shell keeps the window above the others
-  // where the program cannot itself (GNOME on Wayland).
+  // where the program cannot itself (GNOME, KDE Plasma on Wayland).
   static void KeepAbove(bool above);
 
  private:

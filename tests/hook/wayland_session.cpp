@@ -323,13 +323,19 @@ bool KWin::Start(std::string& error) {
   return false;
 }
 
-// A script of the test's own prints the windows that come and go.
+// A script of the test's own prints the windows that come and go, and
+// which are kept above the others.
 bool KWin::Probe(std::string& error) {
   const std::string probe = dir_.File("probe.js");
   WriteFile(probe,
             "const added = workspace.windowAdded || workspace.clientAdded;\n"
             "const removed = workspace.windowRemoved || workspace.clientRemoved;\n"
-            "added.connect(function (w) { print('added ' + w.caption); });\n"
+            "added.connect(function (w) {\n"
+            "  print('added ' + w.caption);\n"
+            "  w.keepAboveChanged.connect(function () {\n"
+            "    print('above ' + w.caption + ' ' + w.keepAbove);\n"
+            "  });\n"
+            "});\n"
             "removed.connect(function (w) { print('removed ' + w.caption); });\n");
   GiveToUser(probe);
   for (const std::vector<std::string>& call :

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -242,6 +243,24 @@ class KWinEndToEndTest : public DesktopEndToEndTest {
 };
 
 TEST_F(KWinEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// Activate on KDE Plasma: KWin keeps the window above the others until the
+// next window event.
+TEST_F(KWinEndToEndTest, AnActivateRuleKeepsTheWindowAboveUntilTheNextEvent) {
+  WriteRules({{RuleEvent::kStart, "Calc", RuleAction::kActivate, "", CommentMode::kNone, ""}});
+  StartMainProgram();
+  auto lineBecomes = [&](const std::string& wanted) {
+    return Becomes([&] {
+      const Strings lines = kwin_.ScriptLines();
+      return !lines.empty() && std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    });
+  };
+  test::Child calc, other;
+  ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
+  EXPECT_TRUE(lineBecomes("js: above Chronotallyware true"));
+  ASSERT_TRUE(other.Start(test::AsUser(WindowCommand("Terminal"), ClientEnv()), false));
+  EXPECT_TRUE(lineBecomes("js: above Chronotallyware false"));
+}
 
 // The watch's methods are open to every client on the bus; a call from
 // any but KWin is refused and punches nothing.
