@@ -168,5 +168,42 @@ TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
   EXPECT_EQ(events.size(), 1u);
 }
 
+// The choice of source and what it says, where no compositor lists
+// windows: the X11 watch, which sees all of an X11 session and only the
+// XWayland windows of a Wayland one.
+TEST(WindowSourceChoiceTest, TheX11WatchRunsWhereNoToplevelListIs) {
+  XServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  TempDir runtime;
+  ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path().c_str());
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  const HrHookTarget target{&Record, nullptr};
+  INITHOOKSDLL(&target);
+  struct Case {
+    const char* wayland;
+    const char* seen;
+  } cases[] = {
+      {nullptr, "Windows seen: all applications (X11)"},
+      {"wayland-gone",
+       "Windows seen: X11 applications only (no Wayland compositor answers)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    EXPECT_EQ(INSTALLFILTER(1), 1);
+    EXPECT_STREQ(HOOKSEEN(), c.seen);
+  }
+  {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-gone");
+    EXPECT_EQ(INSTALLFILTER(1), 0);
+    EXPECT_STREQ(HOOKSEEN(),
+                 "Windows seen: none: no Wayland compositor answers, and no X display answers");
+  }
+  INSTALLFILTER(0);
+  WEP(0);
+}
+
 }  // namespace
 }  // namespace hr::test
