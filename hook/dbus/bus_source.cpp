@@ -28,7 +28,7 @@ bool BusWindows::FollowOwner() {
                                "arg0='") +
                            ownerName_ + "'";
   if (sd_bus_add_match(bus_, &ownerMatch_, rule.c_str(), &OnOwnerChanged, this) < 0) return false;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // SD_BUS_ERROR_NULL, which is C only
   sd_bus_message* reply = nullptr;
   const char* owner = nullptr;
   if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
