@@ -87,9 +87,10 @@ const char* HOOKSEEN(void);
 
 /* Asks the desktop's shell to keep the program's own windows above all
  * others (above not 0) or to let them go, where the program cannot do it
- * itself: the GNOME Shell extension and a KWin script do. 1 when asked, 0
- * where no source can (X11, where the program's own hint works, and the
- * wlroots compositors). */
+ * itself: the GNOME Shell extension and a KWin script do; a wlroots
+ * compositor only activates them (brings them forward) and has nothing to
+ * let go. 1 when asked, 0 where no source can (X11, where the program's own
+ * hint works). */
 int HOOKKEEPABOVE(int above);
 
 #ifdef __cplusplus

@@ -26,8 +26,9 @@ class WindowSource {
   virtual std::optional<SourceClock::time_point> NextDeadline() const = 0;
   // What the watch sees now, after "Windows seen: "; once broken, why not.
   virtual std::string Seen() const = 0;
-  // Asks the desktop to keep the program's own windows above the others,
-  // or to let them go; false where the source cannot.
+  // Asks the desktop to keep the program's own windows above the others
+  // (or at least to activate them), or to let them go; false where the
+  // source cannot.
   virtual bool KeepAbove(bool /*above*/) { return false; }
 };
 

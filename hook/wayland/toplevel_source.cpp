@@ -45,6 +45,7 @@ class WaylandToplevels final : public WindowSource {
   std::optional<SourceClock::time_point> NextDeadline() const override {
     return table_.NextDeadline();
   }
+  bool KeepAbove(bool above) override;
   std::string Seen() const override {
     return Broken() ? "none: the connection to " + desktop_ + " was lost"
                     : "all applications (" + desktop_ + ")";
@@ -66,7 +67,13 @@ class WaylandToplevels final : public WindowSource {
     static_cast<WaylandToplevels*>(data)->table_.SetTitle(Key(h), title ? title : "");
   }
   static void OnWlrAppId(void* data, zwlr_foreign_toplevel_handle_v1* h, const char* appId) {
-    static_cast<WaylandToplevels*>(data)->table_.SetAppId(Key(h), appId ? appId : "");
+    auto* self = static_cast<WaylandToplevels*>(data);
+    self->table_.SetAppId(Key(h), appId ? appId : "");
+    if (IsOwnAppId(appId ? appId : "")) {
+      self->own_.insert(h);
+    } else {
+      self->own_.erase(h);
+    }
   }
   static void OnWlrOutput(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {}
   static void OnWlrState(void*, zwlr_foreign_toplevel_handle_v1*, wl_array*) {}
@@ -118,7 +125,10 @@ class WaylandToplevels final : public WindowSource {
   wl_registry* registry_ = nullptr;
   ext_foreign_toplevel_list_v1* extList_ = nullptr;
   zwlr_foreign_toplevel_manager_v1* wlrManager_ = nullptr;
+  wl_seat* seat_ = nullptr;
   std::unordered_set<void*> handles_;
+  // The program's own windows, which an Activate rule brings forward.
+  std::unordered_set<zwlr_foreign_toplevel_handle_v1*> own_;
   Toplevels table_;
   std::string desktop_;
   bool adopting_ = false;
@@ -135,6 +145,7 @@ WaylandToplevels::~WaylandToplevels() {
     zwlr_foreign_toplevel_manager_v1_stop(wlrManager_);
     zwlr_foreign_toplevel_manager_v1_destroy(wlrManager_);
   }
+  if (seat_) wl_seat_destroy(seat_);
   if (registry_) wl_registry_destroy(registry_);
   wl_display_flush(display_);
   wl_display_disconnect(display_);
@@ -147,6 +158,8 @@ void WaylandToplevels::OnGlobal(void* data, wl_registry* registry, std::uint32_t
       !self->extList_) {
     self->extList_ = static_cast<ext_foreign_toplevel_list_v1*>(
         wl_registry_bind(registry, name, &ext_foreign_toplevel_list_v1_interface, 1));
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
+    self->seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
   } else if (std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0 &&
              !self->wlrManager_) {
     self->wlrManager_ = static_cast<zwlr_foreign_toplevel_manager_v1*>(
@@ -173,6 +186,7 @@ void WaylandToplevels::OnWlrFinished(void* data, zwlr_foreign_toplevel_manager_v
 
 void WaylandToplevels::OnWlrClosed(void* data, zwlr_foreign_toplevel_handle_v1* h) {
   auto* self = static_cast<WaylandToplevels*>(data);
+  self->own_.erase(h);
   self->table_.Gone(Key(h));
   self->handles_.erase(h);
   zwlr_foreign_toplevel_handle_v1_destroy(h);
@@ -262,6 +276,15 @@ bool WaylandToplevels::Setup(std::string& why) {
     why = "the Wayland compositor does not answer";
     return false;
   }
+  return true;
+}
+
+// A wlroots compositor lets a client activate a window, no more: the
+// program's window comes forward, but nothing keeps it above the others.
+bool WaylandToplevels::KeepAbove(bool above) {
+  if (!above || !wlrManager_ || !seat_ || own_.empty() || Broken()) return false;
+  for (zwlr_foreign_toplevel_handle_v1* h : own_) zwlr_foreign_toplevel_handle_v1_activate(h, seat_);
+  wl_display_flush(display_);
   return true;
 }
 

@@ -103,8 +103,10 @@ bool Sway::Start(bool xwayland, std::string& error) {
   return true;
 }
 
-std::vector<std::string> Sway::Titles() const {
-  std::vector<std::string> titles;
+// Its tree, one JSON member a line: in each node "focused" comes before
+// "name", and its children after both.
+std::vector<std::string> Sway::Tree() const {
+  std::vector<std::string> lines;
   DIR* dir = opendir(runtime_.c_str());
   std::string ipc;
   while (dir && !ipc.size()) {
@@ -113,18 +115,45 @@ std::vector<std::string> Sway::Titles() const {
     if (std::string(entry->d_name).starts_with("sway-ipc.")) ipc = runtime_ + "/" + entry->d_name;
   }
   if (dir) closedir(dir);
-  if (ipc.empty()) return titles;
+  if (ipc.empty()) return lines;
   Child tool;
-  if (!tool.Start({"swaymsg", "-s", ipc, "-t", "get_tree", "-r"}, true)) return titles;
+  if (!tool.Start({"swaymsg", "-s", ipc, "-t", "get_tree", "-r"}, true)) return lines;
   std::string line;
-  while (tool.ReadLine(line, std::chrono::seconds(5))) {
-    const std::size_t at = line.find("\"name\": \"");
-    if (at == std::string::npos) continue;
-    std::string name = line.substr(at + 9);
-    if (const std::size_t end = name.rfind('"'); end != std::string::npos) name.erase(end);
-    titles.push_back(name);
+  while (tool.ReadLine(line, std::chrono::seconds(5))) lines.push_back(line);
+  return lines;
+}
+
+namespace {
+
+// The value of a line `"name": "value",`; empty for other lines.
+std::string NameIn(const std::string& line) {
+  const std::size_t at = line.find("\"name\": \"");
+  if (at == std::string::npos) return {};
+  std::string name = line.substr(at + 9);
+  if (const std::size_t end = name.rfind('"'); end != std::string::npos) name.erase(end);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> Sway::Titles() const {
+  std::vector<std::string> titles;
+  for (const std::string& line : Tree()) {
+    if (std::string name = NameIn(line); !name.empty()) titles.push_back(name);
   }
   return titles;
+}
+
+std::string Sway::Focused() const {
+  bool focused = false;
+  for (const std::string& line : Tree()) {
+    if (line.find("\"focused\": ") != std::string::npos) {
+      focused = line.find("true") != std::string::npos;
+    } else if (std::string name = NameIn(line); !name.empty() && focused) {
+      return name;
+    }
+  }
+  return {};
 }
 
 }  // namespace hr::test

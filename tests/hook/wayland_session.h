@@ -41,8 +41,12 @@ class Sway {
   std::vector<std::string> ClientEnv() const;
   // The windows Sway shows now, from its tree: their titles.
   std::vector<std::string> Titles() const;
+  // The title of the window that has the focus; empty when none has.
+  std::string Focused() const;
 
  private:
+  std::vector<std::string> Tree() const;
+
   TempDir dir_;
   std::string runtime_, socket_, xdisplay_;
   Child sway_;

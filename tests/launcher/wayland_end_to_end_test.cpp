@@ -192,6 +192,18 @@ class SwayEndToEndTest : public DesktopEndToEndTest {
 
 TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
 
+// Activate on a wlroots compositor: the window comes forward (the
+// compositor keeps nothing above the others for a client).
+TEST_F(SwayEndToEndTest, AnActivateRuleBringsTheWindowForward) {
+  WriteRules({{RuleEvent::kStart, "Calc", RuleAction::kActivate, "", CommentMode::kNone, ""}});
+  StartMainProgram();
+  test::Child terminal, calc;
+  ASSERT_TRUE(terminal.Start(test::AsUser(WindowCommand("Terminal"), ClientEnv()), false));
+  ASSERT_TRUE(Becomes([&] { return sway_.Focused() == "Terminal"; })) << sway_.Focused();
+  ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
+  EXPECT_TRUE(Becomes([&] { return sway_.Focused() == "Chronotallyware"; })) << sway_.Focused();
+}
+
 // GNOME Shell with the package's extension enabled, which reports the
 // windows over the session bus.
 class GnomeEndToEndTest : public DesktopEndToEndTest {
