@@ -30,6 +30,7 @@
 
 #include "hook/display_probe.h"
 #include "hook/title_text.h"
+#include "hook/window_sources.h"
 
 #pragma GCC visibility push(default)
 #include "hook/hrhook.h"
@@ -111,6 +112,8 @@ struct Atoms {
 
 class Watch;
 
+constexpr const char* kSeenOff = "none: application punching is off";
+
 struct Library {
   void* instance = nullptr;
   bool initialised = false;
@@ -120,6 +123,9 @@ struct Library {
   // Shared so that a dispatch keeps its watch alive when the delivery it
   // runs stops or replaces the watch.
   std::shared_ptr<Watch> watch;
+  // The source that runs instead of the X11 watch, and what is seen.
+  std::shared_ptr<WindowSource> source;
+  std::string seen = kSeenOff;
   bool delivering = false;
 };
 
@@ -728,10 +734,32 @@ bool EnsureDescriptors() {
 
 // The connection closes now, or when a dispatch that is running returns.
 void StopWatch() {
+  if (lib.source) {
+    if (lib.epollFd >= 0) epoll_ctl(lib.epollFd, EPOLL_CTL_DEL, lib.source->Fd(), nullptr);
+    lib.source.reset();
+    ArmTimer(std::nullopt);
+  }
   if (!lib.watch) return;
   if (lib.epollFd >= 0) epoll_ctl(lib.epollFd, EPOLL_CTL_DEL, lib.watch->Fd(), nullptr);
   lib.watch.reset();
   ArmTimer(std::nullopt);
+}
+
+// A source other than the X11 watch, in the same epoll set.
+bool StartSource(std::unique_ptr<WindowSource> source) {
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = source->Fd();
+  if (epoll_ctl(lib.epollFd, EPOLL_CTL_ADD, source->Fd(), &ev) != 0) return false;
+  lib.source = std::move(source);
+  ArmTimer(Clock::now());
+  return true;
+}
+
+bool DeliverFromSource(int code, const std::string& title) {
+  if (lib.delivering) return false;
+  SHELLFUNC(code, 0, reinterpret_cast<intptr_t>(title.c_str()));
+  return true;
 }
 
 // LIBMAIN runs as the library loads and WEP as it unloads, so no caller
@@ -773,12 +801,21 @@ extern "C" int INITHOOKSDLL(const HrHookTarget* target) {
 
 extern "C" int INSTALLFILTER(int flag) {
   if (!lib.initialised) return -1;
-  const bool wasRunning = lib.watch != nullptr;
+  const bool wasRunning = lib.watch != nullptr || lib.source != nullptr;
   StopWatch();
+  lib.seen = kSeenOff;
   if (flag == 0) return wasRunning ? 1 : 0;
+  lib.seen = "none: the watch cannot run";
   if (!EnsureDescriptors()) return 0;
+  SourceChoice choice = ChooseWindowSource(&DeliverFromSource);
+  lib.seen = choice.seen;
+  if (choice.source) return StartSource(std::move(choice.source)) ? 1 : 0;
+  if (!choice.x11) return 0;
   std::shared_ptr<Watch> watch = Watch::Start();
-  if (!watch) return 0;
+  if (!watch) {
+    lib.seen = choice.withoutX11;
+    return 0;
+  }
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.fd = watch->Fd();
@@ -810,6 +847,19 @@ extern "C" int HOOKDISPATCH(void) {
     std::uint64_t expirations;
     [[maybe_unused]] const ssize_t n = read(lib.timerFd, &expirations, sizeof expirations);
   }
+  if (lib.source) {
+    std::shared_ptr<WindowSource> keep = lib.source;
+    keep->Dispatch();
+    if (lib.source == keep) {
+      if (keep->Broken()) {
+        lib.seen = keep->Seen();
+        StopWatch();
+      } else {
+        ArmTimer(keep->NextDeadline());
+      }
+    }
+    return lib.source ? 1 : 0;
+  }
   if (!lib.watch) return 0;
   std::shared_ptr<Watch> keep = lib.watch;
   const bool more = keep->Dispatch();
@@ -823,4 +873,14 @@ extern "C" int HOOKDISPATCH(void) {
     }
   }
   return lib.watch ? 1 : 0;
+}
+
+extern "C" int HOOKKEEPABOVE(int above) {
+  return lib.source && lib.source->KeepAbove(above != 0) ? 1 : 0;
+}
+
+extern "C" const char* HOOKSEEN(void) {
+  static thread_local std::string line;
+  line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen);
+  return line.c_str();
 }

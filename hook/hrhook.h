@@ -1,6 +1,8 @@
-/* The shell hook library: reports the top-level windows that any X client
- * maps (code 1) or destroys (code 2), with their titles, to the main
- * program.
+/* The shell hook library: reports the top-level windows that other
+ * applications open (code 1) or close (code 2), with their titles, to the
+ * main program. On an X11 session it watches the X server; on a Wayland
+ * session the compositor's toplevel list, the GNOME Shell extension or the
+ * KWin script, and the X server (XWayland) only where none of these runs.
  *
  * Use, all on the main program's one thread:
  *   1. INITHOOKSDLL(&target) once; the target is copied.
@@ -58,8 +60,9 @@ int LIBMAIN(void* instance, uint16_t dataSegment, uint16_t heapSize, const char*
  * and marks the library initialised. Returns 0. */
 int INITHOOKSDLL(const HrHookTarget* target);
 
-/* flag not 0: (re)starts the watch on $DISPLAY; 1 when it runs, 0 when
- * there is no display or it does not answer within a quarter second.
+/* flag not 0: (re)starts the watch, on the source chosen from the session
+ * (see HOOKSEEN); 1 when it runs, 0 when none can: no display, or none
+ * answers within a quarter second.
  * flag 0: stops the watch; 1 when one was running, else 0.
  * -1 before INITHOOKSDLL, and nothing changes. */
 int INSTALLFILTER(int flag);
@@ -78,6 +81,20 @@ int HOOKDESCRIPTOR(void);
  * Never blocks for new events. Returns 1 while the watch runs, 0 when none
  * runs (never started, stopped, or its display connection was lost). */
 int HOOKDISPATCH(void);
+
+/* What the watch sees, as one line for the user: "Windows seen: all
+ * applications (Sway)", "Windows seen: X11 applications only (...)",
+ * "Windows seen: none: ..." with the reason. It changes at INSTALLFILTER
+ * and when a dispatch finds the source gone. Valid until the next call. */
+const char* HOOKSEEN(void);
+
+/* Asks the desktop's shell to keep the program's own windows above all
+ * others (above not 0) or to let them go, where the program cannot do it
+ * itself: the GNOME Shell extension and a KWin script do; a wlroots
+ * compositor only activates them (brings them forward) and has nothing to
+ * let go. 1 when asked, 0 where no source can (X11, where the program's own
+ * hint works). */
+int HOOKKEEPABOVE(int above);
 
 #ifdef __cplusplus
 }

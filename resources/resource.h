@@ -7,6 +7,8 @@ namespace hr::res {
 
 // --- Dialogs ---------------------------------------------------------------
 inline constexpr int kDialogAbout = 100;
+// The About box's line of what the window watch sees.
+inline constexpr int kAboutSeen = 1034;
 inline constexpr int kDialogPunchOutEarlier = 101;
 inline constexpr int kDialogMain = 102;
 inline constexpr int kDialogPunchInEarlier = 103;
@@ -122,6 +124,8 @@ inline constexpr int kSetupCommentNone = 1029;
 inline constexpr int kSetupCommentAppTitle = 1030;
 inline constexpr int kSetupCommentSelect = 1031;
 inline constexpr int kSetupComment = 1032;
+// What the window watch sees, under the rule list.
+inline constexpr int kSetupSeen = 1033;
 
 // --- Edit Database (dialog 400) ---------------------------------------------
 inline constexpr int kEditDatabaseLabel = 401;

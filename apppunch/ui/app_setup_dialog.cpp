@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +25,7 @@ const platform::DialogTemplate& Template() {
       res::kDialogAppSetup,
       "Application Setup",
       357,
-      164,
+      184,
       {
           {-1, ControlKind::kStatic, "&Event", 10, 4, 22, 10},
           {res::kSetupEvent, ControlKind::kDropDownList, "", 6, 17, 31, 30},
@@ -49,6 +50,7 @@ const platform::DialogTemplate& Template() {
           {res::kSetupAdd, ControlKind::kPushButton, "&Add", 298, 122, 50, 14},
           {res::kSetupDelete, ControlKind::kPushButton, "&Delete", 298, 141, 50, 14},
           {-1, ControlKind::kStatic, "Comment:", 6, 41, 32, 8},
+          {res::kSetupSeen, ControlKind::kStatic, "", 6, 163, 345, 18},
       }};
   return dialog;
 }
@@ -90,6 +92,10 @@ void SelectText(platform::DropDownBox* box, std::string_view text) {
 }
 
 }  // namespace
+
+void AppSetupDialog::ShowSeen(const QString& seen) {
+  ControlAs<QLabel>(res::kSetupSeen)->setText(seen);
+}
 
 AppSetupDialog::AppSetupDialog(QWidget* owner, DialogContext& context)
     : platform::TemplateDialog(owner, Template()), context_(context) {

@@ -31,6 +31,8 @@ class AppSetupDialog : public platform::TemplateDialog {
 
   // Runs the dialog modally; true when it closed with OK.
   bool Run();
+  // The line under the rule list: what the window watch sees now.
+  void ShowSeen(const QString& seen);
   bool RulesChanged() const { return rulesChanged_; }
 
   void accept() override;

@@ -1,6 +1,7 @@
 #include "dialogs/ui/project_popup.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -38,13 +39,14 @@ const platform::DialogTemplate& AboutTemplate() {
   static const platform::DialogTemplate dialog{
       res::kDialogAbout,
       "About Chronotallyware",
-      140,
-      88,
+      200,
+      108,
       {
-          {-1, ControlKind::kIcon, res::kIconPunchedIn, 58, 6, 24, 24},
-          {-1, ControlKind::kStatic, "Chronotallyware", 8, 38, 124, 8, platform::kStyleCenter},
-          {-1, ControlKind::kStatic, "Version 1.2", 8, 50, 124, 8, platform::kStyleCenter},
-          {res::kIdOk, ControlKind::kDefPushButton, "OK", 45, 66, 50, 14},
+          {-1, ControlKind::kIcon, res::kIconPunchedIn, 88, 6, 24, 24},
+          {-1, ControlKind::kStatic, "Chronotallyware", 8, 38, 184, 8, platform::kStyleCenter},
+          {-1, ControlKind::kStatic, "Version 1.2", 8, 50, 184, 8, platform::kStyleCenter},
+          {res::kAboutSeen, ControlKind::kStatic, "", 8, 64, 184, 18, platform::kStyleCenter},
+          {res::kIdOk, ControlKind::kDefPushButton, "OK", 75, 86, 50, 14},
       }};
   return dialog;
 }
@@ -128,7 +130,9 @@ int ProjectPopup::Run() {
   }
 }
 
-AboutDialog::AboutDialog(QWidget* owner) : platform::TemplateDialog(owner, AboutTemplate()) {
+AboutDialog::AboutDialog(QWidget* owner, const QString& seen)
+    : platform::TemplateDialog(owner, AboutTemplate()) {
+  ControlAs<QLabel>(res::kAboutSeen)->setText(seen);
   connect(ControlAs<QPushButton>(res::kIdOk), &QPushButton::clicked, this, &AboutDialog::accept);
 }
 

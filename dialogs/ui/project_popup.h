@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <string>
 
 #include "platform/qt/dialog_template.h"
@@ -46,12 +47,13 @@ class ProjectPopup : public platform::TemplateDialog {
   int entry_ = -1;
 };
 
-// The About box (dialog 100): the icon, the product name and version, OK.
+// The About box (dialog 100): the icon, the product name and version, what
+// the window watch sees, OK.
 class AboutDialog : public platform::TemplateDialog {
   Q_OBJECT
 
  public:
-  explicit AboutDialog(QWidget* owner);
+  explicit AboutDialog(QWidget* owner, const QString& seen = {});
 };
 
 }  // namespace hr

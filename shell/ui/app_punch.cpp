@@ -31,6 +31,7 @@ void AppPunch::Activate() { window_.RaiseByRule(); }
 void ApplicationSetup(MainWindow& window) {
   DialogContext context = window.Context();
   AppSetupDialog dialog(window.isMinimized() ? nullptr : &window, context);
+  dialog.ShowSeen(WindowWatch::Seen());
   dialog.Run();
 }
 

@@ -68,6 +68,12 @@ int main(int argc, char** argv) {
   }
   // Qt sees only the program name: a project named like one of its own
   // options must reach the command line untouched.
+  // A native Wayland client on a Wayland session, with X (XWayland) as the
+  // fallback; a platform the user names still wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland && !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "wayland;xcb", 0);
+  }
   // Its argv[0] names the X resource, the instance half of the window class;
   // the application name is the class half and the tray item's title.
   int qtArgc = 1;

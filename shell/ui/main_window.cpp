@@ -478,7 +478,7 @@ void MainWindow::OnPunchOutEarlier() {
 }
 
 void MainWindow::OnAbout() {
-  AboutDialog about(DialogOwner());
+  AboutDialog about(DialogOwner(), WindowWatch::Seen());
   about.exec();
 }
 
@@ -648,6 +648,7 @@ void MainWindow::ReleaseTopmost() {
   if (!state_.TopmostByRule()) return;
   state_.SetTopmostByRule(false);
   ApplyTopmost();
+  WindowWatch::KeepAbove(false);
 }
 
 void MainWindow::RaiseByRule() {
@@ -656,6 +657,7 @@ void MainWindow::RaiseByRule() {
   ApplyTopmost();
   raise();
   activateWindow();
+  WindowWatch::KeepAbove(true);
 }
 
 void MainWindow::OnSize(bool minimized) {
@@ -733,9 +735,11 @@ void MainWindow::OnEditDatabase() {
 void MainWindow::CloseSteps() {
   if (state_.PunchOutOnExit()) OutCommand();
   // A minimized window leaves the stored place as it was, and so does one
-  // that has not been moved to it yet (the session ended during start-up).
+  // that has not been moved to it yet (the session ended during start-up),
+  // and one on Wayland, where a client never learns where its window is.
   // Until its frame is known pos() is a guess: the place asked for is kept.
-  if (placed_ && !isMinimized()) {
+  const bool knowsPlace = !QGuiApplication::platformName().startsWith("wayland");
+  if (placed_ && !isMinimized() && knowsPlace) {
     const QPoint corner = frameDue_ ? askedCorner_ : pos();
     state_.Settings().WriteInt(kOptionsSection, kPositionXKey, corner.x());
     state_.Settings().WriteInt(kOptionsSection, kPositionYKey, corner.y());

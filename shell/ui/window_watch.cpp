@@ -26,6 +26,10 @@ WindowWatch::~WindowWatch() {
 
 int WindowWatch::Install(bool on) { return INSTALLFILTER(on ? 1 : 0); }
 
+QString WindowWatch::Seen() { return QString::fromUtf8(HOOKSEEN()); }
+
+void WindowWatch::KeepAbove(bool above) { HOOKKEEPABOVE(above ? 1 : 0); }
+
 void WindowWatch::OnDeliver(void* context, int code, const char* title) {
   auto* self = static_cast<WindowWatch*>(context);
   if (self->deliver_) self->deliver_(code, title);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QSocketNotifier;
@@ -30,6 +31,11 @@ class WindowWatch : public QObject {
   // INSTALLFILTER: starts (true) or stops the watch. Its result: 1 running
   // or stopped, 0 no display (or none running), -1 not initialised.
   int Install(bool on);
+  // HOOKSEEN: "Windows seen: ..." with what the watch sees now.
+  static QString Seen();
+  // HOOKKEEPABOVE: the desktop's shell keeps the window above the others
+  // where the program cannot itself (GNOME, KDE Plasma on Wayland).
+  static void KeepAbove(bool above);
 
  private:
   static void OnDeliver(void* context, int code, const char* title);

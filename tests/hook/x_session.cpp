@@ -63,6 +63,22 @@ void Child::Kill() {
   pid_ = -1;
 }
 
+bool Child::Terminate(std::chrono::milliseconds limit) {
+  if (pid_ <= 0) return false;
+  kill(pid_, SIGTERM);
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      Kill();
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Kill();
+  return false;
+}
+
 bool Child::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
@@ -154,9 +170,10 @@ bool WindowManager::Start(std::string& error) {
   return managed;
 }
 
-bool XClient::Start(std::string& error) {
+bool XClient::Start(std::string& error, std::vector<std::string> wrap) {
   std::string line;
-  if (!client_.Start({HR_X_CLIENT}, true) || !client_.ReadLine(line, std::chrono::seconds(10)) ||
+  wrap.push_back(HR_X_CLIENT);
+  if (!client_.Start(wrap, true) || !client_.ReadLine(line, std::chrono::seconds(10)) ||
       line != "ready") {
     error = "x_client did not start: " + line;
     return false;

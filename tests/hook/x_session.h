@@ -22,6 +22,9 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   void Kill();
+  // SIGTERM, and SIGKILL when it still runs after `limit`; true when it
+  // ended by itself.
+  bool Terminate(std::chrono::milliseconds limit);
   bool Running() const { return pid_ > 0; }
   // One line from its standard output, without the newline; false on end
   // of output or when `timeout` passes first.
@@ -62,7 +65,8 @@ class WindowManager {
 // The scripted client of x_client.cpp.
 class XClient {
  public:
-  bool Start(std::string& error);
+  // `wrap` runs it (as another user, say): wrap followed by the client.
+  bool Start(std::string& error, std::vector<std::string> wrap = {});
   // Runs one command; false (and the answer in `error`) when it failed.
   bool Do(const std::string& command, std::string* error = nullptr);
   // Do in two halves, for a command that runs while the test goes on.

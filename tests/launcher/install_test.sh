@@ -63,7 +63,7 @@ done
 hook="$prefix/libexec/chronotallyware/libhrhook.so"
 [ -f "$hook" ] || fail "libhrhook.so not installed beside hrmain"
 exports=$("$nm" -D --defined-only "$hook" | awk '{print $NF}' | sort | tr '\n' ' ')
-[ "$exports" = "HOOKDESCRIPTOR HOOKDISPATCH INITHOOKSDLL INSTALLFILTER LIBMAIN SHELLFUNC WEP _WEP " ] ||
+[ "$exports" = "HOOKDESCRIPTOR HOOKDISPATCH HOOKKEEPABOVE HOOKSEEN INITHOOKSDLL INSTALLFILTER LIBMAIN SHELLFUNC WEP _WEP " ] ||
   fail "libhrhook.so exports: $exports"
 # The prefix holds a blank: the path runs to the load address.
 loaded=$(ldd "$prefix/libexec/chronotallyware/hrmain" |

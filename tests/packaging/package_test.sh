@@ -39,9 +39,10 @@ cmp "$deb" "$build/package-b/packages/$name" || fail "two package builds differ"
 
 # Dependencies found from the binaries, not a hand list.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libqt6widgets6; do
+for library in libc6 libqt6widgets6 libwayland-client0 libsystemd0; do
   [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
+[[ $depends == *qt6-wayland* ]] || fail "Depends lacks qt6-wayland: $depends"
 
 dpkg-deb -x "$deb" "$root/tree"
 usr="$root/tree/usr"
@@ -76,6 +77,8 @@ for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hr
   share/icons/hicolor/scalable/apps/chronotallyware.svg \
   share/man/man1/hrlog.1.gz share/man/man1/hrdos.1.gz share/man/man1/hrreport.1.gz share/man/man1/hrdb.1.gz \
   share/man/man7/chronotallyware.7.gz \
+  share/gnome-shell/extensions/chronotallyware@chronotallyware.org/metadata.json \
+  share/gnome-shell/extensions/chronotallyware@chronotallyware.org/extension.js \
   share/bash-completion/completions/hrlog share/bash-completion/completions/hrdos \
   share/bash-completion/completions/hrreport share/bash-completion/completions/hrdb \
   share/doc/chronotallyware/copyright share/doc/chronotallyware/changelog.gz; do

@@ -119,8 +119,8 @@ TEST_F(ProjectPopupTest, OpensAtTheClickWithinTheScreen) {
   EXPECT_TRUE(area.contains(popup.frameGeometry().bottomRight())) << popup.pos().x();
 }
 
-TEST(AboutDialogTest, ShowsTheProductAndVersion) {
-  AboutDialog about(nullptr);
+TEST(AboutDialogTest, ShowsTheProductVersionAndWhatTheWatchSees) {
+  AboutDialog about(nullptr, "Windows seen: all applications (Sway)");
   EXPECT_EQ(about.windowTitle(), "About Chronotallyware");
   QStringList lines;
   for (const QLabel* label : about.findChildren<QLabel*>()) {
@@ -131,7 +131,8 @@ TEST(AboutDialogTest, ShowsTheProductAndVersion) {
       EXPECT_FALSE(label->pixmap().isNull());  // the icon
     }
   }
-  EXPECT_EQ(lines, (QStringList{"Chronotallyware", "Version 1.2"}));
+  EXPECT_EQ(lines, (QStringList{"Chronotallyware", "Version 1.2",
+                                "Windows seen: all applications (Sway)"}));
   auto watch = test::WhenModalOpens<AboutDialog>(
       [](AboutDialog* open) { open->ControlAs<QPushButton>(res::kIdOk)->click(); });
   EXPECT_EQ(about.exec(), QDialog::Accepted);

@@ -5,6 +5,7 @@
 // system tests' part.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "apppunch/ui/app_setup_dialog.h"
@@ -105,6 +106,31 @@ TEST_F(AppPunchInMainWindowTest, WithoutADisplayTheSwitchStillWorks) {
     EXPECT_EQ(HOOKDISPATCH(), 0);
   }
   EXPECT_TRUE(boxes_.seen.empty());
+}
+
+// The line under the rule list says what the watch sees, and why it sees
+// nothing where it does.
+TEST_F(AppPunchInMainWindowTest, ApplicationSetupSaysWhatTheWatchSees) {
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  struct Case {
+    const char* enable;
+    QString seen;
+  } cases[] = {
+      {"NO", "Windows seen: none: application punching is off"},
+      {"YES", "Windows seen: none: no X display answers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enable);
+    ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", c.enable));
+    auto w = Start();
+    QString shown;
+    auto watch = test::WhenModalOpens<AppSetupDialog>([&](AppSetupDialog* d) {
+      shown = d->ControlAs<QLabel>(res::kSetupSeen)->text();
+      d->ControlAs<QPushButton>(res::kIdCancel)->click();
+    });
+    Trigger(*w, res::kCmdAppSetup);
+    EXPECT_EQ(shown, c.seen);
+  }
 }
 
 }  // namespace

@@ -134,6 +134,11 @@ int main(int argc, char** argv) {
     for (int line : {2, 1}) {
       hr::AppSetupDialog setup(&window, context);
       setup.ControlAs<hr::platform::ListBox>(hr::res::kSetupRules)->setCurrentRow(line);
+      // What the watch says on two desktops: on Sway it sees everything,
+      // on GNOME it waits for its extension.
+      setup.ShowSeen(line == 2 ? "Windows seen: all applications (Sway)"
+                               : "Windows seen: none: enable the Chronotallyware extension "
+                                 "(gnome-extensions enable chronotallyware@chronotallyware.org)");
       ok = Picture(setup, out + (line == 2 ? "/application-setup.png"
                                            : "/application-setup-activate.png")) &&
            ok;

@@ -1,0 +1,186 @@
+// From another application's window appearing with its title to the rule's
+// punch stored in the database, per source of the window watch: a native
+// Qt window on a headless Sway (the compositor's toplevel list), and the
+// GNOME Shell extension's signal on a session bus (the D-Bus side, with
+// the tests' stand-in shell). Each iteration opens one window and waits
+// for its record; closing it is not timed. Run from any directory; needs
+// sway, dbus-daemon and python3-dbus, as the tests do.
+#include <poll.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "apppunch/shell_event.h"
+#include "database/time_database.h"
+#include "hook/hrhook.h"
+#include "support/test_support.h"
+#include "support/notepad_rules.h"
+#include "wayland_session.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The rule's action as the main program carries it out: a punch appended
+// to the database file.
+struct Punches {
+  hr::AppList rules;
+  hr::TimeDatabase db;
+  int stored = 0;
+
+  static void Deliver(void* context, int code, const char* title) {
+    auto* self = static_cast<Punches*>(context);
+    const hr::AppObject* rule = hr::FindRule(
+        self->rules, code == HRHOOK_CODE_CREATED ? hr::RuleEvent::kStart : hr::RuleEvent::kClose,
+        title);
+    if (!rule || code != HRHOOK_CODE_CREATED) return;
+    if (self->db.AppendRecord({rule->targetProject, 900000000, hr::kPunchIn, title}, true)) {
+      ++self->stored;
+    }
+  }
+};
+
+// Dispatches as the main program's loop does until `count` punches are
+// stored; false after ten seconds.
+bool WaitForPunches(const Punches& punches, int count) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (punches.stored < count && std::chrono::steady_clock::now() < end) {
+    pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) HOOKDISPATCH();
+  }
+  return punches.stored >= count;
+}
+
+// Drains what is pending for `wait`, with no punch expected.
+void Drain(std::chrono::milliseconds wait) {
+  const auto end = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+    if (poll(&p, 1, 10) > 0) HOOKDISPATCH();
+  }
+}
+
+class Watch {
+ public:
+  explicit Watch(const hr::test::TempDir& dir) {
+    punches_.rules.Add(hr::test::kNotepadIn);
+    punches_.db.SetFileName(dir.File("DEFAULT.HRD"));
+    const HrHookTarget target{&Punches::Deliver, &punches_};
+    INITHOOKSDLL(&target);
+  }
+  ~Watch() {
+    INSTALLFILTER(0);
+    WEP(0);
+  }
+  Punches& punches() { return punches_; }
+
+ private:
+  Punches punches_;
+};
+
+// A client that ended answers no more; its pipe must not end the run.
+[[maybe_unused]] const auto kNoPipeSignal = std::signal(SIGPIPE, SIG_IGN);
+
+// Sends a command and waits for its answer, dispatching the watch
+// meanwhile as the main program's loop would: a compositor may wait for
+// its clients.
+bool Command(hr::test::Child& client, const std::string& line) {
+  std::string answer;
+  if (!client.WriteLine(line)) return false;
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < end) {
+    if (client.ReadLine(answer, 1ms)) return answer == "ok";
+    pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) HOOKDISPATCH();
+  }
+  return false;
+}
+
+void BM_TitleToRecord_Sway(benchmark::State& state) {
+  hr::test::TempDir dir;
+  hr::test::Sway sway;
+  std::string error;
+  if (!hr::test::Sway::Installed() || !sway.Start(false, error)) {
+    state.SkipWithError(("no Sway: " + error).c_str());
+    return;
+  }
+  hr::test::ScopedEnv runtime("XDG_RUNTIME_DIR", sway.RuntimeDir().c_str());
+  hr::test::ScopedEnv wayland("WAYLAND_DISPLAY", sway.Socket().c_str());
+  hr::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "sway");
+  hr::test::Child client;
+  if (!client.Start(hr::test::AsUser({"sh", "-c", "exec 2>/tmp/h21q.err; exec \"$@\"", "x", "env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW},
+                                     sway.ClientEnv()),
+                    true)) {
+    state.SkipWithError("no Qt client");
+    return;
+  }
+  Watch watch(dir);
+  if (INSTALLFILTER(1) != 1) {
+    state.SkipWithError("the watch does not run");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    if (!Command(client, "open Notepad - LETTER" + std::to_string(n) + ".TXT")) {
+      state.SkipWithError("the Qt client does not answer");
+      break;
+    }
+    if (!WaitForPunches(watch.punches(), ++n)) {
+      state.SkipWithError("no punch");
+      break;
+    }
+    state.PauseTiming();
+    Command(client, "close");
+    Drain(20ms);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TitleToRecord_Sway)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_TitleToRecord_GnomeShellExtension(benchmark::State& state) {
+  hr::test::TempDir dir;
+  hr::test::Child bus, shell;
+  std::string address, line;
+  if (!bus.Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, true) ||
+      !bus.ReadLine(address, 10s)) {
+    state.SkipWithError("no dbus-daemon");
+    return;
+  }
+  hr::test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+  hr::test::ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-gnome");
+  hr::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+  if (!shell.Start({"/usr/bin/python3", HR_FAKE_GNOME_SHELL}, true) ||
+      !shell.ReadLine(line, 10s) || !Command(shell, "own") || !Command(shell, "enable")) {
+    state.SkipWithError("no stand-in shell");
+    return;
+  }
+  Watch watch(dir);
+  if (INSTALLFILTER(1) != 1) {
+    state.SkipWithError("the watch does not run");
+    return;
+  }
+  Drain(200ms);
+  int n = 0;
+  for (auto _ : state) {
+    const std::string id = std::to_string(++n);
+    if (!Command(shell, "open " + id + " Notepad - LETTER" + id + ".TXT") ||
+        !WaitForPunches(watch.punches(), n)) {
+      state.SkipWithError("no punch");
+      break;
+    }
+    state.PauseTiming();
+    Command(shell, "close " + id);
+    Drain(5ms);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TitleToRecord_GnomeShellExtension)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+// Windows on GNOME, reported by the Chronotallyware GNOME Shell extension
+// over the session bus. sd-bus only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hook/toplevels.h"
+#include "hook/window_source.h"
+
+namespace hr::hook {
+
+inline constexpr const char* kGnomeExtensionUuid = "chronotallyware@chronotallyware.org";
+
+// Null when there is no session bus; `why` then says so. Otherwise the
+// source runs even while the shell or its extension is not there yet, and
+// says so in what it sees; it takes up the windows once they come.
+std::unique_ptr<WindowSource> StartGnomeShellWindows(Toplevels::Deliver deliver, std::string& why);
+
+}  // namespace hr::hook

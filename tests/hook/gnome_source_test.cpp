@@ -1,0 +1,166 @@
+// The GNOME source against a real session bus of its own, with a stand-in
+// for GNOME Shell and its extension (fake_gnome_shell.py): what it sees
+// as the shell and the extension come and go, the window events, and
+// signals forged by another connection.
+#include <poll.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hook/hrhook.h"
+#include "support/test_support.h"
+#include "x_session.h"
+
+namespace hr::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Event {
+  int code;
+  std::string title;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* os) {
+  *os << "{" << e.code << ", \"" << e.title << "\"}";
+}
+
+std::vector<Event> events;
+void Record(void*, int code, const char* title) { events.push_back({code, title}); }
+
+const std::string kEnable =
+    "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
+    "chronotallyware@chronotallyware.org)";
+
+class GnomeSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("dbus-daemon")) {
+      if (std::getenv("CI")) FAIL() << "dbus-daemon is needed in CI";
+      GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    std::string address;
+    ASSERT_TRUE(bus_.Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, true));
+    ASSERT_TRUE(bus_.ReadLine(address, 10s)) << "no session bus";
+    address_.emplace("DBUS_SESSION_BUS_ADDRESS", address.c_str());
+    events.clear();
+    const HrHookTarget target{&Record, nullptr};
+    INITHOOKSDLL(&target);
+  }
+  void TearDown() override {
+    INSTALLFILTER(0);
+    WEP(0);
+  }
+
+  void StartShell() {
+    std::string line;
+    ASSERT_TRUE(shell_.Start({"/usr/bin/python3", HR_FAKE_GNOME_SHELL}, true));
+    ASSERT_TRUE(shell_.ReadLine(line, 10s) && line == "ready") << line;
+  }
+  void Shell(const std::string& command) {
+    std::string line;
+    ASSERT_TRUE(shell_.WriteLine(command) && shell_.ReadLine(line, 10s) && line == "ok")
+        << command << ": " << line;
+  }
+
+  // Dispatches until `count` events arrived, or `limit` passed.
+  void WaitFor(std::size_t count, std::chrono::milliseconds limit = 5s) {
+    const auto end = Clock::now() + limit;
+    while (events.size() < count && Clock::now() < end) {
+      pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+      if (poll(&p, 1, 20) > 0) HOOKDISPATCH();
+    }
+  }
+  bool SeenBecomes(const std::string& seen) {
+    const auto end = Clock::now() + 5s;
+    while (HOOKSEEN() != seen && Clock::now() < end) WaitFor(events.size() + 1, 20ms);
+    return HOOKSEEN() == seen;
+  }
+
+  Child bus_, shell_;
+  std::optional<ScopedEnv> address_;
+  ScopedEnv wayland_{"WAYLAND_DISPLAY", "wayland-gnome"};
+  ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
+  ScopedEnv display_{"DISPLAY", nullptr};
+};
+
+TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: GNOME Shell is not running");
+  StartShell();
+  Shell("own");
+  EXPECT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
+  Shell("enable");
+  EXPECT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
+
+  Shell("open 7 Notepad - LETTER.TXT");
+  WaitFor(1);
+  Shell("title 7 Notepad - MEMO.TXT");
+  Shell("close 7");
+  WaitFor(2);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - MEMO.TXT"}}));
+
+  // The shell restarts: its open windows are taken up without a Start.
+  Shell("open 8 Notepad - EARLY.TXT");
+  WaitFor(3);
+  Shell("quit");
+  EXPECT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
+  shell_.Kill();
+  StartShell();
+  Shell("own");
+  Shell("enable");
+  Shell("open 9 Notepad - AGAIN.TXT");
+  WaitFor(4);
+  Shell("close 9");
+  WaitFor(5);
+  EXPECT_EQ(events.size(), 5u);
+  EXPECT_EQ(events.back(), (Event{HRHOOK_CODE_DESTROYED, "Notepad - AGAIN.TXT"}));
+}
+
+// Window events from any other connection than the shell's are forged:
+// broadcast or sent to the watch directly, they report nothing.
+TEST_F(GnomeSourceTest, ASpoofedSignalReportsNothing) {
+  StartShell();
+  Shell("own");
+  Shell("enable");
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  ASSERT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
+  Shell("spoof 5 Notepad - FORGED.TXT");
+  WaitFor(1, 500ms);
+  Shell("open 6 Calculator");  // after the forged ones
+  WaitFor(1);
+  WaitFor(2, 300ms);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Calculator"}}));
+}
+
+// An Activate rule on GNOME: the extension keeps the program's window above
+// the others, and lets it go at the next event; with no extension running
+// nobody can, and the library says so.
+TEST_F(GnomeSourceTest, TheExtensionKeepsTheWindowAbove) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  EXPECT_EQ(HOOKKEEPABOVE(1), 0);
+  StartShell();
+  Shell("own");
+  Shell("enable");
+  ASSERT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
+  EXPECT_EQ(HOOKKEEPABOVE(1), 1);
+  EXPECT_EQ(HOOKKEEPABOVE(0), 1);
+  std::string line;
+  const auto end = Clock::now() + 5s;
+  while (line != "ok above:true above:false" && Clock::now() < end) {
+    WaitFor(events.size() + 1, 50ms);
+    ASSERT_TRUE(shell_.WriteLine("calls") && shell_.ReadLine(line, 10s));
+  }
+  EXPECT_EQ(line, "ok above:true above:false");
+}
+
+}  // namespace
+}  // namespace hr::test

@@ -1,0 +1,209 @@
+// The hook library on a real headless Sway: native windows through the
+// compositor's toplevel list, XWayland windows seen once, windows that
+// existed before the watch, and the compositor going away.
+#include <poll.h>
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hook/hrhook.h"
+#include "support/test_support.h"
+#include "wayland_session.h"
+
+namespace hr::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Event {
+  int code;
+  std::string title;
+  bool operator==(const Event&) const = default;
+};
+
+void PrintTo(const Event& e, std::ostream* os) {
+  *os << "{" << e.code << ", \"" << e.title << "\"}";
+}
+
+std::vector<Event> events;
+
+void Record(void*, int code, const char* title) { events.push_back({code, title}); }
+
+class WaylandWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Sway::Installed() || !OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
+      GTEST_SKIP() << "sway or foot is not installed";
+    }
+    events.clear();
+    const HrHookTarget target{&Record, nullptr};
+    INITHOOKSDLL(&target);
+  }
+  void TearDown() override {
+    INSTALLFILTER(0);
+    WEP(0);
+  }
+
+  void StartSway(bool xwayland) {
+    std::string error;
+    ASSERT_TRUE(sway_.Start(xwayland, error)) << error;
+    runtime_.emplace("XDG_RUNTIME_DIR", sway_.RuntimeDir().c_str());
+    wayland_.emplace("WAYLAND_DISPLAY", sway_.Socket().c_str());
+    desktop_.emplace("XDG_CURRENT_DESKTOP", "sway");
+  }
+
+  // A foot terminal titled `title`, as the unprivileged user.
+  void Foot(Child& foot, const std::string& title) {
+    ASSERT_TRUE(foot.Start(AsUser({"foot", "--title", title, "sleep", "60"}, sway_.ClientEnv()),
+                           false));
+  }
+
+  // Dispatches as the main program would until `count` events in all
+  // arrived or `limit` passed; false when the watch stopped.
+  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = 10s) {
+    const auto end = Clock::now() + limit;
+    while (events.size() < count && Clock::now() < end) {
+      pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 0))) > 0 &&
+          HOOKDISPATCH() == 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Sway sway_;
+  std::optional<ScopedEnv> runtime_, wayland_, desktop_;
+  ScopedEnv display_{"DISPLAY", nullptr};
+};
+
+TEST_F(WaylandWatchTest, NativeWindowsOpenAndCloseThroughTheToplevelList) {
+  StartSway(false);
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: all applications (Sway)");
+  Child foot;
+  Foot(foot, "Notepad - LETTER.TXT");
+  ASSERT_TRUE(WaitFor(1));
+  ASSERT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"}}));
+  foot.Kill();
+  ASSERT_TRUE(WaitFor(2));
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - LETTER.TXT"}}));
+  EXPECT_EQ(INSTALLFILTER(0), 1);
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: application punching is off");
+}
+
+// Opened before the watch started: no Start, but its Close still comes.
+TEST_F(WaylandWatchTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
+  StartSway(false);
+  Child early;
+  Foot(early, "Notepad - EARLY.TXT");
+  const auto end = Clock::now() + 10s;
+  auto shown = [&] {
+    for (const std::string& title : sway_.Titles()) {
+      if (title == "Notepad - EARLY.TXT") return true;
+    }
+    return false;
+  };
+  while (!shown() && Clock::now() < end) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(shown()) << "the window did not open";
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  WaitFor(1, 700ms);  // past the half second of an untitled window
+  EXPECT_EQ(events, std::vector<Event>{});
+  early.Kill();
+  ASSERT_TRUE(WaitFor(1));
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_DESTROYED, "Notepad - EARLY.TXT"}}));
+}
+
+// The compositor's list holds the XWayland windows too: the X11 watch does
+// not run beside it, so each is reported once.
+TEST_F(WaylandWatchTest, AnXWaylandWindowIsReportedOnce) {
+  StartSway(true);
+  ScopedEnv display("DISPLAY", sway_.XDisplay().c_str());
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: all applications (Sway)");
+  XClient client;
+  std::string error;
+  // XWayland takes clients of its own user only.
+  std::vector<std::string> env = sway_.ClientEnv();
+  env.push_back("DISPLAY=" + sway_.XDisplay());
+  std::vector<std::string> wrap = AsUser({}, env);
+  ASSERT_TRUE(client.Start(error, wrap)) << error;
+  for (const char* command : {"create editor", "title editor Notepad - X.TXT", "map editor"}) {
+    ASSERT_TRUE(client.Do(command, &error)) << error;
+  }
+  ASSERT_TRUE(WaitFor(1));
+  WaitFor(2, 1500ms);  // a second report would come within this
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - X.TXT"}}));
+  ASSERT_TRUE(client.Do("destroy editor", &error)) << error;
+  ASSERT_TRUE(WaitFor(2));
+  WaitFor(3, 1000ms);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - X.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - X.TXT"}}));
+}
+
+// Killed mid-test: the next dispatch stops the watch, says why, and the
+// descriptor goes quiet rather than spin the main program's loop.
+TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
+  StartSway(false);
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  Child foot;
+  Foot(foot, "Notepad - LETTER.TXT");
+  ASSERT_TRUE(WaitFor(1));
+  sway_.Kill();
+  EXPECT_FALSE(WaitFor(2, 10s)) << "the watch still runs";
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: the connection to Sway was lost");
+  pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 200), 0) << "the descriptor stays readable";
+  EXPECT_EQ(HOOKDISPATCH(), 0);
+  EXPECT_EQ(events.size(), 1u);
+}
+
+// The choice of source and what it says, where no compositor lists
+// windows: the X11 watch, which sees all of an X11 session and only the
+// XWayland windows of a Wayland one.
+TEST(WindowSourceChoiceTest, TheX11WatchRunsWhereNoToplevelListIs) {
+  XServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  TempDir runtime;
+  ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path().c_str());
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  const HrHookTarget target{&Record, nullptr};
+  INITHOOKSDLL(&target);
+  struct Case {
+    const char* wayland;
+    const char* seen;
+  } cases[] = {
+      {nullptr, "Windows seen: all applications (X11)"},
+      {"wayland-gone",
+       "Windows seen: X11 applications only (no Wayland compositor answers)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    EXPECT_EQ(INSTALLFILTER(1), 1);
+    EXPECT_STREQ(HOOKSEEN(), c.seen);
+  }
+  {
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-gone");
+    EXPECT_EQ(INSTALLFILTER(1), 0);
+    EXPECT_STREQ(HOOKSEEN(),
+                 "Windows seen: none: no Wayland compositor answers, and no X display answers");
+  }
+  INSTALLFILTER(0);
+  WEP(0);
+}
+
+}  // namespace
+}  // namespace hr::test

@@ -1,0 +1,311 @@
+// hrmain as a native Wayland client on a real desktop, as a user meets it:
+// the compositor, hrmain and the other application's window all run as an
+// unprivileged user in a home of their own; a window that a rule names
+// punches in when it opens and out when it closes.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apppunch/app_list.h"
+#include "database/time_database.h"
+#include "platform/profile.h"
+#include "platform/settings_file.h"
+#include "projects/project_box.h"
+#include "projects/project_list_file.h"
+#include "support/notepad_rules.h"
+#include "support/test_support.h"
+#include "wayland_session.h"
+
+namespace hr {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kLimit = 30s;
+
+class NoView : public ProjectListView {
+ public:
+  bool PromptForCommentChecked() const override { return false; }
+  void ShowMessage(const std::string& caption, const std::string& text,
+                   platform::MessageIcon) override {
+    ADD_FAILURE() << caption << ": " << text;
+  }
+};
+
+template <typename Ready>
+bool Becomes(Ready ready) {
+  const auto end = Clock::now() + kLimit;
+  while (!ready()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The desktop's part: its clients' environment and what it shows.
+class DesktopEndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* dir : {"config/chronotallyware", "work"}) {
+      fs::create_directories(root_.File(dir));
+    }
+  }
+  virtual Strings ClientEnv() const = 0;
+  // Whether a window titled `title` shows now.
+  virtual bool Shown(const std::string& title) const = 0;
+  // A native client's window titled `title`, open until ended.
+  virtual Strings WindowCommand(const std::string& title) const {
+    return {"foot", "--title", title, "sleep", "60"};
+  }
+
+  std::string Work() const { return root_.File("work"); }
+  std::string Database() const { return Work() + "/DEFAULT.HRD"; }
+  std::string Settings() const { return root_.File("config/chronotallyware/HRLOG.INI"); }
+
+  // The project list with `rules`, and settings that name it, switch the
+  // rules on and hold a stored window place.
+  void WriteRules(const std::vector<AppObject>& rules) {
+    const std::string list = Work() + "/RULES.HRP";
+    test::TempDir scratch;
+    SettingsFile settings(scratch.File("HRLOG.INI"));
+    NoView view;
+    MemoryProjectBox box;
+    ProjectListFile file(view, box, settings);
+    file.NewList(list);
+    box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
+    for (const AppObject& rule : rules) file.Rules().Add(rule);
+    ASSERT_TRUE(file.SaveList());
+    test::WriteFile(Settings(), "[Options]\nEnableAppPunch=YES\nX=123\nY=45\n[Project List]\n"
+                                "Filename=" + list + "\n[Database]\nFilename=" + Database() + "\n");
+    fs::permissions(root_.Path(), fs::perms::owner_all | fs::perms::others_exec);
+    test::GiveToUser(root_.Path());
+  }
+
+  // hrmain on the compositor, with no platform named: it takes Wayland
+  // itself. Returns once its window shows.
+  void StartMainProgram() {
+    Strings env = ClientEnv();
+    env.push_back("XDG_CONFIG_HOME=" + root_.File("config"));
+    env.push_back("TZ=UTC0");
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    }
+    // "+wv" as the launcher starts it.
+    Strings argv = test::AsUser({HRMAIN_PROGRAM, "+wv"}, env);
+    // Into its work directory first.
+    argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
+    ASSERT_TRUE(hrmain_.Start(argv, false));
+    ASSERT_TRUE(Becomes([&] { return Shown("Chronotallyware"); })) << "no main window";
+  }
+
+  Strings Records() const {
+    TimeDatabase db;
+    db.SetFileName(Database());
+    Strings described;
+    if (!fs::exists(Database()) || !db.LoadRecords()) return described;
+    for (const TimeDBObject& record : db.Records()) {
+      std::string text = (record.IsPunchIn() ? "In " : "Out ") + record.project;
+      if (!record.comment.empty()) text += " [" + record.comment + "]";
+      described.push_back(text);
+    }
+    return described;
+  }
+
+  bool RecordsBecome(const Strings& expected) {
+    return Becomes([&] { return Records() == expected; });
+  }
+
+  // The rules against a real window of a native client, opening and
+  // closing; then hrmain's close.
+  void PunchByTheRules();
+
+  test::TempDir root_;
+  test::Child hrmain_;
+};
+
+void DesktopEndToEndTest::PunchByTheRules() {
+  WriteRules({test::kNotepadIn, test::kNotepadOut});
+  StartMainProgram();
+  test::Child editor;
+  ASSERT_TRUE(editor.Start(
+      test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()),
+      false));
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records());
+  editor.Kill();
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]", "Out Letters"}))
+      << testing::PrintToString(Records());
+  // A window no rule names punches nothing.
+  test::Child other;
+  ASSERT_TRUE(other.Start(test::AsUser(WindowCommand("Calculator"), ClientEnv()),
+                          false));
+  ASSERT_TRUE(Becomes([&] { return Shown("Calculator"); }));
+  other.Kill();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Records(), (Strings{"In Letters [Notepad - LETTER.TXT]", "Out Letters"}));
+
+  // Closed: a Wayland client never knows where its window is, so the
+  // stored place stays as it was.
+  EXPECT_TRUE(hrmain_.Terminate(kLimit));
+  platform::PrivateProfile profile(Settings());
+  EXPECT_EQ(profile.ReadInt("Options", "X", -1), 123);
+  EXPECT_EQ(profile.ReadInt("Options", "Y", -1), 45);
+}
+
+class SwayEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::Sway::Installed() || !test::OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
+      GTEST_SKIP() << "sway or foot is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(sway_.Start(false, error)) << error;
+  }
+  Strings ClientEnv() const override {
+    Strings env = sway_.ClientEnv();
+    env.push_back("XDG_CURRENT_DESKTOP=sway");
+    return env;
+  }
+  bool Shown(const std::string& title) const override {
+    for (const std::string& t : sway_.Titles()) {
+      if (t == title) return true;
+    }
+    return false;
+  }
+
+  test::Sway sway_;
+};
+
+TEST_F(SwayEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// Activate on a wlroots compositor: the window comes forward (the
+// compositor keeps nothing above the others for a client).
+TEST_F(SwayEndToEndTest, AnActivateRuleBringsTheWindowForward) {
+  WriteRules({{RuleEvent::kStart, "Calc", RuleAction::kActivate, "", CommentMode::kNone, ""}});
+  StartMainProgram();
+  test::Child terminal, calc;
+  ASSERT_TRUE(terminal.Start(test::AsUser(WindowCommand("Terminal"), ClientEnv()), false));
+  ASSERT_TRUE(Becomes([&] { return sway_.Focused() == "Terminal"; })) << sway_.Focused();
+  ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
+  EXPECT_TRUE(Becomes([&] { return sway_.Focused() == "Chronotallyware"; })) << sway_.Focused();
+}
+
+// GNOME Shell with the package's extension enabled, which reports the
+// windows over the session bus.
+class GnomeEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::GnomeShell::Installed() || !test::OnPath("foot")) {
+      if (std::getenv("CI")) FAIL() << "gnome-shell and foot are needed in CI";
+      GTEST_SKIP() << "gnome-shell or foot is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(shell_.Start(HR_GNOME_EXTENSION, "chronotallyware@chronotallyware.org", error)) << error;
+  }
+  Strings ClientEnv() const override { return shell_.ClientEnv(); }
+  bool Shown(const std::string& title) const override {
+    for (const std::string& line :
+         shell_.Tool({"busctl", "--user", "call", "org.gnome.Shell", "/org/chronotallyware/Windows",
+                      "org.chronotallyware.Windows", "List"})) {
+      if (line.find("\"" + title + "\"") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  test::GnomeShell shell_;
+};
+
+TEST_F(GnomeEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// KWin headless: the watch loads its script into KWin over the session
+// bus. A foot window does not map there; a Qt one does.
+class KWinEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::KWin::Installed()) {
+      if (std::getenv("CI")) FAIL() << "kwin_wayland is needed in CI";
+      GTEST_SKIP() << "kwin_wayland is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(kwin_.Start(error)) << error;
+  }
+  Strings ClientEnv() const override { return kwin_.ClientEnv(); }
+  bool Shown(const std::string& title) const override { return kwin_.Shown(title); }
+  Strings WindowCommand(const std::string& title) const override {
+    return {"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW, title};
+  }
+
+  test::KWin kwin_;
+};
+
+TEST_F(KWinEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
+
+// Activate on KDE Plasma: KWin keeps the window above the others until the
+// next window event.
+TEST_F(KWinEndToEndTest, AnActivateRuleKeepsTheWindowAboveUntilTheNextEvent) {
+  WriteRules({{RuleEvent::kStart, "Calc", RuleAction::kActivate, "", CommentMode::kNone, ""}});
+  StartMainProgram();
+  auto lineBecomes = [&](const std::string& wanted) {
+    return Becomes([&] {
+      const Strings lines = kwin_.ScriptLines();
+      return !lines.empty() && std::find(lines.begin(), lines.end(), wanted) != lines.end();
+    });
+  };
+  test::Child calc, other;
+  ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
+  EXPECT_TRUE(lineBecomes("js: above Chronotallyware true"));
+  ASSERT_TRUE(other.Start(test::AsUser(WindowCommand("Terminal"), ClientEnv()), false));
+  EXPECT_TRUE(lineBecomes("js: above Chronotallyware false"));
+}
+
+// The watch's methods are open to every client on the bus; a call from
+// any but KWin is refused and punches nothing.
+TEST_F(KWinEndToEndTest, ACallFromAnotherClientPunchesNothing) {
+  WriteRules({test::kNotepadIn, test::kNotepadOut});
+  StartMainProgram();
+  auto busctl = [&](const Strings& args) {
+    Strings argv = {"busctl", "--user"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::Child tool;
+    Strings lines;
+    std::string line;
+    if (!tool.Start(test::AsUser(argv, ClientEnv()), true)) return lines;
+    while (tool.ReadLine(line, 10s)) lines.push_back(line);
+    return lines;
+  };
+  std::string watch;
+  for (const std::string& line : busctl({"list", "--no-legend"})) {
+    if (line.starts_with(":") && line.find(" hrmain ") != std::string::npos) {
+      watch = line.substr(0, line.find(' '));
+    }
+  }
+  ASSERT_FALSE(watch.empty()) << "hrmain is not on the bus";
+  busctl({"call", watch, "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
+          "WindowOpened", "sssb", "{forged}", "Notepad - FORGED.TXT", "editor", "false"});
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Records(), Strings{});
+  // The watch still runs: a real window punches.
+  test::Child editor;
+  ASSERT_TRUE(editor.Start(test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()), false));
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records());
+}
+
+}  // namespace
+}  // namespace hr
