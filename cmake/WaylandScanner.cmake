@@ -1,0 +1,18 @@
+# Generates the client header and glue code of a Wayland protocol
+# description at build time and adds them to TARGET.
+enable_language(C)
+find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+
+function(hr_wayland_protocol target xml)
+  get_filename_component(name ${xml} NAME_WE)
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}-client-protocol.h)
+  set(code ${CMAKE_CURRENT_BINARY_DIR}/${name}-protocol.c)
+  add_custom_command(OUTPUT ${header}
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${header}
+    DEPENDS ${xml} VERBATIM)
+  add_custom_command(OUTPUT ${code}
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${code}
+    DEPENDS ${xml} VERBATIM)
+  target_sources(${target} PRIVATE ${header} ${code})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
