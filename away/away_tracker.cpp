@@ -7,6 +7,27 @@
 
 namespace hr {
 
+namespace {
+constexpr const char* kOptions = "Options";
+}  // namespace
+
+AwaySettings ReadAwaySettings(const SettingsFile& settings) {
+  AwaySettings away;
+  away.afterSeconds = std::max(0, settings.ReadInt(kOptions, kAwayAfterSecondsKey, 0));
+  away.onLock = settings.ReadSwitch(kOptions, kAwayOnLockKey, "YES");
+  away.onSleep = settings.ReadSwitch(kOptions, kAwayOnSleepKey, "YES");
+  away.remindAfterHours = std::max(0, settings.ReadInt(kOptions, kRemindAfterHoursKey, 0));
+  return away;
+}
+
+bool WriteAwaySettings(const SettingsFile& settings, const AwaySettings& away) {
+  bool ok = settings.WriteInt(kOptions, kAwayAfterSecondsKey, away.afterSeconds);
+  ok = settings.WriteSwitch(kOptions, kAwayOnLockKey, away.onLock) && ok;
+  ok = settings.WriteSwitch(kOptions, kAwayOnSleepKey, away.onSleep) && ok;
+  ok = settings.WriteInt(kOptions, kRemindAfterHoursKey, away.remindAfterHours) && ok;
+  return ok;
+}
+
 void AwayTracker::SetSettings(const AwaySettings& settings) {
   settings_ = settings;
   start_.reset();
@@ -15,6 +36,8 @@ void AwayTracker::SetSettings(const AwaySettings& settings) {
 
 void AwayTracker::Begin(std::int32_t at) {
   if (!settings_.Enabled() || !punchedIn_) return;
+  // Only time punched in counts.
+  at = std::max(at, punchedInAt_);
   start_ = start_ ? std::min(*start_, at) : at;
 }
 
@@ -94,6 +117,7 @@ void AwayTracker::Tick(std::int32_t at) {
 void AwayTracker::SetPunchedIn(bool punchedIn, std::int32_t at) {
   if (punchedIn == punchedIn_) return;
   punchedIn_ = punchedIn;
+  punchedInAt_ = at;
   start_.reset();
   if (!punchedIn) {
     offer_.reset();

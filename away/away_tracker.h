@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/settings_file.h"
+
 namespace hr {
 
 // "Options" keys of the settings file; absent or 0 means off.
@@ -29,6 +31,11 @@ struct AwaySettings {
   int remindAfterHours = 0;  // 0: no reminder
   bool Enabled() const { return afterSeconds > 0; }
 };
+
+// The settings as stored in "Options"; files without them are off.
+AwaySettings ReadAwaySettings(const SettingsFile& settings);
+// False when a key could not be written.
+bool WriteAwaySettings(const SettingsFile& settings, const AwaySettings& away);
 
 // One away period: from the first moment away to the return.
 struct AwayPeriod {
