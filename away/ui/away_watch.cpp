@@ -1,6 +1,7 @@
 #include "away/ui/away_watch.h"
 
 #include <QTimer>
+#include <cstdlib>
 
 #include "away/gnome_idle_source.h"
 #include "away/lock_sources.h"
@@ -8,6 +9,7 @@
 #include "away/ui/away_detection_dialog.h"
 #include "away/ui/away_dialog.h"
 #include "away/ui/source_pump.h"
+#include "away/wayland_idle_source.h"
 #include "away/x11_idle_source.h"
 #include "database/clock.h"
 #include "dialogs/punch_earlier_check.h"
@@ -52,12 +54,20 @@ void AwayWatch::Configure() {
   }
   const auto deliver = [this](const AwayEvent& event) { Deliver(event); };
   if (settings.Enabled()) {
-    if (auto source = OpenX11IdleSource(deliver, noIdleReason_)) {
-      idle_ = source.get();
-      Open(std::move(source));
-    }
     const auto thresholdMs = static_cast<std::uint32_t>(
         std::min<std::int64_t>(std::int64_t{settings.afterSeconds} * 1000, UINT32_MAX));
+    // On a Wayland desktop the X server (XWayland) sees only its own
+    // clients' input, so the compositor's idle protocol goes first.
+    std::string noWayland;
+    if (auto source = OpenWaylandIdleSource(deliver, thresholdMs, noWayland)) {
+      idle_ = source.get();
+      Open(std::move(source));
+    } else if (auto x11 = OpenX11IdleSource(deliver, noIdleReason_)) {
+      idle_ = x11.get();
+      Open(std::move(x11));
+    } else if (std::getenv("WAYLAND_DISPLAY")) {
+      noIdleReason_ = noWayland;
+    }
     if (auto source = OpenGnomeIdleSource(deliver, thresholdMs)) {
       gnomeIdle_ = source.get();
       Open(std::move(source));
