@@ -22,7 +22,7 @@ constexpr int kTickMs = 1000;
 
 AwayWatch::AwayWatch(AwayHost& host, QObject* parent)
     : QObject(parent), host_(host), tick_(new QTimer(this)) {
-  connect(tick_, &QTimer::timeout, this, &AwayWatch::OnTick);
+  connect(tick_, &QTimer::timeout, this, &AwayWatch::Tick);
 }
 
 AwayWatch::~AwayWatch() { CloseSources(); }
@@ -183,7 +183,7 @@ void AwayWatch::Deliver(const AwayEvent& event) {
   MaybeOffer();
 }
 
-void AwayWatch::OnTick() {
+void AwayWatch::Tick() {
   const std::int32_t now = Now();
   SyncPunch(now);
   tracker_.Tick(now);

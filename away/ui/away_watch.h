@@ -58,11 +58,12 @@ class AwayWatch : public QObject {
   // For tests: the rules as fed so far, and one event as a source gives it.
   const AwayTracker& Tracker() const { return tracker_; }
   void Deliver(const AwayEvent& event);
+  // What the main loop's timer runs once a second.
+  void Tick();
 
  private:
   void CloseSources();
   void Open(std::unique_ptr<AwaySource> source);
-  void OnTick();
   void SyncPunch(std::int32_t now);
   void MaybeOffer();
   AwayChoice ChoiceNow();

@@ -176,5 +176,24 @@ TEST_F(AwayInMainWindowTest, PunchedOutNothingIsShown) {
   EXPECT_EQ(Records(), Lines{});
 }
 
+// Without a notification service, and restored (no tray icon), the
+// reminder is the status line; once per session.
+TEST_F(AwayInMainWindowTest, ReminderOncePerSession) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "RemindAfterHours", 1));
+  const std::int32_t start = now_;
+  auto w = Start("+wv Alpha");
+  now_ = start + 3599;
+  w->Away()->Watch().Tick();
+  EXPECT_EQ(Status(*w).toStdString().find("for more than"), std::string::npos);
+  now_ = start + 3600;
+  w->Away()->Watch().Tick();
+  EXPECT_EQ(Status(*w), "Punched in to Alpha for more than 1 hour.");
+  w->SetStatusLine("");
+  now_ = start + 7200;
+  w->Away()->Watch().Tick();
+  EXPECT_EQ(Status(*w), "");
+  EXPECT_FALSE(w->Away()->Watch().Tracker().Settings().Enabled());
+}
+
 }  // namespace
 }  // namespace hr
