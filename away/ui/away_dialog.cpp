@@ -15,15 +15,15 @@ const platform::DialogTemplate& Template() {
   static const platform::DialogTemplate dialog{
       res::kDialogAway,
       "Away",
-      236,
+      250,
       72,
       {
-          {res::kAwayText, ControlKind::kStatic, "", 8, 8, 220, 18},
-          {res::kAwayReason, ControlKind::kStatic, "", 8, 30, 220, 10},
+          {res::kAwayText, ControlKind::kStatic, "", 8, 8, 234, 18},
+          {res::kAwayReason, ControlKind::kStatic, "", 8, 30, 234, 10},
           {res::kAwayKeep, ControlKind::kDefPushButton, "&Keep", 8, 50, 50, 14},
           {res::kAwayPunchOut, ControlKind::kPushButton, "Punch &Out", 64, 50, 76, 14},
           {res::kAwayPunchOutIn, ControlKind::kPushButton, "Punch Out and &In Again", 146, 50,
-           82, 14},
+           96, 14},
       }};
   return dialog;
 }
