@@ -3,7 +3,7 @@
 # an unprivileged user with its own runtime directory. With no input the
 # idle notification fires after the source's second; a pointer motion
 # through Sway's seat command is input, and the source says so.
-#   wayland_idle_test.sh <away_wayland_probe>
+#   wayland_idle_test.sh <away_idle_probe>
 # Exits 77 (skipped) when sway or setpriv is missing.
 set -u
 probe=$(readlink -f "$1")
@@ -60,7 +60,7 @@ wait_for test -S "$work/run/wayland-1" || fail "Sway did not start"
 swaysock=$(ls "$work"/run/sway-ipc.*.sock 2>/dev/null | head -1)
 wait_for test -S "$swaysock" || fail "no Sway socket"
 
-as_user WAYLAND_DISPLAY=wayland-1 "${run[@]}" "$work/probe" 20 >"$work/probe.log" 2>&1 &
+as_user WAYLAND_DISPLAY=wayland-1 "${run[@]}" "$work/probe" wayland 20 >"$work/probe.log" 2>&1 &
 pids+=($!)
 wait_for grep -q '^source: ' "$work/probe.log" || fail "the probe did not start"
 grep -q '^source: Wayland' "$work/probe.log" || fail "no idle protocol"
