@@ -105,19 +105,15 @@ chmod 700 "$run"
 pids+=($!)
 wait_for test -s "$run/session" || fail "no session bus"
 session=$(cat "$run/session")
-as() {
-  if [ "$(id -u)" = 0 ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups env -i PATH="$PATH" \
-      DBUS_SESSION_BUS_ADDRESS="$session" "$@"
-  else
-    env -i PATH="$PATH" DBUS_SESSION_BUS_ADDRESS="$session" "$@"
-  fi
-}
+user=()
+[ "$(id -u)" = 0 ] && user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+as() { "${user[@]}" env -i PATH="$PATH" DBUS_SESSION_BUS_ADDRESS="$session" "$@"; }
 monitor=(--dest org.gnome.Mutter.IdleMonitor --object-path /org/gnome/Mutter/IdleMonitor/Core)
 wait_for as gdbus call --session "${monitor[@]}" --method org.gnome.Mutter.IdleMonitor.GetIdletime ||
   fail "GNOME Shell's idle monitor did not answer"
 
-as "$work/probe" gnome 30 >"$work/probe.log" 2>&1 &
+"${user[@]}" env -i PATH="$PATH" DBUS_SESSION_BUS_ADDRESS="$session" "$work/probe" gnome 30 \
+  >"$work/probe.log" 2>&1 &
 pids+=($!)
 wait_for grep -q '^source: GNOME' "$work/probe.log" || fail "the source did not find the monitor"
 wait_for grep -q '^idle$' "$work/probe.log" || fail "no idle after a second without input"

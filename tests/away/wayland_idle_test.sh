@@ -48,25 +48,26 @@ chmod 700 "$work/run"
 cp "$probe" "$work/probe" && chmod 755 "$work/probe"
 printf 'xwayland disable\n' >"$work/sway.conf"
 chmod 644 "$work/sway.conf"
+# exec: started in the background, the process id is the program's own.
 as_user() {
-  env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/run" PATH="$PATH" "$@"
+  exec env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/run" PATH="$PATH" "$@"
 }
 if [ "$(id -u)" = 0 ]; then run=("${user[@]}"); else run=(); fi
 
-as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  "${run[@]}" sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+(as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  "${run[@]}" sway -c "$work/sway.conf") >"$work/sway.log" 2>&1 &
 pids+=($!)
 wait_for test -S "$work/run/wayland-1" || fail "Sway did not start"
 swaysock=$(ls "$work"/run/sway-ipc.*.sock 2>/dev/null | head -1)
 wait_for test -S "$swaysock" || fail "no Sway socket"
 
-as_user WAYLAND_DISPLAY=wayland-1 "${run[@]}" "$work/probe" wayland 20 >"$work/probe.log" 2>&1 &
+(as_user WAYLAND_DISPLAY=wayland-1 "${run[@]}" "$work/probe" wayland 20) >"$work/probe.log" 2>&1 &
 pids+=($!)
 wait_for grep -q '^source: ' "$work/probe.log" || fail "the probe did not start"
 grep -q '^source: Wayland' "$work/probe.log" || fail "no idle protocol"
 wait_for grep -q '^idle$' "$work/probe.log" || fail "no idle after a second without input"
 grep -q '^active$' "$work/probe.log" && fail "active before any input"
-as_user SWAYSOCK="$swaysock" "${run[@]}" swaymsg seat seat0 cursor move 5 5 >/dev/null ||
+(as_user SWAYSOCK="$swaysock" "${run[@]}" swaymsg seat seat0 cursor move 5 5) >/dev/null ||
   fail "swaymsg"
 wait_for grep -q '^active$' "$work/probe.log" || fail "the input was not seen"
 cat "$work/probe.log"
