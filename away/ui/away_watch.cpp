@@ -208,15 +208,20 @@ AwayChoice AwayWatch::ChoiceNow() {
 
 void AwayWatch::MaybeOffer() {
   if (!tracker_.Offer()) return;
-  // An open dialog shows the period as it grows.
+  // An open dialog shows the period as it grows (the records are read
+  // only when it did).
   if (dialog_) {
-    dialog_->SetChoice(ChoiceNow());
+    if (*tracker_.Offer() != shown_) {
+      shown_ = *tracker_.Offer();
+      dialog_->SetChoice(ChoiceNow());
+    }
     return;
   }
   // Another punch dialog is open: the offer waits for it.
   if (!host_.AwayReady()) return;
   AwayDialog dialog(host_.AwayDialogOwner());
   dialog_ = &dialog;
+  shown_ = *tracker_.Offer();
   dialog.SetChoice(ChoiceNow());
   AwayAnswer answer = AwayAnswer::kKeep;
   const bool alive = host_.RunAwayModal([&] { answer = dialog.Run(); });

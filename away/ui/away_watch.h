@@ -87,6 +87,7 @@ class AwayWatch : public QObject {
   std::optional<std::int32_t> punchInTime_;
   bool reminded_ = false;
   AwayDialog* dialog_ = nullptr;
+  AwayPeriod shown_;  // what the open dialog shows
 };
 
 }  // namespace hr

@@ -131,6 +131,36 @@ TEST_F(AwayInMainWindowTest, EachAnswerWritesWhatItSays) {
   }
 }
 
+// The machine slept again while the dialog was open: the one dialog grows
+// to cover the first moment away to now.
+TEST_F(AwayInMainWindowTest, PeriodsThatPileUpMakeOneDialog) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 600));
+  const std::int32_t start = now_;  // 22:05:12
+  auto w = Start("+wv Alpha");
+  w->State().SetUse24Hour(true);
+  now_ = start + 60;
+  Deliver(*w, Kind::kSleeping);
+  now_ = start + 1860;
+  int dialogs = 0;
+  QString first, grown;
+  auto watch = test::WhenModalOpens<AwayDialog>([&](AwayDialog* d) {
+    ++dialogs;
+    first = d->ControlAs<QLabel>(res::kAwayText)->text();
+    now_ = start + 1900;
+    Deliver(*w, Kind::kSleeping);
+    now_ = start + 5460;
+    Deliver(*w, Kind::kResumed);
+    grown = d->ControlAs<QLabel>(res::kAwayText)->text();
+    d->ControlAs<QPushButton>(res::kAwayPunchOut)->click();
+  });
+  Deliver(*w, Kind::kResumed);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(first, "Away from 22:06 to 22:36 (0:30) while punched in to Alpha");
+  EXPECT_EQ(grown, "Away from 22:06 to 23:36 (1:30) while punched in to Alpha");
+  EXPECT_EQ(Records(), (Lines{At("In Alpha", start), At("Out Alpha", start + 60)}));
+  EXPECT_FALSE(w->Away()->Watch().Tracker().Offer());
+}
+
 // The file was punched meanwhile by another program, after the away time
 // began: the punch out would lie before that punch, so only Keep is offered.
 TEST_F(AwayInMainWindowTest, OnlyKeepWhenTheChecksWouldRefuse) {
