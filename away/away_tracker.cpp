@@ -159,8 +159,7 @@ std::string Length(std::int32_t from, std::int32_t to) {
 }  // namespace
 
 AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
-                          std::optional<std::int32_t> lastPunch, std::int32_t now,
-                          bool use24Hour) {
+                          std::optional<std::int32_t> lastPunch, std::int32_t now, bool use24Hour) {
   const bool otherDay = DateText(period.from) != DateText(period.to);
   AwayChoice choice;
   choice.text = "Away from " + Clock(period.from, use24Hour, otherDay) + " to " +

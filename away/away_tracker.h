@@ -111,8 +111,7 @@ struct AwayChoice {
   std::int32_t punchOutTime = 0;
 };
 AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
-                          std::optional<std::int32_t> lastPunch, std::int32_t now,
-                          bool use24Hour);
+                          std::optional<std::int32_t> lastPunch, std::int32_t now, bool use24Hour);
 
 // Away Detection's line on the sources, "Idle: X11; lock: yes; sleep:
 // logind"; an empty name is "none" with the reason.

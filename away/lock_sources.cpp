@@ -19,7 +19,8 @@ constexpr const char* kLogindPath = "/org/freedesktop/login1";
 
 class ScreenSaverSource final : public BusSource {
  public:
-  explicit ScreenSaverSource(AwayDeliver deliver) : BusSource(/*system=*/false, std::move(deliver)) {
+  explicit ScreenSaverSource(AwayDeliver deliver)
+      : BusSource(/*system=*/false, std::move(deliver)) {
     MatchSignal(kFreedesktop, "/org/freedesktop/ScreenSaver", kFreedesktop, "ActiveChanged",
                 &OnActiveChanged);
     MatchSignal(kGnome, "/org/gnome/ScreenSaver", kGnome, "ActiveChanged", &OnActiveChanged);
@@ -54,17 +55,16 @@ class LogindSource final : public BusSource {
     if (OwnerOf(kLogind).empty()) return;
     TakeInhibitor();
     // The session of this process, for its Lock and Unlock.
-    sd_bus_call_method_async(Bus(), nullptr, kLogind, kLogindPath,
-                             "org.freedesktop.login1.Manager", "GetSessionByPID", &OnSession, this,
-                             "u", static_cast<std::uint32_t>(getpid()));
+    sd_bus_call_method_async(Bus(), nullptr, kLogind, kLogindPath, "org.freedesktop.login1.Manager",
+                             "GetSessionByPID", &OnSession, this, "u",
+                             static_cast<std::uint32_t>(getpid()));
   }
 
   void TakeInhibitor() {
     if (inhibitor_.Valid() || OwnerOf(kLogind).empty()) return;
-    sd_bus_call_method_async(Bus(), nullptr, kLogind, kLogindPath,
-                             "org.freedesktop.login1.Manager", "Inhibit", &OnInhibit, this, "ssss",
-                             "sleep", "Chronotallyware", "Noting the moment the machine sleeps",
-                             "delay");
+    sd_bus_call_method_async(Bus(), nullptr, kLogind, kLogindPath, "org.freedesktop.login1.Manager",
+                             "Inhibit", &OnInhibit, this, "ssss", "sleep", "Chronotallyware",
+                             "Noting the moment the machine sleeps", "delay");
   }
 
   static int OnInhibit(sd_bus_message* message, void* data, sd_bus_error*) {

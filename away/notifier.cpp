@@ -20,9 +20,8 @@ bool Notifier::Notify(const std::string& summary, const std::string& body) {
   const std::string owner = OwnerOf(kNotifications);
   if (owner.empty()) return false;
   sd_bus_message* call = nullptr;
-  int r = sd_bus_message_new_method_call(Bus(), &call, owner.c_str(),
-                                         "/org/freedesktop/Notifications", kNotifications,
-                                         "Notify");
+  int r = sd_bus_message_new_method_call(
+      Bus(), &call, owner.c_str(), "/org/freedesktop/Notifications", kNotifications, "Notify");
   if (r >= 0) {
     r = sd_bus_message_append(call, "susssasa{sv}i", "Chronotallyware", 0u, "chronotallyware",
                               summary.c_str(), body.c_str(), 0, 0, -1);

@@ -24,15 +24,14 @@ const platform::DialogTemplate& Template() {
       220,
       132,
       {
-          {res::kAwayDetectOn, ControlKind::kAutoCheckBox, "&Detect when I am away", 8, 8, 200,
-           10},
+          {res::kAwayDetectOn, ControlKind::kAutoCheckBox, "&Detect when I am away", 8, 8, 200, 10},
           {-1, ControlKind::kStatic, "&Away after", 20, 24, 40, 8},
           {res::kAwayMinutes, ControlKind::kEdit, "", 62, 22, 24, 12},
           {-1, ControlKind::kStatic, "minutes without keyboard or mouse", 90, 24, 126, 8},
-          {res::kAwayOnLock, ControlKind::kAutoCheckBox, "A &locked screen counts as away", 20,
-           40, 190, 10},
-          {res::kAwayOnSleep, ControlKind::kAutoCheckBox, "A &suspended machine counts as away",
-           20, 54, 190, 10},
+          {res::kAwayOnLock, ControlKind::kAutoCheckBox, "A &locked screen counts as away", 20, 40,
+           190, 10},
+          {res::kAwayOnSleep, ControlKind::kAutoCheckBox, "A &suspended machine counts as away", 20,
+           54, 190, 10},
           {-1, ControlKind::kStatic, "&Remind me when punched in longer than", 8, 72, 140, 8},
           {res::kAwayRemindHours, ControlKind::kEdit, "", 150, 70, 20, 12},
           {-1, ControlKind::kStatic, "hours (0: never)", 174, 72, 44, 8},
@@ -58,7 +57,8 @@ AwayDetectionDialog::AwayDetectionDialog(QWidget* owner, const SettingsFile& set
       settings_(settings),
       stored_(ReadAwaySettings(settings)) {
   ControlAs<QCheckBox>(res::kAwayDetectOn)->setChecked(stored_.Enabled());
-  ControlAs<QLineEdit>(res::kAwayMinutes)->setText(QString::number(AwayMinutes(stored_.afterSeconds)));
+  ControlAs<QLineEdit>(res::kAwayMinutes)
+      ->setText(QString::number(AwayMinutes(stored_.afterSeconds)));
   ControlAs<QCheckBox>(res::kAwayOnLock)->setChecked(stored_.onLock);
   ControlAs<QCheckBox>(res::kAwayOnSleep)->setChecked(stored_.onSleep);
   ControlAs<QLineEdit>(res::kAwayRemindHours)->setText(QString::number(stored_.remindAfterHours));
@@ -110,10 +110,10 @@ void AwayDetectionDialog::accept() {
   chosen.onSleep = ControlAs<QCheckBox>(res::kAwayOnSleep)->isChecked();
   chosen.remindAfterHours = hours;
   if (!WriteAwaySettings(settings_, chosen)) {
-    platform::ShowMessageBox(this, "File error",
-                             QString::fromStdString("Cannot write the settings file " +
-                                                    settings_.Path() + "."),
-                             platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
+    platform::ShowMessageBox(
+        this, "File error",
+        QString::fromStdString("Cannot write the settings file " + settings_.Path() + "."),
+        platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
     return;
   }
   QDialog::accept();

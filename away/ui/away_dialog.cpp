@@ -22,8 +22,8 @@ const platform::DialogTemplate& Template() {
           {res::kAwayReason, ControlKind::kStatic, "", 8, 30, 234, 10},
           {res::kAwayKeep, ControlKind::kDefPushButton, "&Keep", 8, 50, 50, 14},
           {res::kAwayPunchOut, ControlKind::kPushButton, "Punch &Out", 64, 50, 76, 14},
-          {res::kAwayPunchOutIn, ControlKind::kPushButton, "Punch Out and &In Again", 146, 50,
-           96, 14},
+          {res::kAwayPunchOutIn, ControlKind::kPushButton, "Punch Out and &In Again", 146, 50, 96,
+           14},
       }};
   return dialog;
 }

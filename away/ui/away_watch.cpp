@@ -197,8 +197,8 @@ AwayChoice AwayWatch::ChoiceNow() {
   bool loaded = database.LoadRecords();
   if (loaded && database.LastRecord()) lastPunch = database.LastRecord()->time;
   database.FreeRecords();
-  AwayChoice choice = MakeAwayChoice(*tracker_.Offer(), database.CurrentProject(), lastPunch,
-                                     Now(), host_.AwayUse24Hour());
+  AwayChoice choice = MakeAwayChoice(*tracker_.Offer(), database.CurrentProject(), lastPunch, Now(),
+                                     host_.AwayUse24Hour());
   if (!loaded) {
     choice.punchOutAllowed = false;
     choice.reason = kCannotLoadDatabase;
@@ -244,8 +244,8 @@ void AwayWatch::Remind(std::int32_t now) {
   if (hours <= 0 || !punchedIn_ || reminded_ || !punchInTime_) return;
   if (now - *punchInTime_ < std::int64_t{hours} * 3600) return;
   reminded_ = true;
-  const std::string text = "Punched in to " + project_ + " for more than " +
-                           std::to_string(hours) + (hours == 1 ? " hour." : " hours.");
+  const std::string text = "Punched in to " + project_ + " for more than " + std::to_string(hours) +
+                           (hours == 1 ? " hour." : " hours.");
   if (notifier_ && notifier_->Notify("Chronotallyware", text)) return;
   host_.ShowTrayMessage("Chronotallyware", QString::fromStdString(text));
 }

@@ -31,16 +31,36 @@ struct Case {
 
 void Feed(AwayTracker& tracker, const Event& e) {
   switch (e.kind) {
-    case Kind::kIdle: tracker.Idle(e.since, e.at); break;
-    case Kind::kActive: tracker.Active(e.at); break;
-    case Kind::kLock: tracker.Locked(e.at); break;
-    case Kind::kUnlock: tracker.Unlocked(e.at); break;
-    case Kind::kSleep: tracker.Sleeping(e.at); break;
-    case Kind::kResume: tracker.Resumed(e.at); break;
-    case Kind::kTick: tracker.Tick(e.at); break;
-    case Kind::kIn: tracker.SetPunchedIn(true, e.at); break;
-    case Kind::kOut: tracker.SetPunchedIn(false, e.at); break;
-    case Kind::kAnswer: tracker.Answered(); break;
+    case Kind::kIdle:
+      tracker.Idle(e.since, e.at);
+      break;
+    case Kind::kActive:
+      tracker.Active(e.at);
+      break;
+    case Kind::kLock:
+      tracker.Locked(e.at);
+      break;
+    case Kind::kUnlock:
+      tracker.Unlocked(e.at);
+      break;
+    case Kind::kSleep:
+      tracker.Sleeping(e.at);
+      break;
+    case Kind::kResume:
+      tracker.Resumed(e.at);
+      break;
+    case Kind::kTick:
+      tracker.Tick(e.at);
+      break;
+    case Kind::kIn:
+      tracker.SetPunchedIn(true, e.at);
+      break;
+    case Kind::kOut:
+      tracker.SetPunchedIn(false, e.at);
+      break;
+    case Kind::kAnswer:
+      tracker.Answered();
+      break;
   }
 }
 
@@ -55,7 +75,8 @@ const Case kCases[] = {
     {"idle no longer than the threshold offers nothing",
      {{K::kIn, M(0)}, {K::kIdle, M(12), M(2)}, {K::kActive, M(12)}},
      std::nullopt},
-    {"a short lock offers nothing", {{K::kIn, M(0)}, {K::kLock, M(5)}, {K::kUnlock, M(14)}},
+    {"a short lock offers nothing",
+     {{K::kIn, M(0)}, {K::kLock, M(5)}, {K::kUnlock, M(14)}},
      std::nullopt},
     {"a lock longer than the threshold",
      {{K::kIn, M(0)}, {K::kLock, M(5)}, {K::kUnlock, M(16)}},
@@ -64,22 +85,35 @@ const Case kCases[] = {
      {{K::kIn, M(0)}, {K::kIdle, M(12), M(2)}, {K::kLock, M(20)}, {K::kUnlock, M(40)}},
      AwayPeriod{M(2), M(40)}},
     {"input while locked does not end the lock",
-     {{K::kIn, M(0)}, {K::kLock, M(5)}, {K::kIdle, M(15), M(5)}, {K::kActive, M(20)},
+     {{K::kIn, M(0)},
+      {K::kLock, M(5)},
+      {K::kIdle, M(15), M(5)},
+      {K::kActive, M(20)},
       {K::kUnlock, M(30)}},
      AwayPeriod{M(5), M(30)}},
     {"unlock before the idle source notices input",
-     {{K::kIn, M(0)}, {K::kIdle, M(12), M(2)}, {K::kLock, M(20)}, {K::kUnlock, M(40)},
+     {{K::kIn, M(0)},
+      {K::kIdle, M(12), M(2)},
+      {K::kLock, M(20)},
+      {K::kUnlock, M(40)},
       {K::kActive, M(40) + 3}},
      AwayPeriod{M(2), M(40)}},
     {"a stale idle report after the unlock counts from the unlock",
-     {{K::kIn, M(0)}, {K::kLock, M(5)}, {K::kUnlock, M(30)}, {K::kAnswer, M(30)},
-      {K::kIdle, M(31), M(2)}, {K::kActive, M(35)}},
+     {{K::kIn, M(0)},
+      {K::kLock, M(5)},
+      {K::kUnlock, M(30)},
+      {K::kAnswer, M(30)},
+      {K::kIdle, M(31), M(2)},
+      {K::kActive, M(35)}},
      std::nullopt},
     {"sleep and resume",
      {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kResume, M(60)}},
      AwayPeriod{M(3), M(60)}},
     {"a sleep signal twice keeps the first",
-     {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kSleep, M(4)}, {K::kResume, M(60)},
+     {{K::kIn, M(0)},
+      {K::kSleep, M(3)},
+      {K::kSleep, M(4)},
+      {K::kResume, M(60)},
       {K::kResume, M(60)}},
      AwayPeriod{M(3), M(60)}},
     {"resume without a sleep signal: from the last sign of life",
@@ -89,19 +123,31 @@ const Case kCases[] = {
      {{K::kIn, M(0)}, {K::kTick, M(3)}, {K::kTick, M(50)}, {K::kResume, M(50) + 2}},
      AwayPeriod{M(3), M(50) + 2}},
     {"sleep with a locked screen ends at the unlock",
-     {{K::kIn, M(0)}, {K::kLock, M(3)}, {K::kSleep, M(3)}, {K::kResume, M(60)},
+     {{K::kIn, M(0)},
+      {K::kLock, M(3)},
+      {K::kSleep, M(3)},
+      {K::kResume, M(60)},
       {K::kUnlock, M(62)}},
      AwayPeriod{M(3), M(62)}},
     {"input after a resume that was never told",
      {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kActive, M(60)}},
      AwayPeriod{M(3), M(60)}},
     {"periods pile up into one offer",
-     {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kResume, M(60)}, {K::kSleep, M(61)},
-      {K::kResume, M(63)}, {K::kSleep, M(64)}, {K::kResume, M(90)}},
+     {{K::kIn, M(0)},
+      {K::kSleep, M(3)},
+      {K::kResume, M(60)},
+      {K::kSleep, M(61)},
+      {K::kResume, M(63)},
+      {K::kSleep, M(64)},
+      {K::kResume, M(90)}},
      AwayPeriod{M(3), M(90)}},
     {"an answered offer starts afresh",
-     {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kResume, M(60)}, {K::kAnswer, M(61)},
-      {K::kSleep, M(70)}, {K::kResume, M(90)}},
+     {{K::kIn, M(0)},
+      {K::kSleep, M(3)},
+      {K::kResume, M(60)},
+      {K::kAnswer, M(61)},
+      {K::kSleep, M(70)},
+      {K::kResume, M(90)}},
      AwayPeriod{M(70), M(90)}},
     {"punched out: nothing", {{K::kSleep, M(3)}, {K::kResume, M(60)}}, std::nullopt},
     {"punched out while away: nothing",
@@ -117,7 +163,10 @@ const Case kCases[] = {
      {{K::kIn, M(5)}, {K::kIdle, M(12), M(2)}, {K::kActive, M(47)}},
      AwayPeriod{M(5), M(47)}},
     {"lock and sleep switched off",
-     {{K::kIn, M(0)}, {K::kLock, M(3)}, {K::kSleep, M(4)}, {K::kResume, M(60)},
+     {{K::kIn, M(0)},
+      {K::kLock, M(3)},
+      {K::kSleep, M(4)},
+      {K::kResume, M(60)},
       {K::kUnlock, M(61)}},
      std::nullopt,
      kNoLockNoSleep},
@@ -126,8 +175,13 @@ const Case kCases[] = {
      AwayPeriod{M(2), M(30)},
      kNoLockNoSleep},
     {"switched off: nothing",
-     {{K::kIn, M(0)}, {K::kIdle, M(12), M(2)}, {K::kLock, M(13)}, {K::kSleep, M(14)},
-      {K::kResume, M(60)}, {K::kUnlock, M(61)}, {K::kActive, M(62)}},
+     {{K::kIn, M(0)},
+      {K::kIdle, M(12), M(2)},
+      {K::kLock, M(13)},
+      {K::kSleep, M(14)},
+      {K::kResume, M(60)},
+      {K::kUnlock, M(61)},
+      {K::kActive, M(62)}},
      std::nullopt,
      kOff},
     {"a clock set back while away offers nothing",
@@ -207,9 +261,10 @@ TEST_F(AwayChoiceTest, TextsAndChecks) {
 TEST(AwaySourcesTextTest, NamesAndReasons) {
   EXPECT_EQ(AwaySourcesText({"GNOME", "yes", "logind", "", "", ""}),
             "Idle: GNOME; lock: yes; sleep: logind");
-  EXPECT_EQ(AwaySourcesText({"", "", "", "no X display or Wayland idle protocol", "", "no system bus"}),
-            "Idle: none (no X display or Wayland idle protocol); lock: none; sleep: none (no "
-            "system bus)");
+  EXPECT_EQ(
+      AwaySourcesText({"", "", "", "no X display or Wayland idle protocol", "", "no system bus"}),
+      "Idle: none (no X display or Wayland idle protocol); lock: none; sleep: none (no "
+      "system bus)");
   EXPECT_EQ(AwayMinutes(0), 10);
   EXPECT_EQ(AwayMinutes(600), 10);
   EXPECT_EQ(AwayMinutes(5), 1);

@@ -215,7 +215,8 @@ TEST_F(BusSourcesTest, LogindSleepWithADelayInhibitorAndTheSessionLock) {
     pollfd p{held, POLLIN, 0};
     return poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
   };
-  PumpUntil(*source, buses, [] { return false; }, 300ms);  // the session's match goes out
+  PumpUntil(
+      *source, buses, [] { return false; }, 300ms);  // the session's match goes out
   EXPECT_FALSE(released());
 
   // Not from logind's owner: nothing, and the lock stays.
@@ -245,7 +246,8 @@ TEST_F(BusSourcesTest, ScreenSaversOnTheSessionBus) {
   auto source = OpenScreenSaverSource(deliver_);
   ASSERT_TRUE(source);
   Bus spoofer = Connect(daemon.Address());
-  PumpUntil(*source, {spoofer.get()}, [] { return false; }, 300ms);
+  PumpUntil(
+      *source, {spoofer.get()}, [] { return false; }, 300ms);
   EXPECT_EQ(source->Name(), "");  // no screensaver yet
 
   // The service appears after the source started.
@@ -256,10 +258,8 @@ TEST_F(BusSourcesTest, ScreenSaversOnTheSessionBus) {
   // The other screensaver's name is not owned by this one.
   Emit(gnome.bus.get(), "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
        "ActiveChanged", "b", 1);
-  Emit(gnome.bus.get(), "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", "b",
-       1);
-  Emit(gnome.bus.get(), "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", "b",
-       0);
+  Emit(gnome.bus.get(), "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", "b", 1);
+  Emit(gnome.bus.get(), "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver", "ActiveChanged", "b", 0);
   ASSERT_TRUE(PumpUntil(*source, buses, [&] { return seen_.size() >= 2; }));
   EXPECT_EQ(seen_, (std::vector<Kind>{Kind::kLocked, Kind::kUnlocked}));
 

@@ -56,9 +56,9 @@ TEST_F(AwayInMainWindowTest, AwayDetectionStoresTheSettings) {
     d->ControlAs<QPushButton>(res::kIdOk)->click();
   });
   Trigger(*w, res::kCmdAwayDetection);
-  EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{
-                                "Away Detection: Please enter the minutes as a whole number from "
-                                "1 to 1440."}));
+  EXPECT_EQ(boxes_.Lines(),
+            (std::vector<QString>{"Away Detection: Please enter the minutes as a whole number from "
+                                  "1 to 1440."}));
   const SettingsFile settings = Settings();
   EXPECT_EQ(settings.ReadText("Options", "AwayAfterSeconds", ""), "900");
   EXPECT_EQ(settings.ReadText("Options", "AwayOnLock", ""), "NO");
