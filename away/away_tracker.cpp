@@ -106,7 +106,9 @@ void AwayTracker::Resumed(std::int32_t at) {
 }
 
 void AwayTracker::Tick(std::int32_t at) {
-  const bool gap = lastAlive_ && at - *lastAlive_ > settings_.afterSeconds;
+  // A gap shorter than a minute is more likely a busy machine than a sleep.
+  const std::int64_t least = std::max<std::int64_t>(settings_.afterSeconds, kLeastUnreportedSleep);
+  const bool gap = lastAlive_ && at - *lastAlive_ > least;
   if (gap && !sleeping_ && settings_.Enabled() && settings_.onSleep) {
     Resumed(at);
     return;

@@ -23,6 +23,8 @@ inline constexpr const char* kAwayOnLockKey = "AwayOnLock";
 inline constexpr const char* kAwayOnSleepKey = "AwayOnSleep";
 inline constexpr const char* kRemindAfterHoursKey = "RemindAfterHours";
 inline constexpr int kDefaultAwayMinutes = 10;
+// The shortest gap in the main loop's timer taken for a sleep nobody told.
+inline constexpr int kLeastUnreportedSleep = 60;
 
 struct AwaySettings {
   std::int32_t afterSeconds = 0;  // 0: away detection is off
