@@ -35,6 +35,8 @@ cleanup() {
   done
   for pid in "${pids[@]}"; do
     kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
   rm -rf "$work"
@@ -109,7 +111,7 @@ user=()
 [ "$(id -u)" = 0 ] && user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 as() { "${user[@]}" env -i PATH="$PATH" DBUS_SESSION_BUS_ADDRESS="$session" "$@"; }
 monitor=(--dest org.gnome.Mutter.IdleMonitor --object-path /org/gnome/Mutter/IdleMonitor/Core)
-wait_for as gdbus call --session "${monitor[@]}" --method org.gnome.Mutter.IdleMonitor.GetIdletime ||
+wait_for as gdbus call --session --timeout 2 "${monitor[@]}" --method org.gnome.Mutter.IdleMonitor.GetIdletime ||
   fail "GNOME Shell's idle monitor did not answer"
 
 "${user[@]}" env -i PATH="$PATH" DBUS_SESSION_BUS_ADDRESS="$session" "$work/probe" gnome 30 \
@@ -120,7 +122,7 @@ wait_for grep -q '^idle$' "$work/probe.log" || fail "no idle after a second with
 grep -q '^active$' "$work/probe.log" && fail "active before any input"
 # Only once the return watch is in place does a reset count.
 sleep 0.5
-as gdbus call --session "${monitor[@]}" --method org.gnome.Mutter.IdleMonitor.ResetIdletime \
+as gdbus call --session --timeout 2 "${monitor[@]}" --method org.gnome.Mutter.IdleMonitor.ResetIdletime \
   >/dev/null || fail "ResetIdletime"
 wait_for grep -q '^active$' "$work/probe.log" || fail "the return was not seen"
 cat "$work/probe.log"

@@ -75,7 +75,7 @@ xdotool mousemove 10 10
 wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
 window=$(xdotool search --name '^Chronotallyware$' | head -1)
 pids+=("$(xdotool getwindowpid "$window")")
-has_kinds "In" || fail "hrlog did not punch in"
+wait_for has_kinds "In" || fail "hrlog did not punch in"
 
 away_dialog() { xdotool search --name '^Away$'; }
 # No input for longer than the threshold, then input: the dialog.
