@@ -47,8 +47,11 @@ fail() {
   tail -30 "$work/probe.log" "$work/shell.log" 2>/dev/null
   exit 1
 }
+# Runs "$@" until it succeeds, for at most 30 seconds however long each
+# try takes.
 wait_for() {
-  for _ in $(seq 300); do
+  local until=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$until" ]; do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
