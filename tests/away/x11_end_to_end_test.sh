@@ -3,12 +3,16 @@
 # threshold of 3 seconds in the settings file, no input for longer, then
 # input through xdotool brings the user back and the Away dialog appears.
 # Each of its three answers, one after the other, writes what it says.
-#   x11_end_to_end_test.sh <directory of hrlog, hrmain and hrreport>
-# Exits 77 (skipped) when Xvfb, openbox or xdotool is missing.
+# Then the screensaver of a session bus of the test's own locks while the
+# mouse keeps moving: the lock counts, the same lock from a client that
+# does not own the screensaver's name does not.
+#   x11_end_to_end_test.sh <directory of hrlog, hrmain and hrreport> <screensaver_peer>
+# Exits 77 (skipped) when Xvfb, openbox, xdotool or dbus-daemon is missing.
 set -u
 bin=$(cd "$1" && pwd)
+peer=$(readlink -f "$2")
 
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool dbus-daemon; do
   if ! command -v "$tool" >/dev/null; then
     if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
     echo "skipped: $tool is not installed"
@@ -53,11 +57,14 @@ pids+=($!)
 mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
 chmod 700 "$work/run"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0 LC_ALL=C
-# Idle from X only: no bus answers.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+# Idle from X, the lock from the test's session bus, no system bus.
+dbus-daemon --session --nofork --address="unix:path=$work/session_bus" >/dev/null 2>&1 &
+pids+=($!)
+wait_for test -S "$work/session_bus" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session_bus"
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 unset CHRONOTALLYWARE_SHOW_MINIMIZED WAYLAND_DISPLAY
-printf '[Options]\nAwayAfterSeconds=3\nAwayOnLock=NO\nAwayOnSleep=NO\n' \
+printf '[Options]\nAwayAfterSeconds=3\nAwayOnLock=YES\nAwayOnSleep=NO\n' \
   >"$work/config/chronotallyware/HRLOG.INI"
 cd "$work/cwd" || fail "no working directory"
 printf 'Alpha\n' >DEFAULT.HRP
@@ -111,13 +118,37 @@ xdotool key alt+i
 wait_for has_kinds "In Out In Out In" || fail "Punch Out and In Again wrote $(kinds)"
 echo "Punch Out and In Again punched out and in"
 
+# The mouse moves every half second for that many seconds: the X idle time
+# stays below the threshold.
+wiggle() {
+  for _ in $(seq $(($1 * 2))); do
+    xdotool mousemove_relative 1 1
+    sleep 0.5
+  done
+}
+"$peer" spoof || fail "the spoofed lock was not sent"
+wiggle 5
+away_dialog >/dev/null && fail "a lock from a client that does not own the name counted"
+echo "a lock from a client that does not own the screensaver's name did not count"
+
+lock_at=$(date +%s)
+"$peer" own 5 &
+pids+=($!)
+wiggle 7
+wait_for away_dialog || fail "no Away dialog after the unlock"
+dialog=$(away_dialog | head -1)
+wait_for xdotool windowactivate --sync "$dialog" || fail "the dialog took no focus"
+xdotool key alt+o
+wait_for has_kinds "In Out In Out In Out" || fail "Punch Out after the lock wrote $(kinds)"
+echo "the screensaver's lock counted, input while locked or not"
+
 # The punch times in seconds, oldest first.
 times=()
 while IFS=, read -r _ kind day clock _; do
   case "$kind" in In | Out) times+=("$(date -u -d "$day $clock" +%s)") ;; esac
 done < <("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --clock 24 \
   --from 01/01/70 --to 12/31/37 | grep '^"Alpha"')
-[ "${#times[@]}" = 5 ] || fail "five punch times expected: ${times[*]}"
+[ "${#times[@]}" = 6 ] || fail "six punch times expected: ${times[*]}"
 # Round two: out at the last input, not at the return five seconds later.
 [ $((times[1] - last_input)) -ge -1 ] && [ $((times[1] - last_input)) -le 1 ] ||
   fail "punched out at ${times[1]}, the last input was at $last_input"
@@ -126,4 +157,7 @@ done < <("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --clock 2
 # (as the main loop saw it, within its one-second tick); the new punch in is at the return.
 [ $((times[3] - times[2])) -ge 0 ] && [ $((times[3] - times[2])) -le 1 ] || fail "punched out at ${times[3]}, in at ${times[2]}"
 [ $((times[4] - times[3])) -ge 4 ] || fail "punched in again at ${times[4]}, not at the return"
+# The lock: out at the moment it began, half a second after the peer started.
+[ $((times[5] - lock_at)) -ge 0 ] && [ $((times[5] - lock_at)) -le 2 ] ||
+  fail "punched out at ${times[5]}, the screen locked at about $lock_at"
 echo "the punch times are the first moments away and the return"
