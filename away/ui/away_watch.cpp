@@ -180,7 +180,17 @@ void AwayWatch::Deliver(const AwayEvent& event) {
       tracker_.Resumed(now);
       break;
   }
-  MaybeOffer();
+  // Not from within the source's own dispatch: the dialog's loop would
+  // run inside it, and the source could not dispatch again until the
+  // dialog closed (sd-bus refuses to, and the resume's new delay lock
+  // would wait).
+  if (!offerQueued_) {
+    offerQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      offerQueued_ = false;
+      MaybeOffer();
+    });
+  }
 }
 
 void AwayWatch::Tick() {

@@ -55,7 +55,8 @@ class AwayWatch : public QObject {
   // Database > Away Detection...
   void RunSettingsDialog();
 
-  // For tests: the rules as fed so far, and one event as a source gives it.
+  // For tests: the rules as fed so far, and one event as a source gives it
+  // (the Away dialog, if any, opens once the event loop runs).
   const AwayTracker& Tracker() const { return tracker_; }
   void Deliver(const AwayEvent& event);
   // What the main loop's timer runs once a second.
@@ -87,6 +88,7 @@ class AwayWatch : public QObject {
   std::optional<std::int32_t> punchInTime_;
   bool reminded_ = false;
   AwayDialog* dialog_ = nullptr;
+  bool offerQueued_ = false;
   AwayPeriod shown_;  // what the open dialog shows
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,7 +24,12 @@ using Kind = AwayEvent::Kind;
 
 class AwayInMainWindowTest : public test::ShellTest {
  protected:
-  void Deliver(MainWindow& w, Kind kind) { w.Away()->Watch().Deliver({kind, 0}); }
+  // As a source delivers it; then the event loop runs, where the Away
+  // dialog opens.
+  static void Deliver(MainWindow& w, Kind kind) {
+    w.Away()->Watch().Deliver({kind, 0});
+    QCoreApplication::processEvents();
+  }
   Lines Records() const { return ShellTest::Records(DefaultDatabase(), /*withTimes=*/true); }
   std::string At(const char* what, std::int32_t time) const {
     return std::string(what) + "@" + std::to_string(time);
