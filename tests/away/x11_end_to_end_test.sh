@@ -5,8 +5,10 @@
 # Each of its three answers, one after the other, writes what it says.
 # Then the screensaver of a session bus of the test's own locks while the
 # mouse keeps moving: the lock counts, the same lock from a client that
-# does not own the screensaver's name does not.
-#   x11_end_to_end_test.sh <directory of hrlog, hrmain and hrreport> <screensaver_peer>
+# does not own the screensaver's name does not. Last, logind on a private
+# system bus sleeps: the delay inhibitor goes before the sleep, comes back
+# after it, and the sleep counts.
+#   x11_end_to_end_test.sh <directory of hrlog, hrmain and hrreport> <bus_peer>
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or dbus-daemon is missing.
 set -u
 bin=$(cd "$1" && pwd)
@@ -57,14 +59,38 @@ pids+=($!)
 mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
 chmod 700 "$work/run"
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0 LC_ALL=C
-# Idle from X, the lock from the test's session bus, no system bus.
+# Idle from X, the lock and the sleep from the test's buses.
 dbus-daemon --session --nofork --address="unix:path=$work/session_bus" >/dev/null 2>&1 &
 pids+=($!)
+cat >"$work/system.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <auth>EXTERNAL</auth>
+  <listen>unix:path=$work/system_bus</listen>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow send_type="signal"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --nofork --config-file="$work/system.conf" >/dev/null 2>&1 &
+pids+=($!)
 wait_for test -S "$work/session_bus" || fail "no session bus"
+wait_for test -S "$work/system_bus" || fail "no system bus"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/session_bus"
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus"
 unset CHRONOTALLYWARE_SHOW_MINIMIZED WAYLAND_DISPLAY
-printf '[Options]\nAwayAfterSeconds=3\nAwayOnLock=YES\nAwayOnSleep=NO\n' \
+printf '[Options]\nAwayAfterSeconds=3\nAwayOnLock=YES\nAwayOnSleep=YES\n' \
   >"$work/config/chronotallyware/HRLOG.INI"
 cd "$work/cwd" || fail "no working directory"
 printf 'Alpha\n' >DEFAULT.HRP
@@ -132,7 +158,7 @@ away_dialog >/dev/null && fail "a lock from a client that does not own the name 
 echo "a lock from a client that does not own the screensaver's name did not count"
 
 lock_at=$(date +%s)
-"$peer" own 5 &
+"$peer" screensaver 5 &
 pids+=($!)
 wiggle 7
 wait_for away_dialog || fail "no Away dialog after the unlock"
@@ -142,13 +168,30 @@ xdotool key alt+o
 wait_for has_kinds "In Out In Out In Out" || fail "Punch Out after the lock wrote $(kinds)"
 echo "the screensaver's lock counted, input while locked or not"
 
+# logind comes after hrmain started: hrmain takes its delay lock once it
+# sees the name owned, lets it go at the sleep, and takes a new one after.
+"$bin/hrlog" Alpha >>"$work/hrmain.log" 2>&1 || fail "hrlog Alpha after the lock"
+wait_for has_kinds "In Out In Out In Out In" || fail "no punch in after the lock"
+sleep_at=$(date +%s)
+"$peer" logind 5 >"$work/logind.log" 2>&1 &
+pids+=($!)
+wiggle 8
+grep -q '^released$' "$work/logind.log" || fail "the delay inhibitor was kept over the sleep"
+grep -q '^inhibitors 2$' "$work/logind.log" || fail "no new inhibitor after the sleep: $(cat "$work/logind.log")"
+wait_for away_dialog || fail "no Away dialog after the resume"
+dialog=$(away_dialog | head -1)
+wait_for xdotool windowactivate --sync "$dialog" || fail "the dialog took no focus"
+xdotool key alt+o
+wait_for has_kinds "In Out In Out In Out In Out" || fail "Punch Out after the sleep wrote $(kinds)"
+echo "logind's sleep counted, its delay inhibitor let go before it"
+
 # The punch times in seconds, oldest first.
 times=()
 while IFS=, read -r _ kind day clock _; do
   case "$kind" in In | Out) times+=("$(date -u -d "$day $clock" +%s)") ;; esac
 done < <("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --clock 24 \
   --from 01/01/70 --to 12/31/37 | grep '^"Alpha"')
-[ "${#times[@]}" = 6 ] || fail "six punch times expected: ${times[*]}"
+[ "${#times[@]}" = 8 ] || fail "eight punch times expected: ${times[*]}"
 # Round two: out at the last input, not at the return five seconds later.
 [ $((times[1] - last_input)) -ge -1 ] && [ $((times[1] - last_input)) -le 1 ] ||
   fail "punched out at ${times[1]}, the last input was at $last_input"
@@ -160,4 +203,7 @@ done < <("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --clock 2
 # The lock: out at the moment it began, half a second after the peer started.
 [ $((times[5] - lock_at)) -ge 0 ] && [ $((times[5] - lock_at)) -le 2 ] ||
   fail "punched out at ${times[5]}, the screen locked at about $lock_at"
+# The sleep: out at its first report, once the delay lock was taken.
+[ $((times[7] - sleep_at)) -ge 0 ] && [ $((times[7] - sleep_at)) -le 2 ] ||
+  fail "punched out at ${times[7]}, the machine slept at about $sleep_at"
 echo "the punch times are the first moments away and the return"
