@@ -20,6 +20,7 @@
 
 #include "away/gnome_idle_source.h"
 #include "away/lock_sources.h"
+#include "away/notifier.h"
 #include "support/program.h"
 #include "support/test_support.h"
 
@@ -303,6 +304,34 @@ TEST_F(BusSourcesTest, GnomeIdleMonitorWatches) {
   Emit(mutter.bus.get(), path, iface, "WatchFired", "u", 8);
   ASSERT_TRUE(PumpUntil(*source, buses, [&] { return seen_.size() >= 2; }));
   EXPECT_EQ(seen_, (std::vector<Kind>{Kind::kIdle, Kind::kActive}));
+}
+
+// The reminder's notification goes to the service that owns the name, and
+// is not sent while none does.
+TEST_F(BusSourcesTest, NotificationsGoToTheService) {
+  Daemon daemon(dir_, /*system=*/false);
+  test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", daemon.Address().c_str());
+  auto notifier = Notifier::Open();
+  ASSERT_TRUE(notifier);
+  EXPECT_FALSE(notifier->Notify("Chronotallyware", "none listens"));
+  Service service(daemon.Address(), "org.freedesktop.Notifications");
+  std::vector<std::string> seen;
+  service.answer = [&](sd_bus_message* m) {
+    if (!sd_bus_message_is_method_call(m, "org.freedesktop.Notifications", "Notify")) return 0;
+    const char *app, *icon, *summary, *body;
+    std::uint32_t replaces = 0;
+    sd_bus_message_read(m, "susss", &app, &replaces, &icon, &summary, &body);
+    seen.push_back(std::string(app) + "|" + summary + "|" + body);
+    sd_bus_reply_method_return(m, "u", 1u);
+    return 1;
+  };
+  const std::vector<sd_bus*> buses{service.bus.get()};
+  ASSERT_TRUE(PumpUntil(*notifier, buses, [&] { return notifier->Name() == "yes"; }));
+  EXPECT_TRUE(notifier->Notify("Chronotallyware", "Punched in to Alpha for more than 2 hours."));
+  ASSERT_TRUE(PumpUntil(*notifier, buses, [&] { return !seen.empty(); }));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "Chronotallyware|Chronotallyware|Punched in to Alpha for more than 2 hours."}));
 }
 
 }  // namespace
