@@ -20,6 +20,8 @@ inline constexpr int kDialogCreateReport = 200;
 inline constexpr int kDialogEditDatabase = 400;
 inline constexpr int kDialogProjectPopup = 600;
 inline constexpr int kDialogActiveProject = 800;
+inline constexpr int kDialogAway = 900;
+inline constexpr int kDialogAwayDetection = 901;
 
 // --- Menu ------------------------------------------------------------------
 inline constexpr int kMenuMain = 103;
@@ -86,6 +88,7 @@ inline constexpr int kCmdHelpContents = 700;
 inline constexpr int kCmdHelpSearch = 40008;
 inline constexpr int kCmdAbout = 101;
 inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
+inline constexpr int kCmdAwayDetection = 40009;
 
 // --- Punch Out Earlier (dialog 101) ------------------------------------------
 inline constexpr int kPunchOutProject = 1000;
@@ -178,5 +181,18 @@ inline constexpr int kEditorBrowse = 1012;
 // --- Report Time Format (dialog 105) -----------------------------------------
 inline constexpr int kTimeFormatHms = 1017;
 inline constexpr int kTimeFormatDecimal = 1018;
+
+// --- Away (dialog 900) and Away Detection (dialog 901) -----------------------
+inline constexpr int kAwayText = 901;
+inline constexpr int kAwayReason = 902;
+inline constexpr int kAwayKeep = 903;
+inline constexpr int kAwayPunchOut = 904;
+inline constexpr int kAwayPunchOutIn = 905;
+inline constexpr int kAwayDetectOn = 911;
+inline constexpr int kAwayMinutes = 912;
+inline constexpr int kAwayOnLock = 913;
+inline constexpr int kAwayOnSleep = 914;
+inline constexpr int kAwayRemindHours = 915;
+inline constexpr int kAwaySources = 916;
 
 }  // namespace hr::res

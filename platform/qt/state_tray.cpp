@@ -61,4 +61,10 @@ void StateTray::SetShown(bool shown) {
 
 bool StateTray::Shown() const { return tray_ && tray_->isVisible(); }
 
+bool StateTray::ShowMessage(const QString& title, const QString& text) {
+  if (!Shown()) return false;
+  tray_->showMessage(title, text, QSystemTrayIcon::Information);
+  return true;
+}
+
 }  // namespace hr::platform

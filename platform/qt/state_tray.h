@@ -24,6 +24,8 @@ class StateTray : public QObject {
   // Shown while the window is minimized.
   void SetShown(bool shown);
   bool Shown() const;
+  // A balloon message from the shown icon; false when no icon is shown.
+  bool ShowMessage(const QString& title, const QString& text);
 
  signals:
   // A left click or double click: the user wants the window back.

@@ -46,6 +46,7 @@
 #include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/app_punch.h"
+#include "shell/ui/away_punch.h"
 #include "shell/ui/main_window_resources.h"
 #include "shell/window_place.h"
 
@@ -144,6 +145,7 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
 
     // Database: rules
     {res::kCmdAppSetup,             true,    true,     &ApplicationSetup},
+    {res::kCmdAwayDetection,        true,    false,    &AwayDetection},
 
     // Database: records
     {res::kCmdEditDatabase,         true,    true,     &Member<&M::OnEditDatabase>},
@@ -229,6 +231,7 @@ MainWindow::~MainWindow() {
   // WM_DESTROY: the database and the project list go with the window (the
   // list empties the box and drops the rules unsaved), and so does the hook.
   onDestroyed_ = nullptr;
+  away_.reset();
   DestroyWindow();
   state_.CloseFiles();
   SetHook(false);
@@ -312,6 +315,8 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   ExecuteCommand(commandLine);
   state_.SetReady(true);
   SetHook(state_.EnableAppPunch());
+  away_ = std::make_unique<AwayPunch>(*this);
+  away_->Start();
 }
 
 // --- Commands from outside -------------------------------------------------------

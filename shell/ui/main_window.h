@@ -38,6 +38,7 @@ class StateTray;
 namespace hr {
 
 class AppPunch;
+class AwayPunch;
 class ComboProjectBox;
 
 class MainWindow : public QMainWindow,
@@ -124,6 +125,9 @@ class MainWindow : public QMainWindow,
   // The menu item of a command, or null.
   QAction* CommandAction(int command) const;
   platform::HelpWindow* Help() const { return help_; }
+  platform::StateTray& Tray() const { return *tray_; }
+  // Away detection, from creation on.
+  AwayPunch* Away() const { return away_.get(); }
 
  protected:
   void changeEvent(QEvent* event) override;
@@ -213,6 +217,7 @@ class MainWindow : public QMainWindow,
   std::unique_ptr<ComboProjectBox> projectBox_;
   // From creation on; goes before the state it reads.
   std::unique_ptr<AppPunch> appPunch_;
+  std::unique_ptr<AwayPunch> away_;
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position

@@ -38,6 +38,7 @@ constexpr MenuEntry kMainMenu[] = {
     {kDatabase, nullptr, "Icon Always On &Top", res::kCmdAlwaysOnTop, true},
     {kDatabase, nullptr, nullptr, 0, false},
     {kDatabase, nullptr, "&Application Setup...", res::kCmdAppSetup, false},
+    {kDatabase, nullptr, "Awa&y Detection...", res::kCmdAwayDetection, false},
     {kDatabase, nullptr, "&Edit Database...", res::kCmdEditDatabase, false},
     {kHelp, nullptr, "&Contents", res::kCmdHelpContents, false},
     {kHelp, nullptr, "&Search for Help On...", res::kCmdHelpSearch, false},

@@ -178,6 +178,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  Icon Always On &Top [ ]\n"
             "  -\n"
             "  &Application Setup...\n"
+            "  Awa&y Detection...\n"
             "  &Edit Database...\n"
             "&Help\n"
             "  &Contents\n"

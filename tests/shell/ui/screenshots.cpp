@@ -1,7 +1,7 @@
 // Writes pictures of the main window, the Comment dialog, the
 // active-project warning, the two Punch Earlier dialogs, the project popup,
-// the Create Report dialog, the Application Setup dialog and the help window
-// for the README:
+// the Create Report dialog, the Application Setup dialog, the two away
+// dialogs and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -18,6 +18,8 @@
 #include <iostream>
 
 #include "apppunch/ui/app_setup_dialog.h"
+#include "away/ui/away_detection_dialog.h"
+#include "away/ui/away_dialog.h"
 #include "database/time_database.h"
 #include "dialogs/ui/active_project_dialog.h"
 #include "dialogs/ui/project_popup.h"
@@ -150,6 +152,30 @@ int main(int argc, char** argv) {
     dialog.show();
     app.processEvents();
     ok = dialog.grab().save(out + "/active-project-warning.png") && ok;
+  }
+  {
+    // 10:02 to 10:47 today, as the dialog words it.
+    std::tm tm{};
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &tm);
+    tm.tm_hour = 10;
+    tm.tm_min = 2;
+    tm.tm_sec = 0;
+    const auto from = static_cast<std::int32_t>(std::mktime(&tm));
+    hr::AwayDialog dialog(nullptr);
+    dialog.SetChoice(hr::MakeAwayChoice({from, from + 45 * 60}, "Alpha", from - 3600,
+                                        from + 46 * 60, /*use24Hour=*/true));
+    dialog.show();
+    app.processEvents();
+    ok = dialog.grab().save(out + "/away-dialog.png") && ok;
+  }
+  {
+    const hr::SettingsFile settings;
+    settings.WriteInt("Options", "AwayAfterSeconds", 600);
+    hr::AwayDetectionDialog dialog(nullptr, settings, "Idle: X11; lock: yes; sleep: logind");
+    dialog.show();
+    app.processEvents();
+    ok = dialog.grab().save(out + "/away-detection.png") && ok;
   }
   {
     hr::platform::HelpWindow help(hr::platform::FindHelpBook());
