@@ -58,7 +58,7 @@ pids+=($!)
 
 mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
 chmod 700 "$work/run"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TZ=UTC0 LC_ALL=C
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" TZ=UTC0 LC_ALL=C
 # Idle from X, the lock and the sleep from the test's buses.
 dbus-daemon --session --nofork --address="unix:path=$work/session_bus" >/dev/null 2>&1 &
 pids+=($!)
@@ -96,7 +96,7 @@ cd "$work/cwd" || fail "no working directory"
 printf 'Alpha\n' >DEFAULT.HRP
 
 records() {
-  "$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --from 01/01/70 --to 12/31/37 \
+  "$bin/hrreport" --db "$work/data/chronotallyware/DEFAULT.HRD" --type detailed --format csv --from 01/01/70 --to 12/31/37 \
     2>/dev/null | grep '^"Alpha"'
 }
 # The punches as "In Out In", oldest first.
@@ -189,7 +189,7 @@ echo "logind's sleep counted, its delay inhibitor let go before it"
 times=()
 while IFS=, read -r _ kind day clock _; do
   case "$kind" in In | Out) times+=("$(date -u -d "$day $clock" +%s)") ;; esac
-done < <("$bin/hrreport" --db DEFAULT.HRD --type detailed --format csv --clock 24 \
+done < <("$bin/hrreport" --db "$work/data/chronotallyware/DEFAULT.HRD" --type detailed --format csv --clock 24 \
   --from 01/01/70 --to 12/31/37 | grep '^"Alpha"')
 [ "${#times[@]}" = 8 ] || fail "eight punch times expected: ${times[*]}"
 # Round two: out at the last input, not at the return five seconds later.
