@@ -370,9 +370,9 @@ bool Watch::NeverReported(xcb_window_t w) {
 
 std::optional<std::uint32_t> Watch::ProcessOf(xcb_window_t w) {
   if (hasRes_) {
-    xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_res_client_id_spec_t wanted{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto ids = Take(
-        xcb_res_query_client_ids_reply(conn_, xcb_res_query_client_ids(conn_, 1, &spec), nullptr));
+        xcb_res_query_client_ids_reply(conn_, xcb_res_query_client_ids(conn_, 1, &wanted), nullptr));
     if (ids) {
       for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
            xcb_res_client_id_value_next(&it)) {

@@ -67,12 +67,12 @@ class Daemon {
       args.push_back("--session");
       args.push_back("--address=" + address_);
     }
-    test::ProgramSpec spec;
-    spec.path = "/usr/bin/dbus-daemon";
-    spec.args = args;
-    spec.outPath = dir.File(system ? "system.log" : "session.log");
-    spec.errPath = spec.outPath + ".err";
-    pid_ = test::StartProgram(spec);
+    test::ProgramSpec daemon;
+    daemon.path = "/usr/bin/dbus-daemon";
+    daemon.args = args;
+    daemon.outPath = dir.File(system ? "system.log" : "session.log");
+    daemon.errPath = daemon.outPath + ".err";
+    pid_ = test::StartProgram(daemon);
     const auto until = std::chrono::steady_clock::now() + 10s;
     while (!test::FileExists(socket) && std::chrono::steady_clock::now() < until) {
       usleep(20000);
