@@ -20,10 +20,19 @@ fail() {
   exit 1
 }
 
+# The two trees build side by side, sharing the machine's cores.
+jobs=$(($(nproc) / 2))
+[ "$jobs" -ge 1 ] || jobs=1
+pids=()
 for tree in package-a package-b; do
-  if ! bash "$package_script" "$build/$tree" 2 >"$root/package.log" 2>&1; then
-    cat "$root/package.log" >&2
-    fail "the package build in $tree failed"
+  bash "$package_script" "$build/$tree" "$jobs" >"$root/$tree.log" 2>&1 &
+  pids+=($!)
+done
+trees=(package-a package-b)
+for i in 0 1; do
+  if ! wait "${pids[i]}"; then
+    cat "$root/${trees[i]}.log" >&2
+    fail "the package build in ${trees[i]} failed"
   fi
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/package-a/CMakeCache.txt")
