@@ -2,11 +2,13 @@
 # A storm of title changes on a real desktop: while one X client retitles
 # its window without pause, the running main program (its window watch on)
 # answers every hrlog command within a second, and its memory stays put.
-#   title_storm_test.sh <directory of hrlog, hrmain and hrreport> <storming client>
+#   title_storm_test.sh <directory of hrlog, hrmain and hrreport> <storming client> [seconds]
+# (seconds: how long a command may take, 1 unless a slower build says more)
 # Exits 77 (skipped) when Xvfb, openbox or xdotool are missing.
 set -u
 bin=$(cd "$1" && pwd)
 client=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+limit=${3:-1}
 
 for tool in Xvfb openbox xdotool; do
   if ! command -v "$tool" >/dev/null; then
@@ -60,7 +62,12 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=4"
 
 "$bin/hrlog" >"$work/hrmain.log" 2>&1 || fail "hrlog"
 wait_for xdotool search --name '^Chronotallyware$' || fail "no main window"
-main=$(xdotool getwindowpid "$(xdotool search --name '^Chronotallyware$' | head -1)")
+# The first of the program's windows so titled that names its process.
+main=
+for window in $(xdotool search --name '^Chronotallyware$'); do
+  main=$(xdotool getwindowpid "$window" 2>/dev/null) && break
+done
+[ -n "$main" ] || fail "the main window names no process"
 pids+=("$main")
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$main/status"; }
 before=$(rss)
@@ -78,7 +85,8 @@ count=0
 end=$((SECONDS + 3))
 while [ "$SECONDS" -lt "$end" ]; do
   if [ $((count % 2)) = 0 ]; then command=Alpha; else command=-out; fi
-  timeout 1 "$bin/hrlog" "$command" || fail "hrlog $command took a second or more during the storm"
+  timeout "$limit" "$bin/hrlog" "$command" ||
+    fail "hrlog $command took $limit s or more during the storm"
   count=$((count + 1))
 done
 grep -q '^ok$' "$work/storm.out" || fail "no storm ran"
