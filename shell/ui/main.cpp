@@ -44,10 +44,6 @@ int main(int argc, char** argv) {
   // The launcher reads our standard error only while we start; a warning
   // written after it has gone must not end the program.
   std::signal(SIGPIPE, SIG_IGN);
-  if (!HasDisplay()) {
-    std::cerr << "hrmain: cannot connect to a display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
-    return 2;
-  }
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   // Answered without a display; any other command line needs "+wv".
   switch (hr::platform::ReadInformationRequest(arguments)) {
@@ -66,14 +62,18 @@ int main(int argc, char** argv) {
       std::cout << "hrmain (Chronotallyware) " HR_VERSION "\n";
       return std::cout.flush() ? 0 : 1;
   }
-  // Qt sees only the program name: a project named like one of its own
-  // options must reach the command line untouched.
+  if (!HasDisplay()) {
+    std::cerr << "hrmain: cannot connect to a display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+    return 2;
+  }
   // A native Wayland client on a Wayland session, with X (XWayland) as the
   // fallback; a platform the user names still wins.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (wayland && *wayland && !std::getenv("QT_QPA_PLATFORM")) {
     setenv("QT_QPA_PLATFORM", "wayland;xcb", 0);
   }
+  // Qt sees only the program name: a project named like one of its own
+  // options must reach the command line untouched.
   // Its argv[0] names the X resource, the instance half of the window class;
   // the application name is the class half and the tray item's title.
   int qtArgc = 1;

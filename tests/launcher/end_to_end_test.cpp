@@ -352,7 +352,7 @@ TEST_F(SystemTest, EveryProgramAnswersHelpAndVersion) {
     for (const char* word : {"-h", "--help", "--version"}) {
       SCOPED_TRACE(p.name + " " + word);
       // Without a display, as from a terminal on another machine.
-      const Finished f = Run(p.program, {word}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+      const Finished f = Run(p.program, {word}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
       EXPECT_EQ(f.code, 0);
       EXPECT_EQ(f.err, "");
       if (std::string(word) == "--version") {
