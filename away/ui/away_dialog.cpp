@@ -15,14 +15,15 @@ const platform::DialogTemplate& Template() {
   static const platform::DialogTemplate dialog{
       res::kDialogAway,
       "Away",
-      250,
+      300,
       72,
       {
-          {res::kAwayText, ControlKind::kStatic, "", 8, 8, 234, 18},
-          {res::kAwayReason, ControlKind::kStatic, "", 8, 30, 234, 10},
+          {res::kAwayText, ControlKind::kStatic, "", 8, 8, 284, 18},
+          {res::kAwayReason, ControlKind::kStatic, "", 8, 30, 284, 10},
           {res::kAwayKeep, ControlKind::kDefPushButton, "&Keep", 8, 50, 50, 14},
-          {res::kAwayPunchOut, ControlKind::kPushButton, "Punch &Out", 64, 50, 76, 14},
-          {res::kAwayPunchOutIn, ControlKind::kPushButton, "Punch Out and &In Again", 146, 50, 96,
+          // Wide enough for "Punch &Out at 12/20/26 23:45", a period over midnight.
+          {res::kAwayPunchOut, ControlKind::kPushButton, "Punch &Out", 64, 50, 126, 14},
+          {res::kAwayPunchOutIn, ControlKind::kPushButton, "Punch Out and &In Again", 196, 50, 96,
            14},
       }};
   return dialog;
@@ -48,6 +49,14 @@ void AwayDialog::SetChoice(const AwayChoice& choice) {
   ControlAs<QLabel>(res::kAwayReason)->setText(QString::fromStdString(choice.reason));
   auto* out = ControlAs<QPushButton>(res::kAwayPunchOut);
   out->setText(QString::fromStdString(choice.punchOutText));
+  // A font wider than the template's: the button grows, the last one moves.
+  const int grow = out->sizeHint().width() - out->width();
+  if (grow > 0) {
+    out->resize(out->width() + grow, out->height());
+    auto* again = ControlAs<QPushButton>(res::kAwayPunchOutIn);
+    again->move(again->x() + grow, again->y());
+    setFixedSize(width() + grow, height());
+  }
   out->setVisible(choice.punchOutAllowed);
   ControlAs<QPushButton>(res::kAwayPunchOutIn)->setVisible(choice.punchOutAllowed);
 }

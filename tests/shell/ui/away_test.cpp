@@ -232,4 +232,21 @@ TEST_F(AwayInMainWindowTest, ReminderOncePerSession) {
 }
 
 }  // namespace
+
+// A period over midnight names the date on the button: the whole text shows,
+// and the buttons stay apart inside the dialog.
+TEST_F(AwayInMainWindowTest, TheLongestPunchOutTextShowsWhole) {
+  AwayDialog dialog(nullptr);
+  AwayChoice choice;
+  choice.text = "Away from 12/20/26 23:45 to 12/21/26 09:50 (10:05) while punched in to Beta";
+  choice.punchOutText = "Punch &Out at 12/20/26 23:45";
+  choice.punchOutAllowed = true;
+  dialog.SetChoice(choice);
+  const auto* out = dialog.ControlAs<QPushButton>(res::kAwayPunchOut);
+  const auto* again = dialog.ControlAs<QPushButton>(res::kAwayPunchOutIn);
+  EXPECT_GE(out->width(), out->sizeHint().width());
+  EXPECT_LE(out->geometry().right(), again->x());
+  EXPECT_LE(again->geometry().right(), dialog.width());
+}
+
 }  // namespace hr
