@@ -754,6 +754,9 @@ TEST_F(MainWindowTest, CaptionsFitTheirTitleBars) {
       font.setBold(true);
       const int caption = QFontMetrics(font).horizontalAdvance(d->windowTitle());
       const int bar = d->geometry().top() - d->frameGeometry().top();
+      // A message box lays itself out once shown: its final width comes
+      // after the frame, on a loaded machine a moment later.
+      test::WaitUntil([&] { return d->frameGeometry().width() >= caption + 3 * bar; });
       EXPECT_GE(d->frameGeometry().width(), caption + 3 * bar) << d->windowTitle().toStdString();
     }
     d->reject();
