@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -180,6 +182,16 @@ int main(int argc, char** argv) {
   {
     hr::platform::HelpWindow help(hr::platform::FindHelpBook());
     help.ShowContents();
+    // The contents pane dragged wide enough for its longest title, as a
+    // reader would, with the page keeping its width beside it.
+    auto* list = help.findChild<QListWidget*>();
+    auto* splitter = help.findChild<QSplitter*>();
+    if (list != nullptr && splitter != nullptr) {
+      const int pane = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 8;
+      const int page = splitter->sizes().value(1);
+      help.resize(help.width() + pane - splitter->sizes().value(0), help.height());
+      splitter->setSizes({pane, page});
+    }
     app.processEvents();
     ok = help.BookFound() && help.grab().save(out + "/help-window.png") && ok;
   }
