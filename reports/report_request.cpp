@@ -285,49 +285,43 @@ namespace {
 
 // One file's records in stored order as the merge takes them: a punch in
 // with the record after it when that is no punch in (its session), any
-// other record alone. Holds the next unit's first record read ahead.
+// other record alone. The next unit's first record is the reader's last
+// view, valid while this reader takes no step: nothing is copied.
 class FileUnits {
  public:
   FileUnits(int fd, off_t size, bool withComments)
       : reader_(fd, withComments, kHeaderSize), done_(size < static_cast<off_t>(kHeaderSize)) {
-    haveAhead_ = Read(ahead_);
+    haveHead_ = Step(head_);
   }
 
-  bool Ended() const { return !haveAhead_; }
-  std::int32_t Time() const { return ahead_.time; }
+  bool Ended() const { return !haveHead_; }
+  std::int32_t Time() const { return head_.time; }
   std::uint64_t SkippedBytes() const { return reader_.SkippedBytes(); }
 
   // Gives the unit's records to `take`, in UTF-8, and moves on.
   template <typename Take>
   void Pass(Take&& take) {
-    std::swap(first_, ahead_);
-    haveAhead_ = Read(ahead_);
-    take(ReadableView(ViewOf(first_), project_, comment_));
-    if (first_.IsPunchIn() && haveAhead_ && !ahead_.IsPunchIn()) {
-      take(ReadableView(ViewOf(ahead_), project_, comment_));
-      haveAhead_ = Read(ahead_);
+    take(ReadableView(head_, project_, comment_));
+    const bool in = head_.IsPunchIn();
+    haveHead_ = Step(head_);
+    if (in && haveHead_ && !head_.IsPunchIn()) {
+      take(ReadableView(head_, project_, comment_));
+      haveHead_ = Step(head_);
     }
   }
 
  private:
   // A read error ends the records, as it ends a load.
-  bool Read(TimeDBObject& into) {
-    RecordView view;
-    if (done_ || reader_.NextView(view) != RecordReader::Step::kRecord) {
-      done_ = true;
-      return false;
-    }
-    into.project.assign(view.project);
-    into.time = view.time;
-    into.kind = view.kind;
-    into.comment.assign(view.comment);
-    return true;
+  bool Step(RecordView& view) {
+    if (!done_ && reader_.NextView(view) == RecordReader::Step::kRecord) return true;
+    done_ = true;
+    return false;
   }
 
   RecordReader reader_;
   bool done_;
-  bool haveAhead_ = false;
-  TimeDBObject first_, ahead_;
+  bool haveHead_ = false;
+  RecordView head_;
   std::string project_, comment_;
 };
 
