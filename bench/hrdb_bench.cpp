@@ -3,7 +3,7 @@
 // - an import of 100,000 Timewarrior intervals next to `timew export` of
 //   the same history (both as programs, each from its own data folder);
 // - the detailed report over two databases of 500,000 records each next to
-//   one database of the same 1,000,000.
+//   one database of the same 1,000,000, and hrreport's peak memory for both.
 // The pairs run for seconds each: on a shared machine short runs of the
 // report differ by half their time from one run to the next.
 #include <benchmark/benchmark.h>
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,38 @@ void BM_ReportTwoDatabases(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReportTwoDatabases)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// hrreport's peak resident memory (GNU time) for the detailed report over
+// one database of 1,000,000 records or two of 500,000: reading both files
+// at once keeps it flat.
+void BM_HrreportPeak(benchmark::State& state) {
+  std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o"};
+  const std::string peakFile = (Dir().dir / "hrreport.peak").string();
+  const std::string report = (Dir().dir / "hrreport.report").string();
+  args.insert(args.end(), {peakFile, HRREPORT_PATH, "--type=detailed", "--from=2016-01-01",
+                           "--to=2030-12-31", "--output=" + report});
+  if (state.range(0) == 1) {
+    args.insert(args.end(), {"--db", MakeDatabase("million.hrd", 500000)});
+  } else {
+    args.insert(args.end(), {"--db", MakeDatabase("even.hrd", 500000, 2, 0), "--db",
+                             MakeDatabase("odd.hrd", 500000, 2, 1)});
+  }
+  long peak = 0;
+  for (auto _ : state) {
+    if (RunQuiet(args, "") != 0) {
+      state.SkipWithError("hrreport did not run (is GNU time installed?)");
+      break;
+    }
+    std::ifstream in(peakFile);
+    long kilobytes = 0;
+    in >> kilobytes;
+    peak = std::max(peak, kilobytes);
+  }
+  fs::remove(peakFile);
+  fs::remove(report);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_HrreportPeak)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The merge alone, on the records of both files loaded once.
 void BM_MergeTwoHistories(benchmark::State& state) {

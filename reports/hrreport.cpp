@@ -354,12 +354,14 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   database.SetFileName(databaseNames.front());
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
-  std::uint64_t skipped = 0;
+  std::vector<std::uint64_t> skipped(1, 0);
   const ReportResult result = databaseNames.size() == 1
-                                  ? WriteReportFromDatabase(request, database, *to, &skipped)
-                                  : WriteReportFromDatabases(request, databaseNames, *to);
-  // What damage hid is said, as the main program says it.
-  if (skipped > 0) err << KeptCopyText(databaseNames.front(), skipped) << '\n';
+                                  ? WriteReportFromDatabase(request, database, *to, &skipped[0])
+                                  : WriteReportFromDatabases(request, databaseNames, *to, &skipped);
+  // What damage hid is said, as the main program says it, for each file.
+  for (std::size_t i = 0; i < skipped.size() && i < databaseNames.size(); ++i) {
+    if (skipped[i] > 0) err << KeptCopyText(databaseNames[i], skipped[i]) << '\n';
+  }
   to->flush();
   if (file.is_open()) file.close();
   // A full disk or a closed pipe must not pass for a finished report.

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "database/clock.h"
-#include "database/history_merge.h"
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
@@ -280,21 +281,107 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   return ReportResult::kWritten;
 }
 
+namespace {
+
+// One file's records in stored order as the merge takes them: a punch in
+// with the record after it when that is no punch in (its session), any
+// other record alone. The next unit's first record is the reader's last
+// view, valid while this reader takes no step: nothing is copied.
+class FileUnits {
+ public:
+  FileUnits(int fd, off_t size, bool withComments)
+      : reader_(fd, withComments, kHeaderSize), done_(size < static_cast<off_t>(kHeaderSize)) {
+    haveHead_ = Step(head_);
+  }
+
+  bool Ended() const { return !haveHead_; }
+  std::int32_t Time() const { return head_.time; }
+  std::uint64_t SkippedBytes() const { return reader_.SkippedBytes(); }
+
+  // Gives the unit's records to `take`, in UTF-8, and moves on.
+  template <typename Take>
+  void Pass(Take&& take) {
+    take(ReadableView(head_, project_, comment_));
+    const bool in = head_.IsPunchIn();
+    haveHead_ = Step(head_);
+    if (in && haveHead_ && !head_.IsPunchIn()) {
+      take(ReadableView(head_, project_, comment_));
+      haveHead_ = Step(head_);
+    }
+  }
+
+ private:
+  // A read error ends the records, as it ends a load.
+  bool Step(RecordView& view) {
+    if (!done_ && reader_.NextView(view) == RecordReader::Step::kRecord) return true;
+    done_ = true;
+    return false;
+  }
+
+  RecordReader reader_;
+  bool done_;
+  bool haveHead_ = false;
+  RecordView head_;
+  std::string project_, comment_;
+};
+
+// Opens the databases from `at` on, each under its read lock, and runs
+// `read` while all are open; false when one cannot be read.
+bool OpenEach(std::vector<TimeDatabase>& databases, std::size_t at,
+              std::vector<std::unique_ptr<FileUnits>>& files, const std::function<void()>& read) {
+  if (at == databases.size()) {
+    read();
+    return true;
+  }
+  bool rest = false;
+  const bool opened = databases[at].ReadOpenFile([&](int fd, off_t size, bool withComments) {
+    files.push_back(std::make_unique<FileUnits>(fd, size, withComments));
+    rest = OpenEach(databases, at + 1, files, read);
+  });
+  return opened && rest;
+}
+
+}  // namespace
+
 ReportResult WriteReportFromDatabases(const ReportRequest& request,
                                       const std::vector<std::string>& fileNames,
-                                      std::ostream& out) {
+                                      std::ostream& out, std::vector<std::uint64_t>* skippedBytes) {
   if (!KindHasFormat(request.kind, request.format)) return ReportResult::kNoSuchFormat;
   ReportOut buffered(out);
   WriteReportHeading(request, buffered);
-  std::vector<std::vector<TimeDBObject>> histories;
-  for (const std::string& name : fileNames) {
-    TimeDatabase database;
-    database.SetFileName(name);
-    if (!database.LoadRecords()) return ReportResult::kDatabaseUnreadable;
-    for (TimeDBObject& record : database.Records()) ReadStoredTexts(record);
-    histories.push_back(std::move(database.Records()));
+  std::vector<TimeDatabase> databases(fileNames.size());
+  for (std::size_t i = 0; i < fileNames.size(); ++i) databases[i].SetFileName(fileNames[i]);
+  std::vector<std::unique_ptr<FileUnits>> files;
+  // The units in the order MergeHistories gives them: the earliest start
+  // first, on equal starts the earlier file's.
+  const auto forEach = [&](auto&& take) {
+    for (;;) {
+      FileUnits* next = nullptr;
+      for (const auto& file : files) {
+        if (!file->Ended() && (!next || file->Time() < next->Time())) next = file.get();
+      }
+      if (!next) return;
+      next->Pass(take);
+    }
+  };
+  // Every file is read whole: a range's start is not bisected to, as the
+  // sessions before it still place the others'.
+  const bool opened = OpenEach(databases, 0, files, [&] {
+    if (request.kind == ReportKind::kDaily) {
+      DayBlocks blocks(request, buffered);
+      DailyWalk walk(request, blocks);
+      forEach([&](const RecordView& record) { walk.Take(record); });
+      walk.Finish();
+      blocks.Finish();
+    } else {
+      WriteWalkedBody(request, forEach, buffered);
+    }
+  });
+  if (!opened) return ReportResult::kDatabaseUnreadable;
+  if (skippedBytes) {
+    skippedBytes->clear();
+    for (const auto& file : files) skippedBytes->push_back(file->SkippedBytes());
   }
-  WriteBody(request, MergeHistories(histories), buffered);
   return ReportResult::kWritten;
 }
 

@@ -107,10 +107,14 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
                                      std::ostream& out, std::uint64_t* skippedBytes = nullptr);
 
 // The same over several databases read as one history: each file's
-// sessions paired within that file, all of them in time order
-// (MergeHistories). kDatabaseUnreadable when any of them cannot be read.
+// sessions paired within that file, all of them in time order as
+// MergeHistories orders them, read one record at a time from every file at
+// once. kDatabaseUnreadable when any of them cannot be read. `skippedBytes`
+// gets, for each file in turn, the bytes the read could not take as
+// records.
 ReportResult WriteReportFromDatabases(const ReportRequest& request,
                                       const std::vector<std::string>& fileNames,
-                                      std::ostream& out);
+                                      std::ostream& out,
+                                      std::vector<std::uint64_t>* skippedBytes = nullptr);
 
 }  // namespace hr

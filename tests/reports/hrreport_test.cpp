@@ -402,6 +402,21 @@ TEST_F(HrreportTest, SkippedBytesAreSaidOnceACopyIsKept) {
     EXPECT_EQ(run.err, line);
     EXPECT_NE(run.out.find("Later"), std::string::npos) << run.out;
   }
+  {
+    // Over several files only the damaged one is named.
+    TimeDatabase other;
+    other.SetFileName(dir_.File("other.hrd"));
+    ASSERT_TRUE(other.AppendRecord(In("Elsewhere", At(3, 5, 94, 9, 0, 0)), true));
+  }
+  for (const char* type : {"--type=summary", "--type=daily", "--type=detailed"}) {
+    SCOPED_TRACE(type);
+    ProgramRun run = Hrreport({"--db", dir_.File("other.hrd"), "--db", DatabasePath(), type,
+                               "--from=1994-03-01", "--to=1994-03-31"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, line);
+    EXPECT_NE(run.out.find("Later"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Elsewhere"), std::string::npos) << run.out;
+  }
   // Each run names the one copy, which holds the file as it is.
   EXPECT_EQ(ReadFile(copy), bytes);
   EXPECT_FALSE(FileExists(std::filesystem::canonical(DatabasePath()).string() + ".backup-2"));

@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "database/history_merge.h"
 #include "database/record_reader.h"
 #include "platform/unique_fd.h"
 #include "tests/reports/report_fixture.h"
@@ -174,6 +175,89 @@ TEST_F(ReportRequestTest, ManyBatchesReportAsTheWholeList) {
       }
     }
   }
+}
+
+// Files of several machines, their sessions interleaved and overlapping,
+// with open sessions, lone punches, equal times across files, a step back
+// in time and a damaged place: the report read from all files at once is
+// the report over their merged histories, for every kind, format and range.
+TEST_F(ReportRequestTest, SeveralDatabasesReportAsTheirMergedHistories) {
+  const char* const names[] = {"Design", "Support", "Caf\xe9"};
+  const std::string header("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+  std::mt19937 rng(23);
+  const std::int32_t begin = At(1, 3, 25, 8, 0, 0);
+  std::vector<std::string> paths;
+  std::int32_t latest = begin;
+  for (int f = 0; f < 4; ++f) {
+    std::string bytes = header;
+    std::int32_t t = begin + f * 900;
+    // The last file holds no record at all.
+    for (int i = 0; f < 3 && i < 1500; ++i) {
+      const unsigned roll = rng() % 40;
+      if (roll == 0) {
+        t -= 1800;  // a clock set back
+      } else if (roll > 2) {
+        // Steps of whole quarter hours, so other files meet the same times.
+        t += static_cast<std::int32_t>(rng() % 16) * 900;
+      }
+      // Mostly a session; now and then a lone punch of either kind.
+      const bool in = roll < 30 ? i % 2 == 0 : rng() % 2 == 0;
+      std::vector<TimeDBObject> batch = {
+          {names[rng() % 3], t, static_cast<std::int16_t>(in), rng() % 6 ? "" : "c"}};
+      bytes += EncodeRecordBatches(batch);
+      if (f == 1 && i == 700) bytes += "not a record";
+      latest = std::max(latest, t);
+    }
+    paths.push_back(dir_.File("machine" + std::to_string(f) + ".hrd"));
+    WriteFile(paths.back(), bytes);
+  }
+  SetNow(latest + 3600);
+  std::vector<std::vector<TimeDBObject>> loaded;
+  for (const std::string& path : paths) {
+    TimeDatabase db;
+    db.SetFileName(path);
+    ASSERT_TRUE(db.LoadRecords());
+    loaded.push_back(std::move(db.Records()));
+  }
+  std::vector<std::vector<TimeDBObject>> histories = loaded;
+  const std::vector<TimeDBObject> merged = MergeHistories(histories);
+  struct Range {
+    std::int32_t start, end;
+  } ranges[] = {{begin - 86400, latest + 86400},
+                {At(2, 1, 25, 0, 0, 0), At(2, 20, 25, 23, 59, 59)},
+                {At(3, 9, 25, 0, 0, 0), At(3, 9, 25, 23, 59, 59)},
+                {latest + 86400, latest + 2 * 86400}};
+  for (const Range& range : ranges) {
+    ReportRequest request;
+    request.start = range.start;
+    request.end = range.end;
+    for (ReportKind kind : {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed}) {
+      for (ReportFormat format : {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson}) {
+        request.kind = kind;
+        request.format = format;
+        std::ostringstream fromList, fromFiles;
+        WriteReport(request, merged, fromList);
+        std::vector<std::uint64_t> skipped;
+        ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles, &skipped),
+                  ReportResult::kWritten);
+        ASSERT_EQ(fromFiles.str(), fromList.str())
+            << "range " << range.start << " kind " << static_cast<int>(kind) << " format "
+            << static_cast<int>(format);
+        EXPECT_EQ(skipped, (std::vector<std::uint64_t>{0, 12, 0, 0}));
+      }
+    }
+  }
+  // A file that cannot be read fails the report after its heading.
+  std::vector<std::string> withMissing = paths;
+  withMissing.insert(withMissing.begin() + 1, dir_.File("missing.hrd"));
+  ReportRequest request;
+  request.kind = ReportKind::kDetailed;
+  request.end = latest;
+  std::ostringstream partial, heading;
+  EXPECT_EQ(WriteReportFromDatabases(request, withMissing, partial),
+            ReportResult::kDatabaseUnreadable);
+  WriteReportHeading(request, heading);
+  EXPECT_EQ(partial.str(), heading.str());
 }
 
 }  // namespace
