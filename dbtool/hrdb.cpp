@@ -24,6 +24,7 @@
 #include "dbtool/sources.h"
 #include "platform/channel.h"
 #include "platform/file_util.h"
+#include "platform/gnu_options.h"
 #include "platform/settings_lookup.h"
 #include "reports/detailed_json.h"
 #include "reports/report_output.h"
@@ -103,20 +104,15 @@ struct Options {
   std::optional<std::string> into, output;
 };
 
-class OptionParser {
+// hrdb's command and options into Options.
+class OptionParser : public platform::GnuOptions {
  public:
-  OptionParser(const std::vector<std::string>& args, std::ostream& err) : err_(err) {
-    copies_ = args;
-    for (std::string& copy : copies_) argv_.push_back(copy.data());
-    argv_.push_back(nullptr);
-  }
+  OptionParser(const std::vector<std::string>& args, std::ostream& err)
+      : GnuOptions("hrdb", args, kLongOptions, kJson, err) {}
 
   bool Parse(Options& o) {
-    const int argc = static_cast<int>(argv_.size()) - 1;
-    optind = 0;
-    opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv_.data(), ":h", kLongOptions, nullptr)) != -1) {
+    while ((c = Next(":h")) != -1) {
       o.given.insert(c);
       switch (c) {
         case kJson: o.json = true; break;
@@ -142,63 +138,14 @@ class OptionParser {
             return false;
           break;
         case ':':
-          return Refuse("option '" + OptionText() + "' requires an argument");
+          return Refuse(MissingArgument());
         default:
           return Refuse(UnknownOption());
       }
     }
-    for (int i = optind; i < argc; ++i) o.operands.push_back(argv_[i]);
+    o.operands = Operands();
     return true;
   }
-
-  bool Refuse(const std::string& message) {
-    err_ << "hrdb: " << message << "\nTry 'hrdb --help' for more information.\n";
-    return false;
-  }
-
- private:
-  template <class T>
-  bool Choose(std::string_view value, const char* option,
-              std::initializer_list<std::string_view> names, T& chosen,
-              std::initializer_list<T> values) {
-    auto v = values.begin();
-    for (std::string_view name : names) {
-      if (value == name) {
-        chosen = *v;
-        return true;
-      }
-      ++v;
-    }
-    std::string valid;
-    for (std::string_view name : names) valid += std::string(valid.empty() ? "" : ", ") += name;
-    return Refuse("invalid argument '" + std::string(value) + "' for '" + option +
-                  "'\nValid arguments are: " + valid);
-  }
-
-  std::string OptionText() const {
-    const std::string_view typed = argv_[optind - 1];
-    return std::string(typed.substr(0, typed.find('=')));
-  }
-
-  std::string UnknownOption() const {
-    if (optopt != 0 && optopt != 'h' && optopt < kJson) {
-      return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-    }
-    const std::string name = OptionText();
-    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
-    std::string matches;
-    for (const option* o = kLongOptions; o->name; ++o) {
-      if (std::string_view(o->name).starts_with(std::string_view(name).substr(2))) {
-        matches += std::string(" '--") + o->name + "'";
-      }
-    }
-    if (!matches.empty()) return "option '" + name + "' is ambiguous; possibilities:" + matches;
-    return "unrecognized option '" + name + "'";
-  }
-
-  std::ostream& err_;
-  std::vector<std::string> copies_;
-  std::vector<char*> argv_;
 };
 
 std::string OptionName(int id) {

@@ -14,6 +14,7 @@
 #include "database/archive.h"
 #include "database/deletion.h"
 #include "database/time_database.h"
+#include "platform/gnu_options.h"
 #include "platform/locale_clock.h"
 #include "platform/settings_file.h"
 #include "platform/settings_lookup.h"
@@ -86,23 +87,16 @@ struct Options {
   bool listProjects = false;
 };
 
-// getopt_long with its own messages turned off: they would go to stderr
-// rather than `err`. The texts are those GNU tools print.
-class OptionParser {
+// hrreport's options into Options.
+class OptionParser : public platform::GnuOptions {
  public:
-  OptionParser(const std::vector<std::string>& args, std::ostream& err) : err_(err) {
-    for (const std::string& arg : args) copies_.push_back(arg);
-    for (std::string& copy : copies_) argv_.push_back(copy.data());
-    argv_.push_back(nullptr);
-  }
+  OptionParser(const std::vector<std::string>& args, std::ostream& err)
+      : GnuOptions("hrreport", args, kLongOptions, kDb, err) {}
 
   // False after a message on `err`.
   bool Parse(Options& options) {
-    const int argc = static_cast<int>(argv_.size()) - 1;
-    optind = 0;  // glibc: start afresh, also on a second run in one process
-    opterr = 0;
     int c;
-    while ((c = getopt_long(argc, argv_.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
+    while ((c = Next(kShortOptions)) != -1) {
       switch (c) {
         case kDb:
           options.db.push_back(optarg);
@@ -144,71 +138,17 @@ class OptionParser {
           options.listProjects = true;
           break;
         case ':':
-          return Refuse("option '" + OptionText() + "' requires an argument");
+          return Refuse(MissingArgument());
         default:
           return Refuse(UnknownOption());
       }
     }
     // More databases after --db, as a shell glob names them.
-    if (optind < argc && options.db.empty()) {
-      return Refuse(std::string("extra operand '") + argv_[optind] + "'");
-    }
-    for (int i = optind; i < argc; ++i) options.db.push_back(argv_[i]);
+    const std::vector<std::string> more = Operands();
+    if (!more.empty() && options.db.empty()) return Refuse("extra operand '" + more.front() + "'");
+    options.db.insert(options.db.end(), more.begin(), more.end());
     return true;
   }
-
-  bool Refuse(const std::string& message) {
-    err_ << "hrreport: " << message << "\nTry 'hrreport --help' for more information.\n";
-    return false;
-  }
-
- private:
-  template <class T>
-  bool Choose(std::string_view value, const char* option,
-              std::initializer_list<std::string_view> names, T& chosen,
-              std::initializer_list<T> values) {
-    auto v = values.begin();
-    for (std::string_view name : names) {
-      if (value == name) {
-        chosen = *v;
-        return true;
-      }
-      ++v;
-    }
-    std::string valid;
-    for (std::string_view name : names) valid += std::string(valid.empty() ? "" : ", ") += name;
-    return Refuse("invalid argument '" + std::string(value) + "' for '" + option +
-                  "'\nValid arguments are: " + valid);
-  }
-
-  // The long option just read as typed, without an "=value".
-  std::string OptionText() const {
-    const std::string_view typed = argv_[optind - 1];
-    return std::string(typed.substr(0, typed.find('=')));
-  }
-
-  // getopt_long's '?': optopt is 0 for an unknown or ambiguous long option,
-  // the option's value for a long one given a value it does not take (-h
-  // itself never fails), and the character of an unknown short one.
-  std::string UnknownOption() const {
-    if (optopt != 0 && optopt != 'h' && optopt < kDb) {
-      return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-    }
-    const std::string name = OptionText();
-    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
-    std::string matches;
-    for (const option* o = kLongOptions; o->name; ++o) {
-      if (std::string_view(o->name).starts_with(std::string_view(name).substr(2))) {
-        matches += std::string(" '--") + o->name + "'";
-      }
-    }
-    if (!matches.empty()) return "option '" + name + "' is ambiguous; possibilities:" + matches;
-    return "unrecognized option '" + name + "'";
-  }
-
-  std::ostream& err_;
-  std::vector<std::string> copies_;
-  std::vector<char*> argv_;
 };
 
 // The names in the project list the settings name, in stored order; only
