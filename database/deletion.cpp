@@ -90,6 +90,23 @@ Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
   return removal;
 }
 
+// Closes the gaps of the records at `places` once the file no longer
+// holds them; moves only the records that stay.
+void LeaveOut(TimeDatabase& db, const std::vector<std::size_t>& places) {
+  std::vector<TimeDBObject>& list = db.Records();
+  std::size_t kept = 0, next = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (next < places.size() && places[next] == i) {
+      ++next;
+    } else {
+      if (kept != i) list[kept] = std::move(list[i]);
+      ++kept;
+    }
+  }
+  list.resize(kept);
+  db.ForgetPreviousProject();
+}
+
 void PutBack(TimeDatabase& db, Removal& removal) {
   std::vector<TimeDBObject>& list = db.Records();
   std::size_t kept = list.size();
@@ -123,6 +140,11 @@ std::string DeletedDataFileName(const std::string& databaseFile) {
 
 std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
                                                    const std::vector<TimeDBObject>& records) {
+  return AppendDeletedBatch(fileName, EncodeRecordBatches(records));
+}
+
+std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
+                                                    const std::string& batch) {
   DeletedDataAppend appended;
   appended.fileName = fileName;
   appended.created = true;
@@ -145,7 +167,6 @@ std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
   }
   appended.identity = file::IdentityOf(st);
   appended.formerSize = st.st_size;
-  const std::string batch = EncodeRecordBatches(records);
   const std::size_t kept = readable ? AlreadyArchived(fd.Get(), st.st_size, batch) : 0;
   if (file::WriteAll(fd.Get(), batch.data() + kept, batch.size() - kept, st.st_size) &&
       ::fdatasync(fd.Get()) == 0) {
@@ -209,24 +230,34 @@ bool Undo(TimeDatabase& db, Removal& removal) {
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
   // Rewriting an unloaded list would leave a file with a header only.
   if (!db.RecordsLoaded()) return DeletionOutcome::kNotLoaded;
-  Removal removal;
   if (request.mode == DeletionRequest::Mode::kLastSession) {
-    removal = DeleteLastSession(db);
-  } else if (request.deletedDataFile) {
-    std::optional<Removal> stored =
-        DeleteSessionsToFile(db, request.from, request.to, *request.deletedDataFile);
-    if (!stored) return DeletionOutcome::kDeletedDataFileError;
-    removal = std::move(*stored);
-  } else {
-    removal = DeleteSessions(db, request.from, request.to);
+    Removal removal = DeleteLastSession(db);
+    Written(1);
+    if (db.RewriteFile()) {
+      Written(2);
+      return DeletionOutcome::kDone;
+    }
+    Undo(db, removal);
+    return DeletionOutcome::kRewriteFailed;
+  }
+  // The list stays whole until the file is rewritten without the removed
+  // records: nothing is moved out and back, and a failure has nothing to
+  // put back in the list.
+  const std::vector<std::size_t> places = SessionsWithin(db.Records(), request.from, request.to);
+  std::optional<DeletedDataAppend> appended;
+  if (request.deletedDataFile) {
+    appended =
+        AppendDeletedBatch(*request.deletedDataFile, EncodeRecordBatches(db.Records(), places));
+    if (!appended) return DeletionOutcome::kDeletedDataFileError;
   }
   Written(1);
-  if (db.RewriteFile()) {
+  if (db.RewriteFileWithout(places)) {
+    LeaveOut(db, places);
     Written(2);
     return DeletionOutcome::kDone;
   }
   // Archived but still in the database would be archived twice on a retry.
-  Undo(db, removal);
+  if (appended) TakeBack(*appended);
   return DeletionOutcome::kRewriteFailed;
 }
 
