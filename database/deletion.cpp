@@ -67,31 +67,21 @@ std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records
   return places;
 }
 
-// Moves the records at `places` out of the list, closing the gaps in one
-// pass.
-Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
-  std::vector<TimeDBObject>& list = db.Records();
-  Removal removal;
-  removal.records.reserve(places.size());
-  std::size_t kept = 0, next = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (next < places.size() && places[next] == i) {
-      removal.records.push_back(std::move(list[i]));
-      ++next;
-    } else {
-      if (kept != i) list[kept] = std::move(list[i]);
-      ++kept;
+// The indices of the last session's records.
+std::vector<std::size_t> LastSession(const std::vector<TimeDBObject>& list) {
+  std::vector<std::size_t> places;
+  if (!list.empty()) {
+    const std::size_t last = list.size() - 1;
+    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
+      places.push_back(last - 1);
     }
+    places.push_back(last);
   }
-  list.resize(kept);
-  removal.places = std::move(places);
-  // The previous project may have been among them: read the file again.
-  db.ForgetPreviousProject();
-  return removal;
+  return places;
 }
 
-// Closes the gaps of the records at `places` once the file no longer
-// holds them; moves only the records that stay.
+// Closes the gaps of the records at `places`; moves only the records that
+// stay.
 void LeaveOut(TimeDatabase& db, const std::vector<std::size_t>& places) {
   std::vector<TimeDBObject>& list = db.Records();
   std::size_t kept = 0, next = 0;
@@ -104,7 +94,19 @@ void LeaveOut(TimeDatabase& db, const std::vector<std::size_t>& places) {
     }
   }
   list.resize(kept);
+  // The previous project may have been among them: read the file again.
   db.ForgetPreviousProject();
+}
+
+// Moves the records at `places` out of the list.
+Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
+  std::vector<TimeDBObject>& list = db.Records();
+  Removal removal;
+  removal.records.reserve(places.size());
+  for (std::size_t at : places) removal.records.push_back(std::move(list[at]));
+  LeaveOut(db, places);
+  removal.places = std::move(places);
+  return removal;
 }
 
 void PutBack(TimeDatabase& db, Removal& removal) {
@@ -207,16 +209,7 @@ std::optional<Removal> DeleteSessionsToFile(TimeDatabase& db, std::int32_t from,
 }
 
 Removal DeleteLastSession(TimeDatabase& db) {
-  const std::vector<TimeDBObject>& list = db.Records();
-  std::vector<std::size_t> places;
-  if (!list.empty()) {
-    const std::size_t last = list.size() - 1;
-    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
-      places.push_back(last - 1);
-    }
-    places.push_back(last);
-  }
-  return TakeOut(db, std::move(places));
+  return TakeOut(db, LastSession(db.Records()));
 }
 
 bool Undo(TimeDatabase& db, Removal& removal) {
@@ -230,22 +223,14 @@ bool Undo(TimeDatabase& db, Removal& removal) {
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
   // Rewriting an unloaded list would leave a file with a header only.
   if (!db.RecordsLoaded()) return DeletionOutcome::kNotLoaded;
-  if (request.mode == DeletionRequest::Mode::kLastSession) {
-    Removal removal = DeleteLastSession(db);
-    Written(1);
-    if (db.RewriteFile()) {
-      Written(2);
-      return DeletionOutcome::kDone;
-    }
-    Undo(db, removal);
-    return DeletionOutcome::kRewriteFailed;
-  }
   // The list stays whole until the file is rewritten without the removed
   // records: nothing is moved out and back, and a failure has nothing to
   // put back in the list.
-  const std::vector<std::size_t> places = SessionsWithin(db.Records(), request.from, request.to);
+  const bool last = request.mode == DeletionRequest::Mode::kLastSession;
+  const std::vector<std::size_t> places =
+      last ? LastSession(db.Records()) : SessionsWithin(db.Records(), request.from, request.to);
   std::optional<DeletedDataAppend> appended;
-  if (request.deletedDataFile) {
+  if (!last && request.deletedDataFile) {
     appended =
         AppendDeletedBatch(*request.deletedDataFile, EncodeRecordBatches(db.Records(), places));
     if (!appended) return DeletionOutcome::kDeletedDataFileError;
