@@ -67,16 +67,26 @@ std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records
   return places;
 }
 
-// Moves the records at `places` out of the list, closing the gaps in one
-// pass.
-Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
+// The indices of the last session's records.
+std::vector<std::size_t> LastSession(const std::vector<TimeDBObject>& list) {
+  std::vector<std::size_t> places;
+  if (!list.empty()) {
+    const std::size_t last = list.size() - 1;
+    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
+      places.push_back(last - 1);
+    }
+    places.push_back(last);
+  }
+  return places;
+}
+
+// Closes the gaps of the records at `places`; moves only the records that
+// stay.
+void LeaveOut(TimeDatabase& db, const std::vector<std::size_t>& places) {
   std::vector<TimeDBObject>& list = db.Records();
-  Removal removal;
-  removal.records.reserve(places.size());
   std::size_t kept = 0, next = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (next < places.size() && places[next] == i) {
-      removal.records.push_back(std::move(list[i]));
       ++next;
     } else {
       if (kept != i) list[kept] = std::move(list[i]);
@@ -84,9 +94,18 @@ Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
     }
   }
   list.resize(kept);
-  removal.places = std::move(places);
   // The previous project may have been among them: read the file again.
   db.ForgetPreviousProject();
+}
+
+// Moves the records at `places` out of the list.
+Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
+  std::vector<TimeDBObject>& list = db.Records();
+  Removal removal;
+  removal.records.reserve(places.size());
+  for (std::size_t at : places) removal.records.push_back(std::move(list[at]));
+  LeaveOut(db, places);
+  removal.places = std::move(places);
   return removal;
 }
 
@@ -123,6 +142,11 @@ std::string DeletedDataFileName(const std::string& databaseFile) {
 
 std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
                                                    const std::vector<TimeDBObject>& records) {
+  return AppendDeletedBatch(fileName, EncodeRecordBatches(records));
+}
+
+std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
+                                                    const std::string& batch) {
   DeletedDataAppend appended;
   appended.fileName = fileName;
   appended.created = true;
@@ -145,7 +169,6 @@ std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
   }
   appended.identity = file::IdentityOf(st);
   appended.formerSize = st.st_size;
-  const std::string batch = EncodeRecordBatches(records);
   const std::size_t kept = readable ? AlreadyArchived(fd.Get(), st.st_size, batch) : 0;
   if (file::WriteAll(fd.Get(), batch.data() + kept, batch.size() - kept, st.st_size) &&
       ::fdatasync(fd.Get()) == 0) {
@@ -186,16 +209,7 @@ std::optional<Removal> DeleteSessionsToFile(TimeDatabase& db, std::int32_t from,
 }
 
 Removal DeleteLastSession(TimeDatabase& db) {
-  const std::vector<TimeDBObject>& list = db.Records();
-  std::vector<std::size_t> places;
-  if (!list.empty()) {
-    const std::size_t last = list.size() - 1;
-    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
-      places.push_back(last - 1);
-    }
-    places.push_back(last);
-  }
-  return TakeOut(db, std::move(places));
+  return TakeOut(db, LastSession(db.Records()));
 }
 
 bool Undo(TimeDatabase& db, Removal& removal) {
@@ -209,24 +223,26 @@ bool Undo(TimeDatabase& db, Removal& removal) {
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
   // Rewriting an unloaded list would leave a file with a header only.
   if (!db.RecordsLoaded()) return DeletionOutcome::kNotLoaded;
-  Removal removal;
-  if (request.mode == DeletionRequest::Mode::kLastSession) {
-    removal = DeleteLastSession(db);
-  } else if (request.deletedDataFile) {
-    std::optional<Removal> stored =
-        DeleteSessionsToFile(db, request.from, request.to, *request.deletedDataFile);
-    if (!stored) return DeletionOutcome::kDeletedDataFileError;
-    removal = std::move(*stored);
-  } else {
-    removal = DeleteSessions(db, request.from, request.to);
+  // The list stays whole until the file is rewritten without the removed
+  // records: nothing is moved out and back, and a failure has nothing to
+  // put back in the list.
+  const bool last = request.mode == DeletionRequest::Mode::kLastSession;
+  const std::vector<std::size_t> places =
+      last ? LastSession(db.Records()) : SessionsWithin(db.Records(), request.from, request.to);
+  std::optional<DeletedDataAppend> appended;
+  if (!last && request.deletedDataFile) {
+    appended =
+        AppendDeletedBatch(*request.deletedDataFile, EncodeRecordBatches(db.Records(), places));
+    if (!appended) return DeletionOutcome::kDeletedDataFileError;
   }
   Written(1);
-  if (db.RewriteFile()) {
+  if (db.RewriteFileWithout(places)) {
+    LeaveOut(db, places);
     Written(2);
     return DeletionOutcome::kDone;
   }
   // Archived but still in the database would be archived twice on a retry.
-  Undo(db, removal);
+  if (appended) TakeBack(*appended);
   return DeletionOutcome::kRewriteFailed;
 }
 

@@ -43,6 +43,9 @@ struct DeletedDataAppend {
 // device of that name).
 std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
                                                    const std::vector<TimeDBObject>& records);
+// The same with the records already encoded (EncodeRecordBatches).
+std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
+                                                    const std::string& batch);
 // Cuts the file back to its former length, or removes it when the append
 // created it. False when that failed.
 bool TakeBack(const DeletedDataAppend& appended);

@@ -32,13 +32,14 @@ void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
 
 // Batches of kRewriteBatch records: a damaged byte then hides at most the
 // rest of its batch from every reader, as with the batches punching makes.
-// The bytes go to `put` a mebibyte or so at a time, at batch ends; false
-// when `put` fails.
-template <typename Put>
-bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put) {
+// The records come from `next` (nullptr after the last); the bytes go to
+// `put` a mebibyte or so at a time, at batch ends; false when `put` fails.
+template <typename Next, typename Put>
+bool EncodeEach(Next&& next, Put&& put) {
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   archive::ArchiveWriter out;
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  std::size_t i = 0;
+  for (const TimeDBObject* record = next(); record; record = next(), ++i) {
     if (i > 0 && i % kRewriteBatch == 0) {
       if (out.Bytes().size() >= kChunk) {
         if (!put(out.Bytes())) return false;
@@ -48,9 +49,22 @@ bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put) {
       }
     }
     out.ObjectTag(kRecordClass);
-    WriteRecordBody(out, records[i]);
+    WriteRecordBody(out, *record);
   }
   return out.Bytes().empty() || put(out.Bytes());
+}
+
+// Every record but those at the ascending indices `leaveOut`.
+template <typename Put>
+bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put,
+                   const std::vector<std::size_t>& leaveOut = {}) {
+  std::size_t at = 0, left = 0;
+  return EncodeEach(
+      [&]() -> const TimeDBObject* {
+        while (left < leaveOut.size() && leaveOut[left] == at) ++at, ++left;
+        return at < records.size() ? &records[at++] : nullptr;
+      },
+      put);
 }
 
 std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
@@ -252,6 +266,18 @@ std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes
 
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
   return EncodeBatch(records);
+}
+
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records,
+                                const std::vector<std::size_t>& places) {
+  std::string bytes;
+  std::size_t i = 0;
+  EncodeEach([&]() { return i < places.size() ? &records[places[i++]] : nullptr; },
+             [&](const std::string& chunk) {
+               bytes += chunk;
+               return true;
+             });
+  return bytes;
 }
 
 void SetAppendWriteHookForTesting(std::function<void(int write)> hook) {
@@ -595,7 +621,9 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   return false;
 }
 
-bool TimeDatabase::RewriteFile() {
+bool TimeDatabase::RewriteFile() { return RewriteFileWithout({}); }
+
+bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) {
   lastBackupPath_.clear();
   // Records after an unreadable place were never read: a rewrite would
   // drop them.
@@ -631,7 +659,7 @@ bool TimeDatabase::RewriteFile() {
       if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
       size += static_cast<off_t>(bytes.size());
       return true;
-    });
+    }, leaveOut);
   };
   if (!file::ReplaceFileWith(fileName_, write)) {
     if (!backup.empty()) ::unlink(backup.c_str());

@@ -129,6 +129,9 @@ class TimeDatabase {
   // bytes, the original file is first kept beside the database under a new
   // name (LastBackupPath), so no byte is lost.
   bool RewriteFile();
+  // The same with the loaded records at the ascending indices `leaveOut`
+  // left out of the file; the list itself stays as it is.
+  bool RewriteFileWithout(const std::vector<std::size_t>& leaveOut);
   // The copy the last RewriteFile kept of the original; empty when none.
   const std::string& LastBackupPath() const { return lastBackupPath_; }
   // Rewrites a file of an older format in the present one; leaves it
@@ -228,6 +231,10 @@ inline constexpr std::size_t kRewriteBatch = 256;
 // The records in the stored encoding without header, as a rewrite writes
 // them: a batch for each kRewriteBatch records.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
+// The records at the ascending indices `places`, encoded as the list of
+// those records alone would be.
+std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records,
+                                const std::vector<std::size_t>& places);
 
 // Test seam: called after each flushed write of AppendRecord, with 1 after
 // the record and 2 after the header; a test ends its process there to see

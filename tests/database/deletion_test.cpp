@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "database/time_text.h"
 #include "support/archive_bytes.h"
@@ -218,6 +219,57 @@ TEST_F(DeletionTest, MoreRecordsThanOneBatchIndexesReadBackWhole) {
     ASSERT_EQ(back[i].project, records[i].project) << i;
     ASSERT_EQ(back[i].time, records[i].time) << i;
     ASSERT_EQ(back[i].kind, records[i].kind) << i;
+  }
+}
+
+// RunDeletion against the list-editing functions followed by RewriteFile,
+// over generated files of several batches, some with a damaged byte in a
+// middle batch and some with records already in the deleted-data file:
+// both files come out byte for byte the same, and so does the list.
+TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<TimeDBObject> records;
+    const int count = 1 + pick(1400);
+    std::int32_t time = At(3, 1, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      time += pick(8) == 0 ? -pick(4000) : pick(4000);  // now and then out of order
+      records.push_back({"P" + std::to_string(pick(30)), time,
+                         static_cast<std::int16_t>(pick(3) != 0), pick(5) ? "" : "note"});
+    }
+    const std::int32_t from = At(3, 1, 0, 0) + pick(count * 2000 + 1);
+    const DeletionRequest request{DeletionRequest::Mode::kSessions, from,
+                                  from + pick(count * 2000 + 1), Deleted()};
+    Write(records);
+    if (seed % 3 == 0) {
+      std::string bytes = ReadFile(Path());
+      bytes[bytes.size() / 2] = '\xFF';
+      test::WriteFile(Path(), bytes);
+    }
+    if (seed % 4 == 0) test::WriteFile(Deleted(), EncodeRecordBatches(SixRecords()));
+    const std::string database = ReadFile(Path());
+    const std::string deleted = seed % 4 == 0 ? ReadFile(Deleted()) : "";
+
+    TimeDatabase db = Loaded();
+    ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
+    const std::string runDatabase = ReadFile(Path());
+    const std::string runDeleted = ReadFile(Deleted());
+    const Lines runList = Describe(db.Records());
+
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      std::filesystem::remove(entry.path());
+    test::WriteFile(Path(), database);
+    if (seed % 4 == 0) test::WriteFile(Deleted(), deleted);
+    TimeDatabase edited = Loaded();
+    ASSERT_TRUE(DeleteSessionsToFile(edited, request.from, request.to, Deleted()));
+    ASSERT_TRUE(edited.RewriteFile());
+    EXPECT_EQ(ToHex(runDatabase), ToHex(ReadFile(Path())));
+    EXPECT_EQ(ToHex(runDeleted), ToHex(ReadFile(Deleted())));
+    EXPECT_EQ(runList, Describe(edited.Records()));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      std::filesystem::remove(entry.path());
   }
 }
 
