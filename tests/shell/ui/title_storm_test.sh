@@ -2,13 +2,15 @@
 # A storm of title changes on a real desktop: while one X client retitles
 # its window without pause, the running main program (its window watch on)
 # answers every hrlog command within a second, and its memory stays put.
-#   title_storm_test.sh <directory of hrlog, hrmain and hrreport> <storming client> [seconds]
-# (seconds: how long a command may take, 1 unless a slower build says more)
+#   title_storm_test.sh <directory of hrlog, hrmain and hrreport> <storming client> [seconds [kB]]
+# (how long a command may take, 1 s, and how much the program may grow,
+# 64 MB, unless a slower build says more)
 # Exits 77 (skipped) when Xvfb, openbox or xdotool are missing.
 set -u
 bin=$(cd "$1" && pwd)
 client=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 limit=${3:-1}
+growth=${4:-65536}
 
 for tool in Xvfb openbox xdotool; do
   if ! command -v "$tool" >/dev/null; then
@@ -92,7 +94,7 @@ done
 grep -q '^ok$' "$work/storm.out" || fail "no storm ran"
 [ "$(grep -c '^ok$' "$work/storm.out")" = 3 ] || fail "the storm ended before the commands did"
 after=$(rss)
-[ $((after - before)) -lt 65536 ] || fail "memory grew from $before kB to $after kB"
+[ $((after - before)) -lt "$growth" ] || fail "memory grew from $before kB to $after kB"
 
 ins=$("$bin/hrreport" --db "$work/data/chronotallyware/DEFAULT.HRD" --type detailed --format csv | grep -c '^"Alpha",In,')
 [ "$ins" = $(((count + 1) / 2)) ] || fail "$count commands, $ins punches in"
