@@ -95,7 +95,10 @@ bool RecordReader::Ensure(off_t from, off_t to) {
     windowLength_ = keep;
   }
   while (WindowEnd() < to) {
-    if (atEof_) return false;
+    if (atEof_) {
+      shortOfEnd_ = true;
+      return false;
+    }
     const ssize_t n = file::ReadSome(fd_, window_.data() + windowLength_,
                                      window_.size() - windowLength_, WindowEnd());
     if (n < 0) {
@@ -104,6 +107,7 @@ bool RecordReader::Ensure(off_t from, off_t to) {
     }
     if (n == 0) {
       atEof_ = true;
+      shortOfEnd_ = true;
       return false;
     }
     windowLength_ += static_cast<std::size_t>(n);
@@ -290,7 +294,7 @@ RecordReader::Step RecordReader::NextView(RecordView& view) {
   return step;
 }
 
-bool RecordReader::CoveredByEarlierRecord(off_t start) {
+bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
   const bool wasInBatch = inBatch_;
   inBatch_ = true;  // a record tag counts wherever it stands
   bool covered = false;
@@ -305,8 +309,12 @@ bool RecordReader::CoveredByEarlierRecord(off_t start) {
       const std::uint8_t* q = At(i);
       if (!((q[0] == 0xFF && q[1] == 0xFF) || (q[0] == 0x01 && q[1] == 0x80))) continue;
       off_t end = 0;
+      shortOfEnd_ = false;
       const Parse parsed = ParseObject(i, nullptr, end);
-      covered = parsed == Parse::kReadError || (parsed == Parse::kWhole && end > start);
+      // A record cut by the end of the file reaches over `start` too, for an
+      // append: the appended bytes could make it whole, and then it holds them.
+      covered = parsed == Parse::kReadError || (parsed == Parse::kWhole && end > start) ||
+                (cutCovers && parsed == Parse::kDamaged && shortOfEnd_);
       next = i + 1;  // the window may have moved
       break;
     }
@@ -333,7 +341,7 @@ off_t RecordReader::SureBatchStartFrom(off_t from, off_t before, std::int32_t& f
   }
 }
 
-bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail) {
+bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail, bool forAppend) {
   if (size <= static_cast<off_t>(kHeaderSize)) {
     tail = {};
     return true;
@@ -375,7 +383,7 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail) {
         if (++falseStarts > kMaxFalseStarts) return false;
         continue;
       }
-      if (pos != size || reader.CoveredByEarlierRecord(start)) return false;
+      if (pos != size || reader.CoveredByEarlierRecord(start, forAppend)) return false;
       tail.any = true;
       tail.last = std::move(records[last]);
       tail.boundary = size;

@@ -65,9 +65,11 @@ class RecordReader {
   bool FastView(RecordView& view);
   // Whether some whole record that begins before `start` ends after it:
   // then `start` lies inside that record's text and is no batch start to a
-  // forward read. Also true on a read error (nothing is sure then).
-  bool CoveredByEarlierRecord(off_t start);
-  friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+  // forward read. With `cutCovers` also a record cut by the end of the file
+  // (an append could complete it). True on a read error (nothing is sure).
+  bool CoveredByEarlierRecord(off_t start, bool cutCovers = false);
+  friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
+                              bool forAppend);
 
   // The offset of the next class description at or after `from`, -1 when
   // there is none; sets error_ on a read error.
@@ -84,6 +86,7 @@ class RecordReader {
   off_t windowStart_ = 0;
   std::size_t windowLength_ = 0;
   bool atEof_ = false;  // the window reaches the end of the file
+  bool shortOfEnd_ = false;  // Ensure wanted bytes past the end of the file
   bool error_ = false;
   off_t pos_;
   off_t boundary_;
@@ -106,7 +109,10 @@ struct RecordTail {
 // read of the whole file ends with, so the tail is the same. False when no
 // such start lies near the end (a damaged or cut tail, a record that may
 // hide a batch start in a text, a read error): a forward read decides then.
-bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail);
+// `forAppend` also declines where a record cut by the end of the file
+// reaches over that start, since bytes appended behind it could complete it.
+bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
+                     bool forAppend = false);
 
 // Where a read for the records from `start` on may begin, found by
 // bisecting over batch starts: the last batch start a forward read surely

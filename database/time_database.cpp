@@ -518,7 +518,10 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
   // Mostly the end is a boundary, which the tail read back from the end
   // shows; only a doubtful tail is walked to from the start.
   RecordTail tail;
-  if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail)) return true;
+  if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail,
+                      /*forAppend=*/true)) {
+    return true;
+  }
   BoundaryOnly sink;
   AreaEnd area;
   const LoadOutcome walked = ReadRecordsFrom(fd, size, header, sink, area);
