@@ -374,10 +374,10 @@ std::optional<std::uint32_t> Watch::ProcessOf(xcb_window_t w) {
     auto ids = Take(
         xcb_res_query_client_ids_reply(conn_, xcb_res_query_client_ids(conn_, 1, &wanted), nullptr));
     if (ids) {
+      // Only the process id was asked for, so each value holds one.
       for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
            xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(it.data) >= 1) {
+        if (xcb_res_client_id_value_value_length(it.data) >= 1) {
           return *xcb_res_client_id_value_value(it.data);
         }
       }
