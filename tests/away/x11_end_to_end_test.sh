@@ -14,25 +14,9 @@ set -u
 bin=$(cd "$1" && pwd)
 peer=$(readlink -f "$2")
 
-for tool in Xvfb openbox xdotool dbus-daemon; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-  done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../support/desktop.sh
+source "$(dirname "$0")/../support/desktop.sh"
+need_tools Xvfb openbox xdotool dbus-daemon
 
 fail() {
   echo "FAILED: $*"
@@ -41,20 +25,7 @@ fail() {
   exit 1
 }
 
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_x_desktop
 
 mkdir -p "$work/config/chronotallyware" "$work/run" "$work/cwd"
 chmod 700 "$work/run"

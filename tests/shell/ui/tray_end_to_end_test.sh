@@ -10,27 +10,9 @@ set -u
 bin=$(cd "$1" && pwd)
 desktop_entry=$2
 
-for tool in Xvfb openbox trayer xdotool xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  # Ours only, newest first: the main program, the tray, the manager, X.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null
-    # The main program is no child of ours: wait until its close steps
-    # have written the settings.
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
-  done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../support/desktop.sh
+source "$(dirname "$0")/../../support/desktop.sh"
+need_tools Xvfb openbox trayer xdotool xprop xwininfo
 
 fail() {
   echo "FAILED: $*"
@@ -38,21 +20,7 @@ fail() {
   exit 1
 }
 
-# Runs "$@" until it succeeds, for at most about ten seconds.
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_x_desktop
 # The tray along the top left corner: its first icon sits at about 12,16.
 trayer --edge top --align left --widthtype pixel --width 120 --heighttype pixel --height 32 \
   --SetDockType true --expand false >/dev/null 2>&1 &

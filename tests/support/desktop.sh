@@ -1,0 +1,50 @@
+# Sourced by the system tests that run the programs on a desktop of their
+# own: a work folder, the processes to end (newest first) with it, a bounded
+# wait, and an X server with a window manager. A script defines fail()
+# before it calls start_x_desktop.
+
+# Exits 77 (skipped) when a tool is missing on a developer's machine; in CI
+# every tool is installed, so a missing one fails.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null
+    # The main program is no child of ours: wait until its close steps
+    # have written the settings.
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+  done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs "$@" until it succeeds, for at most about ten seconds.
+wait_for() {
+  for _ in $(seq 100); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Xvfb on a display number of its own and openbox on it; DISPLAY names it.
+start_x_desktop() {
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+}
