@@ -50,7 +50,9 @@ mkfifo "$work/storm.in"
 "$client" <"$work/storm.in" >"$work/storm.out" 2>&1 &
 pids+=($!)
 exec 4>"$work/storm.in"
-printf 'create s\ntitle s Storm start\nmap s\nstorm s 4\n' >&4
+# The storm outlasts the commands by far, so a slow, loaded machine still
+# runs every command inside it; the client is ended with the test.
+printf 'create s\ntitle s Storm start\nmap s\nstorm s 600\n' >&4
 started() { [ "$(grep -c '^ok$' "$work/storm.out")" -ge 3 ]; }
 wait_for started || { cat "$work/storm.out"; fail "the storming client did not start"; }
 
@@ -63,8 +65,9 @@ while [ "$SECONDS" -lt "$end" ]; do
     fail "hrlog $command took $limit s or more during the storm"
   count=$((count + 1))
 done
-grep -q '^ok$' "$work/storm.out" || fail "no storm ran"
-[ "$(grep -c '^ok$' "$work/storm.out")" = 3 ] || fail "the storm ended before the commands did"
+# Still storming: no answer to the storm yet, and a title it set.
+[ "$(grep -c '^ok$' "$work/storm.out")" = 3 ] || { cat "$work/storm.out"; fail "the storming client stopped"; }
+xdotool search --name '^Storm [0-9]+$' >/dev/null || fail "no storm ran"
 after=$(rss)
 [ $((after - before)) -lt "$growth" ] || fail "memory grew from $before kB to $after kB"
 
