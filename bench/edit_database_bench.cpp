@@ -1,7 +1,7 @@
 // Cost of Edit Database on a long history: opening the dialog's data
-// (load, date range, texts) and deleting the older half of 1,000,000
-// records (the walk, the deleted-data file, the one rewrite), on a file
-// rewritten before (argument 0) or built by punching (argument 1).
+// (the survey of the file, the texts) and deleting the older half of
+// 1,000,000 records (the walk that writes the new file, the deleted-data
+// file), on a file rewritten before or built by punching.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -49,12 +49,12 @@ void Restore(const std::string& path, bool punched = false) {
 
 // What the dialog does when it opens.
 std::int32_t OpenDialogData(hr::TimeDatabase& db) {
-  db.LoadRecords();
-  std::int32_t earliest = 0, latest = 0;
-  db.DateRange(earliest, latest);
-  benchmark::DoNotOptimize(hr::MakeEditDatabaseTexts(earliest, latest, *db.LastRecord(), false));
+  db.SurveyRecords();
+  const hr::RecordSurvey& survey = *db.Survey();
+  benchmark::DoNotOptimize(
+      hr::MakeEditDatabaseTexts(survey.earliest, survey.latest, survey.last, false));
   benchmark::DoNotOptimize(hr::DeletedDataFileName(db.FileName()));
-  return earliest;
+  return survey.earliest;
 }
 
 void BM_OpenDialogData(benchmark::State& state) {
@@ -69,25 +69,6 @@ void BM_OpenDialogData(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 BENCHMARK(BM_OpenDialogData)->Unit(benchmark::kMillisecond);
-
-// The walk alone, over loaded records.
-void BM_WalkHalf(benchmark::State& state) {
-  const std::string path = Path("hrbench-edit.hrd");
-  Restore(path);
-  hr::TimeDatabase db;
-  db.SetFileName(path);
-  for (auto _ : state) {
-    state.PauseTiming();
-    db.LoadRecords();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(hr::DeleteSessions(db, kFirst, kFirst + kRecords / 2 * 600 - 1));
-    state.PauseTiming();
-    db.FreeRecords();
-    state.ResumeTiming();
-  }
-  std::filesystem::remove(path);
-}
-BENCHMARK(BM_WalkHalf)->Unit(benchmark::kMillisecond);
 
 // Open, then OK: the older half removed (and kept in the deleted-data file
 // with argument 1), the file rewritten once.

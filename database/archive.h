@@ -35,6 +35,8 @@ class ArchiveWriter {
   void ObjectTag(const ClassInfo& cls);
   // Forgets every class and object: the next object starts a fresh table.
   void ResetTable();
+  // Forgets the bytes written so far, keeping the table and the memory.
+  void ClearBytes() { out_.clear(); }
   // The index the next table entry would get.
   std::uint32_t NextIndex() const { return nextIndex_; }
 

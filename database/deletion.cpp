@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "database/record_reader.h"
 #include "platform/file_util.h"
 
 namespace hr {
@@ -49,35 +50,51 @@ std::size_t AlreadyArchived(int fd, off_t size, const std::string& batch) {
   return 0;
 }
 
+// Which records a walk over from..to removes, asked one record at a time
+// in file order: each punch in within the range and the first punch out
+// after it.
+class SessionPicker {
+ public:
+  SessionPicker(std::int32_t from, std::int32_t to) : from_(from), to_(to) {}
+  bool Takes(bool punchIn, std::int32_t time) {
+    if (punchIn && from_ <= time && time <= to_) return pending_ = true;
+    if (pending_ && !punchIn) {
+      pending_ = false;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::int32_t from_, to_;
+  bool pending_ = false;
+};
+
 // The indices of the records a walk over from..to removes.
 std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records, std::int32_t from,
                                         std::int32_t to) {
   std::vector<std::size_t> places;
-  bool pending = false;
+  SessionPicker picker(from, to);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const TimeDBObject& r = records[i];
-    if (r.IsPunchIn() && from <= r.time && r.time <= to) {
-      places.push_back(i);
-      pending = true;
-    } else if (pending && !r.IsPunchIn()) {
-      places.push_back(i);
-      pending = false;
-    }
+    if (picker.Takes(records[i].IsPunchIn(), records[i].time)) places.push_back(i);
   }
   return places;
 }
 
-// The indices of the last session's records.
-std::vector<std::size_t> LastSession(const std::vector<TimeDBObject>& list) {
+// The indices of the last session's records among `count`: the last, and
+// the punch in before it when the last is a punch out.
+std::vector<std::size_t> LastSession(std::size_t count, bool lastIsIn, bool beforeLastIsIn) {
   std::vector<std::size_t> places;
-  if (!list.empty()) {
-    const std::size_t last = list.size() - 1;
-    if (!list[last].IsPunchIn() && last > 0 && list[last - 1].IsPunchIn()) {
-      places.push_back(last - 1);
-    }
-    places.push_back(last);
+  if (count > 0) {
+    if (!lastIsIn && count > 1 && beforeLastIsIn) places.push_back(count - 2);
+    places.push_back(count - 1);
   }
   return places;
+}
+
+std::vector<std::size_t> LastSession(const std::vector<TimeDBObject>& list) {
+  const std::size_t n = list.size();
+  return LastSession(n, n > 0 && list[n - 1].IsPunchIn(), n > 1 && list[n - 2].IsPunchIn());
 }
 
 // Closes the gaps of the records at `places`; moves only the records that
@@ -221,26 +238,45 @@ bool Undo(TimeDatabase& db, Removal& removal) {
 }
 
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
-  // Rewriting an unloaded list would leave a file with a header only.
-  if (!db.RecordsLoaded()) return DeletionOutcome::kNotLoaded;
-  // The list stays whole until the file is rewritten without the removed
-  // records: nothing is moved out and back, and a failure has nothing to
-  // put back in the list.
+  // Without a survey of the file there is nothing to check it against.
+  const RecordSurvey* survey = db.Survey();
+  if (!survey) return DeletionOutcome::kNotLoaded;
+  // One walk over the file writes the records that stay into the new file
+  // and encodes those removed; they go to the deleted-data file before the
+  // new file takes the database's name, so a failure on the way leaves
+  // both files as they were.
   const bool last = request.mode == DeletionRequest::Mode::kLastSession;
-  const std::vector<std::size_t> places =
-      last ? LastSession(db.Records()) : SessionsWithin(db.Records(), request.from, request.to);
+  const std::vector<std::size_t> lastPlaces =
+      last ? LastSession(survey->count, survey->last.IsPunchIn(), survey->beforeLastIsIn)
+           : std::vector<std::size_t>{};
+  SessionPicker picker(request.from, request.to);
+  std::size_t at = 0, nextLast = 0;
+  const auto leaveOut = [&](const RecordView& record) {
+    if (!last) return picker.Takes(record.IsPunchIn(), record.time);
+    const bool takes = nextLast < lastPlaces.size() && lastPlaces[nextLast] == at;
+    nextLast += takes;
+    ++at;
+    return takes;
+  };
+  const bool store = !last && request.deletedDataFile;
   std::optional<DeletedDataAppend> appended;
-  if (!last && request.deletedDataFile) {
-    appended =
-        AppendDeletedBatch(*request.deletedDataFile, EncodeRecordBatches(db.Records(), places));
-    if (!appended) return DeletionOutcome::kDeletedDataFileError;
-  }
-  Written(1);
-  if (db.RewriteFileWithout(places)) {
-    LeaveOut(db, places);
+  bool archiveFailed = false;
+  const auto beforeReplace = [&](const std::string& removed) {
+    if (store) {
+      appended = AppendDeletedBatch(*request.deletedDataFile, removed);
+      archiveFailed = !appended;
+      if (archiveFailed) return false;
+    }
+    Written(1);
+    return true;
+  };
+  if (db.RewriteFileLeavingOut(leaveOut, store, beforeReplace)) {
+    // The previous project may have been among them: read the file again.
+    db.ForgetPreviousProject();
     Written(2);
     return DeletionOutcome::kDone;
   }
+  if (archiveFailed) return DeletionOutcome::kDeletedDataFileError;
   // Archived but still in the database would be archived twice on a retry.
   if (appended) TakeBack(*appended);
   return DeletionOutcome::kRewriteFailed;

@@ -1,11 +1,12 @@
-// Deleting old punches from the loaded records of a TimeDatabase: whole
-// sessions by the day their punch in was made, or the last session, with
-// the removed records optionally kept in the deleted-data file.
+// Deleting old punches from a TimeDatabase: whole sessions by the day
+// their punch in was made, or the last session, with the removed records
+// optionally kept in the deleted-data file.
 //
-// A deletion works on the loaded list and the database file is rewritten
-// once afterwards. Each step can be taken back, so that a failure at any
-// point leaves the database file, the deleted-data file and the loaded list
-// as they were: records are never archived and kept, nor removed and lost.
+// RunDeletion works straight from the file; the list-editing functions
+// below work on the loaded records, the file rewritten once afterwards.
+// Each step can be taken back, so that a failure at any point leaves the
+// database file, the deleted-data file and the loaded list as they were:
+// records are never archived and kept, nor removed and lost.
 #pragma once
 
 #include <cstdint>
@@ -92,9 +93,12 @@ enum class DeletionOutcome {
   kRewriteFailed,         // the database file could not be rewritten
 };
 
-// One run of the Edit Database dialog's OK: the deletion, then one
-// RewriteFile. On every outcome but kDone the database file, the
-// deleted-data file and the loaded list are as they were.
+// One run of the Edit Database dialog's OK, straight from the file as
+// SurveyRecords found it (kNotLoaded without a survey): one walk writes the
+// records that stay into a new file and hands those removed to the
+// deleted-data file, then the new file takes the database's place. On
+// every outcome but kDone both files are as they were; a file written
+// since the survey is refused (kRewriteFailed).
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request);
 
 // Test seam: called with 1 once the removed records are stored (before the

@@ -22,36 +22,55 @@ namespace {
 
 constexpr archive::ClassInfo kRecordClass{kRecordClassName, kRecordSchema};
 
-void WriteRecordBody(archive::ArchiveWriter& out, const TimeDBObject& record,
-                     bool withComment = true) {
+// A record, built or as the reader met it.
+template <typename Record>
+void WriteRecordBody(archive::ArchiveWriter& out, const Record& record, bool withComment = true) {
   out.Text(record.project);
   out.Int32(record.time);
   out.Byte(static_cast<std::uint8_t>(record.kind & 0xFF));
   if (withComment) out.Text(record.comment);
 }
 
-// Batches of kRewriteBatch records: a damaged byte then hides at most the
-// rest of its batch from every reader, as with the batches punching makes.
-// The records come from `next` (nullptr after the last); the bytes go to
-// `put` a mebibyte or so at a time, at batch ends; false when `put` fails.
+// Records one at a time in batches of kRewriteBatch: a damaged byte then
+// hides at most the rest of its batch from every reader, as with the
+// batches punching makes. The bytes go to `put` a mebibyte or so at a
+// time, at batch ends; Add and Finish are false once `put` failed.
+template <typename Put>
+class BatchEncoder {
+ public:
+  explicit BatchEncoder(Put& put) : put_(put) {}
+
+  template <typename Record>
+  bool Add(const Record& record) {
+    if (count_ > 0 && count_ % kRewriteBatch == 0) {
+      if (out_.Bytes().size() >= kChunk) {
+        if (!put_(out_.Bytes())) return false;
+        out_.ClearBytes();
+      }
+      out_.ResetTable();
+    }
+    out_.ObjectTag(kRecordClass);
+    WriteRecordBody(out_, record);
+    ++count_;
+    return true;
+  }
+  bool Finish() { return out_.Bytes().empty() || put_(out_.Bytes()); }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  Put& put_;
+  archive::ArchiveWriter out_;
+  std::size_t count_ = 0;
+};
+
+// The records from `next` (nullptr after the last), encoded to `put`.
 template <typename Next, typename Put>
 bool EncodeEach(Next&& next, Put&& put) {
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  archive::ArchiveWriter out;
-  std::size_t i = 0;
-  for (const TimeDBObject* record = next(); record; record = next(), ++i) {
-    if (i > 0 && i % kRewriteBatch == 0) {
-      if (out.Bytes().size() >= kChunk) {
-        if (!put(out.Bytes())) return false;
-        out = archive::ArchiveWriter();  // a fresh table, as a batch starts one
-      } else {
-        out.ResetTable();
-      }
-    }
-    out.ObjectTag(kRecordClass);
-    WriteRecordBody(out, *record);
+  BatchEncoder encoder(put);
+  for (const TimeDBObject* record = next(); record; record = next()) {
+    if (!encoder.Add(*record)) return false;
   }
-  return out.Bytes().empty() || put(out.Bytes());
+  return encoder.Finish();
 }
 
 // Every record but those at the ascending indices `leaveOut`.
@@ -130,8 +149,8 @@ struct AreaEnd {
 };
 
 // Reads the header and the records of an open file into `sink`:
-// Expect(file size) once, then for each whole record Next() gives the
-// object to read into (nullptr: only walk over it) and Keep() follows.
+// Expect(file size) once, then Take(view) for each whole record, the view
+// valid only during the call.
 template <typename Sink>
 LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& sink, AreaEnd& area) {
   LoadOutcome outcome;
@@ -148,13 +167,7 @@ LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& si
     RecordView view;
     const RecordReader::Step step = reader.NextView(view);
     if (step == RecordReader::Step::kRecord) {
-      if (TimeDBObject* record = sink.Next()) {
-        record->project.assign(view.project);
-        record->time = view.time;
-        record->kind = view.kind;
-        record->comment.assign(view.comment);
-      }
-      sink.Keep();
+      sink.Take(view);
       continue;
     }
     if (step == RecordReader::Step::kReadError) outcome.end = LoadEnd::kReadError;
@@ -168,25 +181,28 @@ LoadOutcome ReadRecordsFrom(int fd, off_t size, DatabaseHeader& header, Sink& si
   return outcome;
 }
 
+void Assign(TimeDBObject& record, const RecordView& view) {
+  record.project.assign(view.project);
+  record.time = view.time;
+  record.kind = view.kind;
+  record.comment.assign(view.comment);
+}
+
 // Keeps only the last record read.
 struct LastOnly {
-  TimeDBObject records[2];
-  int next = 0;
+  TimeDBObject last;
   bool any = false;
   void Expect(long long) {}
-  TimeDBObject* Next() { return &records[next]; }
-  void Keep() {
+  void Take(const RecordView& view) {
     any = true;
-    next = 1 - next;
+    Assign(last, view);
   }
-  TimeDBObject& Last() { return records[1 - next]; }
 };
 
 // Walks over the records without building them.
 struct BoundaryOnly {
   void Expect(long long) {}
-  TimeDBObject* Next() { return nullptr; }
-  void Keep() {}
+  void Take(const RecordView&) {}
 };
 
 }  // namespace
@@ -214,8 +230,10 @@ struct OneAtATime {
   const std::function<void(TimeDBObject&&)>& onRecord;
   TimeDBObject record;
   void Expect(long long) {}
-  TimeDBObject* Next() { return &record; }
-  void Keep() { onRecord(std::move(record)); }
+  void Take(const RecordView& view) {
+    Assign(record, view);
+    onRecord(std::move(record));
+  }
 };
 
 // Whether `fd` is a file to read records from, with its status.
@@ -374,8 +392,7 @@ bool TimeDatabase::LoadRecords() {
       records.reserve(static_cast<std::size_t>(
           std::clamp(fileSize / kTypicalRecordSize, 0LL, kMaxReservedRecords)));
     }
-    TimeDBObject* Next() { return &records.emplace_back(); }
-    void Keep() {}
+    void Take(const RecordView& view) { Assign(records.emplace_back(), view); }
   } sink;
   FileAt from;
   if (!ReadFile(sink, from)) return false;
@@ -390,6 +407,30 @@ bool TimeDatabase::ScanRecords(const std::function<void(TimeDBObject&&)>& onReco
   OneAtATime sink{onRecord, {}};
   FileAt from;
   return ReadFile(sink, from);
+}
+
+bool TimeDatabase::SurveyRecords() {
+  struct Surveyed {
+    RecordSurvey survey;
+    void Expect(long long) {}
+    void Take(const RecordView& view) {
+      RecordSurvey& s = survey;
+      if (s.count == 0) {
+        s.earliest = s.latest = view.time;
+      } else {
+        s.earliest = std::min(s.earliest, view.time);
+        s.latest = std::max(s.latest, view.time);
+        s.beforeLastIsIn = s.last.IsPunchIn();
+      }
+      Assign(s.last, view);
+      ++s.count;
+    }
+  } sink;
+  FileAt from;
+  if (!ReadFile(sink, from)) return false;
+  loadedFrom_ = from;
+  survey_ = std::move(sink.survey);
+  return true;
 }
 
 bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
@@ -422,7 +463,7 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
   NoteSkippedBytes(lastLoad_.skippedBytes);
   any = sink.any;
-  if (any) last = std::move(sink.Last());
+  if (any) last = std::move(sink.last);
   return true;
 }
 
@@ -463,6 +504,10 @@ bool TimeDatabase::DateRange(std::int32_t& earliest, std::int32_t& latest) const
 }
 
 void TimeDatabase::FreeRecords() {
+  if (survey_) {
+    survey_.reset();
+    loadedFrom_ = {};
+  }
   if (!recordsLoaded_) return;
   records_.clear();
   records_.shrink_to_fit();
@@ -474,24 +519,20 @@ void TimeDatabase::FreeRecords() {
 // What a reader gets from a file, in constant memory: the number of records
 // and a hash over their fields in order.
 struct TimeDatabase::RecordsRead {
-  TimeDBObject record;
   std::uint64_t count = 0;
   std::uint64_t hash = 14695981039346656037ULL;
 
   void Expect(long long) {}
-  TimeDBObject* Next() { return &(record = {}); }
-  void Keep() { Add(record); }
-  void Drop() {}
-  void Add(const TimeDBObject& r) {
+  void Take(const RecordView& r) {
     const auto mix = [&](const void* bytes, std::size_t n) {
       for (std::size_t i = 0; i < n; ++i) {
         hash = (hash ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ULL;
       }
     };
-    for (const std::string* text : {&r.project, &r.comment}) {
-      const std::uint64_t length = text->size();
+    for (const std::string_view text : {r.project, r.comment}) {
+      const std::uint64_t length = text.size();
       mix(&length, sizeof length);
-      mix(text->data(), text->size());
+      mix(text.data(), text.size());
     }
     const bool in = r.IsPunchIn();
     mix(&r.time, sizeof r.time);
@@ -573,9 +614,10 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   std::optional<RecordsRead> expected = damagedRead;
   if (expected) {
     // The punch as readers get it back.
-    expected->Add({record.project.substr(0, archive::kMaxTextLength), record.time,
-                   static_cast<std::int16_t>(record.kind & 0xFF),
-                   withComment ? record.comment.substr(0, archive::kMaxTextLength) : ""});
+    const std::string_view project = record.project, comment = record.comment;
+    expected->Take({project.substr(0, archive::kMaxTextLength), record.time,
+                    static_cast<std::int16_t>(record.kind & 0xFF),
+                    withComment ? comment.substr(0, archive::kMaxTextLength) : ""});
   }
   const auto readsAsExpected = [&] {
     if (!expected) return true;
@@ -627,17 +669,66 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
 bool TimeDatabase::RewriteFile() { return RewriteFileWithout({}); }
 
 bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) {
+  // Encoded straight into the new file, never the whole history in memory
+  // twice over.
+  return ReplaceRecords(recordsLoaded_, [&](int, int fd, off_t& size) {
+    return EncodeBatches(records_, [&](const std::string& bytes) {
+      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
+      size += static_cast<off_t>(bytes.size());
+      return true;
+    }, leaveOut);
+  });
+}
+
+bool TimeDatabase::RewriteFileLeavingOut(
+    const std::function<bool(const RecordView&)>& leaveOut, bool keepLeftOut,
+    const std::function<bool(const std::string& leftOut)>& beforeReplace) {
+  if (!survey_) return false;
+  const bool withComments = header_.version != kVersionWithoutComments;
+  const bool replaced = ReplaceRecords(true, [&](int from, int fd, off_t& size) {
+    const auto putKept = [&](const std::string& bytes) {
+      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
+      size += static_cast<off_t>(bytes.size());
+      return true;
+    };
+    std::string leftOut;
+    const auto putLeftOut = [&](const std::string& bytes) {
+      leftOut += bytes;
+      return true;
+    };
+    BatchEncoder kept(putKept);
+    BatchEncoder left(putLeftOut);
+    RecordReader reader(from, withComments);
+    for (;;) {
+      RecordView view;
+      const RecordReader::Step step = reader.NextView(view);
+      if (step == RecordReader::Step::kReadError) return false;
+      if (step == RecordReader::Step::kEnd) break;
+      if (!leaveOut(view)) {
+        if (!kept.Add(view)) return false;
+      } else if (keepLeftOut) {
+        left.Add(view);
+      }
+    }
+    return kept.Finish() && left.Finish() && beforeReplace(leftOut);
+  });
+  if (replaced) survey_.reset();
+  return replaced;
+}
+
+bool TimeDatabase::ReplaceRecords(
+    bool fromRead, const std::function<bool(int from, int fd, off_t& size)>& writeRecords) {
   lastBackupPath_.clear();
   // Records after an unreadable place were never read: a rewrite would
   // drop them.
-  if (recordsLoaded_ && lastLoad_.end == LoadEnd::kReadError) return false;
+  if (fromRead && lastLoad_.end == LoadEnd::kReadError) return false;
   // Hold the old file's lock until the new one is in place, so no punch is
   // appended to a file that is about to be replaced.
   UniqueFd fresh;
   const int lock = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_EX); });
   // An existing file that cannot even be opened is not replaced blind.
   if (lock < 0 && errno != ENOENT) return false;
-  if (recordsLoaded_ && loadedFrom_.size >= 0) {
+  if (fromRead && loadedFrom_.size >= 0) {
     struct stat st;
     FileAt now;
     if (lock >= 0 && ::fstat(lock, &st) == 0) {
@@ -646,23 +737,17 @@ bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) 
     if (!(now == loadedFrom_)) return false;  // written since we read it
   }
   std::string backup;
-  if (recordsLoaded_ && lastLoad_.end == LoadEnd::kSkipped) {
+  if (fromRead && lastLoad_.end == LoadEnd::kSkipped) {
     // The skipped bytes may hold what a later repair can still read.
     backup = KeepCopy(fileName_);
     if (backup.empty()) return false;
   }
-  // Encoded straight into the new file, never the whole history in memory
-  // twice over.
   off_t size = 0;
   const auto write = [&](int fd) {
     const auto header = header_.Bytes();
     if (!file::WriteAll(fd, header.data(), header.size(), 0)) return false;
     size = static_cast<off_t>(header.size());
-    return EncodeBatches(records_, [&](const std::string& bytes) {
-      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
-      size += static_cast<off_t>(bytes.size());
-      return true;
-    }, leaveOut);
+    return writeRecords(lock, fd, size);
   };
   if (!file::ReplaceFileWith(fileName_, write)) {
     if (!backup.empty()) ::unlink(backup.c_str());
@@ -674,9 +759,9 @@ bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) 
   if (present) {
     knownBoundary_ = {file::IdentityOf(st), static_cast<long long>(size)};
   }
-  if (recordsLoaded_) {
-    // The loaded records now match the new file: a further rewrite must
-    // still refuse when someone punched since.
+  if (fromRead) {
+    // What was read now matches the new file: a further rewrite must still
+    // refuse when someone punched since.
     loadedFrom_ = present ? knownBoundary_ : FileAt{{}, 0};  // gone already: no file matches
     lastLoad_ = {};
   }

@@ -30,6 +30,17 @@ struct LoadOutcome {
   std::uint64_t skippedBytes = 0;
 };
 
+struct RecordView;
+
+// What one walk over the records tells without keeping them.
+struct RecordSurvey {
+  std::size_t count = 0;
+  std::int32_t earliest = 0;  // the smallest record time
+  std::int32_t latest = 0;    // the largest
+  TimeDBObject last;
+  bool beforeLastIsIn = false;  // the record before the last is a punch in
+};
+
 // What the punch operations show: the main window implements it.
 class PunchView {
  public:
@@ -106,6 +117,13 @@ class TimeDatabase {
   bool DateRange(std::int32_t& earliest, std::int32_t& latest) const;
   void FreeRecords();
   bool RecordsLoaded() const { return recordsLoaded_; }
+  // One walk over the file that keeps no list, for a deletion straight from
+  // the file (RewriteFileLeavingOut). Like LoadRecords it remembers which
+  // file it read at which length and sets LastLoad. False only when the
+  // file cannot be opened.
+  bool SurveyRecords();
+  // The last survey; nullptr when none is held. FreeRecords forgets it.
+  const RecordSurvey* Survey() const { return survey_ ? &*survey_ : nullptr; }
   // The loaded records in file order (deletion edits them before a rewrite).
   std::vector<TimeDBObject>& Records() { return records_; }
   const std::vector<TimeDBObject>& Records() const { return records_; }
@@ -132,6 +150,17 @@ class TimeDatabase {
   // The same with the loaded records at the ascending indices `leaveOut`
   // left out of the file; the list itself stays as it is.
   bool RewriteFileWithout(const std::vector<std::size_t>& leaveOut);
+  // After SurveyRecords: rewrites the file from its own records, read again
+  // one at a time, leaving out those `leaveOut` picks (asked in file
+  // order). Once the new file is written and before it takes the old one's
+  // name, `beforeReplace` gets the records left out, encoded as
+  // EncodeRecordBatches would encode them alone (with `keepLeftOut`; else an
+  // empty text); when it returns false nothing is replaced. Refuses, and
+  // keeps a copy of a damaged file, as RewriteFile does after a load. The
+  // survey is forgotten once the file is replaced.
+  bool RewriteFileLeavingOut(const std::function<bool(const RecordView&)>& leaveOut,
+                             bool keepLeftOut,
+                             const std::function<bool(const std::string& leftOut)>& beforeReplace);
   // The copy the last RewriteFile kept of the original; empty when none.
   const std::string& LastBackupPath() const { return lastBackupPath_; }
   // Rewrites a file of an older format in the present one; leaves it
@@ -190,7 +219,8 @@ class TimeDatabase {
     long long size = -1;
     bool operator==(const FileAt&) const = default;
   };
-  FileAt loadedFrom_;
+  FileAt loadedFrom_;  // of the loaded list or the survey
+  std::optional<RecordSurvey> survey_;
   FileAt knownBoundary_;
   LoadOutcome lastLoad_;
   std::string lastBackupPath_;
@@ -201,6 +231,13 @@ class TimeDatabase {
 
   template <typename Sink>
   bool ReadFile(Sink& sink, FileAt& from);
+  // Replaces the file with the header copy and what `writeRecords` puts
+  // behind it (into `fd` from `size` on, moving `size`; `from` is the old
+  // file, locked exclusively until the new one is in place). `fromRead`:
+  // the records came from the read of loadedFrom_, which must still be the
+  // file, a whole read.
+  bool ReplaceRecords(bool fromRead,
+                      const std::function<bool(int from, int fd, off_t& size)>& writeRecords);
   // The held descriptor, or `fresh` opened with `open` when none is held.
   template <typename Opener>
   int Access(UniqueFd& fresh, Opener open) const;

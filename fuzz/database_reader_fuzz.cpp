@@ -1,12 +1,14 @@
 // The database reader over any bytes: the header, every record, the last
 // one and the date range, as the reports and hrdos read them. The tail read
-// back from the end must be the one the forward read ends with, or decline.
+// back from the end must be the one the forward read ends with, or decline,
+// and the survey Edit Database opens with must tell what the list holds.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "database/record_reader.h"
 #include "database/time_database.h"
@@ -20,7 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db.ReadHeader();
   if (db.LoadRecords()) {
     std::int32_t earliest = 0, latest = 0;
-    db.DateRange(earliest, latest);
+    const bool any = db.DateRange(earliest, latest);
+    const std::vector<hr::TimeDBObject> list = std::move(db.Records());
+    db.FreeRecords();
+    if (!db.SurveyRecords()) std::abort();
+    const hr::RecordSurvey& survey = *db.Survey();
+    if (survey.count != list.size() || any != (survey.count > 0)) std::abort();
+    if (any) {
+      const hr::TimeDBObject& back = list.back();
+      if (survey.earliest != earliest || survey.latest != latest ||
+          survey.last.project != back.project || survey.last.time != back.time ||
+          survey.last.kind != back.kind || survey.last.comment != back.comment ||
+          (list.size() > 1 && survey.beforeLastIsIn != list[list.size() - 2].IsPunchIn())) {
+        std::abort();
+      }
+    }
     db.FreeRecords();
   }
   hr::DatabaseHeader header;

@@ -93,20 +93,23 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
             &EditDatabaseDialog::UpdateFields);
   }
 
-  // Records that could not be loaded leave the template's texts.
-  loaded_ = database_.LoadRecords();
-  // A read error left the rest of the file unread: that is no list to
+  // One walk over the file, keeping no list: the deletion reads the file
+  // again and refuses when it changed since. A file that cannot be read
+  // leaves the template's texts.
+  loaded_ = database_.SurveyRecords();
+  // A read error left the rest of the file unread: that is nothing to
   // delete from.
   if (loaded_ && database_.LastLoad().end == LoadEnd::kReadError) Release();
   if (!loaded_) return;
   ShowPath(ControlAs<QLabel>(res::kEditDatabaseName), Q(database_.FileName()));
-  std::int32_t latest = 0;
-  if (!database_.DateRange(earliest_, latest)) {
+  const RecordSurvey& survey = *database_.Survey();
+  if (survey.count == 0) {
     empty_ = true;
     return;
   }
+  earliest_ = survey.earliest;
   const EditDatabaseTexts texts =
-      MakeEditDatabaseTexts(earliest_, latest, *database_.LastRecord(), context.use24Hour);
+      MakeEditDatabaseTexts(earliest_, survey.latest, survey.last, context.use24Hour);
   ControlAs<QLabel>(res::kEditDatabaseRange)->setText(Q(texts.dateRange));
   for (int id : {res::kEditDatabaseFrom, res::kEditDatabaseTo, res::kEditDatabaseUpTo}) {
     ControlAs<QLineEdit>(id)->setText(Q(texts.firstDay));

@@ -33,13 +33,13 @@ class EditDatabaseDialog : public platform::TemplateDialog {
  private:
   void UpdateFields();
   void CloseAsCancelled();
-  // Frees the records this dialog loaded, once.
+  // Forgets the survey this dialog made, once.
   void Release();
   void Show(const std::string& caption, const std::string& text, bool information = false);
 
   TimeDatabase& database_;
   QWidget* owner_;
-  bool loaded_ = false;  // the records are loaded and this dialog holds them
+  bool loaded_ = false;  // the file was surveyed and this dialog holds the survey
   bool empty_ = false;
   std::int32_t earliest_ = 0;
   std::string deletedDataFile_;

@@ -78,6 +78,13 @@ class DeletionTest : public ::testing::Test {
     EXPECT_TRUE(db.LoadRecords());
     return db;
   }
+  // As the Edit Database dialog opens it.
+  TimeDatabase Surveyed() {
+    TimeDatabase db;
+    db.SetFileName(Path());
+    EXPECT_TRUE(db.SurveyRecords());
+    return db;
+  }
   // A file of records without header, read with one put in front.
   static std::vector<TimeDBObject> ReadBack(const std::string& path, const test::TempDir& dir) {
     const std::string copy = dir.File("readback.hrd");
@@ -119,11 +126,10 @@ TEST_F(DeletionTest, SixRecordsInEveryMode) {
       SCOPED_TRACE(std::string(c.what) + (store ? ", stored" : ""));
       std::filesystem::remove(Deleted());
       Write(SixRecords());
-      TimeDatabase db = Loaded();
+      TimeDatabase db = Surveyed();
       DeletionRequest request{c.mode, c.from, c.to, std::nullopt};
       if (store) request.deletedDataFile = Deleted();
       ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
-      EXPECT_EQ(Describe(db.Records()), c.stays);
       EXPECT_EQ(Describe(Loaded().Records()), c.stays);
 
       Lines removed;
@@ -187,6 +193,12 @@ TEST_F(DeletionTest, LastSessionTakesOnlyWhatBelongsToIt) {
     const Removal removal = DeleteLastSession(db);
     EXPECT_EQ(Describe(db.Records()), c.stays);
     EXPECT_EQ(removal.records.size(), c.records.size() - c.stays.size());
+    // The same straight from the file.
+    Write(c.records);
+    TimeDatabase file = Surveyed();
+    ASSERT_EQ(RunDeletion(file, {DeletionRequest::Mode::kLastSession, 0, 0, std::nullopt}),
+              DeletionOutcome::kDone);
+    EXPECT_EQ(Describe(Loaded().Records()), c.stays);
   }
 }
 
@@ -208,7 +220,7 @@ TEST_F(DeletionTest, MoreRecordsThanOneBatchIndexesReadBackWhole) {
   records.push_back({"Later", At(3, 5, 9, 0), kPunchIn, ""});
   records.push_back({"Later", At(3, 5, 10, 0), kPunchOut, ""});
   Write(records);
-  TimeDatabase db = Loaded();
+  TimeDatabase db = Surveyed();
   ASSERT_EQ(
       RunDeletion(db, {DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), Deleted()}),
       DeletionOutcome::kDone);
@@ -222,10 +234,10 @@ TEST_F(DeletionTest, MoreRecordsThanOneBatchIndexesReadBackWhole) {
   }
 }
 
-// RunDeletion against the list-editing functions followed by RewriteFile,
-// over generated files of several batches, some with a damaged byte in a
-// middle batch and some with records already in the deleted-data file:
-// both files come out byte for byte the same, and so does the list.
+// RunDeletion straight from the file against the list-editing functions
+// followed by RewriteFile, over generated files of several batches, some
+// with a damaged byte in a middle batch and some with records already in
+// the deleted-data file: both files come out byte for byte the same.
 TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
@@ -252,11 +264,10 @@ TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
     const std::string database = ReadFile(Path());
     const std::string deleted = seed % 4 == 0 ? ReadFile(Deleted()) : "";
 
-    TimeDatabase db = Loaded();
+    TimeDatabase db = Surveyed();
     ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
     const std::string runDatabase = ReadFile(Path());
     const std::string runDeleted = ReadFile(Deleted());
-    const Lines runList = Describe(db.Records());
 
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
       std::filesystem::remove(entry.path());
@@ -267,7 +278,6 @@ TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
     ASSERT_TRUE(edited.RewriteFile());
     EXPECT_EQ(ToHex(runDatabase), ToHex(ReadFile(Path())));
     EXPECT_EQ(ToHex(runDeleted), ToHex(ReadFile(Deleted())));
-    EXPECT_EQ(runList, Describe(edited.Records()));
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
       std::filesystem::remove(entry.path());
   }
@@ -300,11 +310,10 @@ TEST_F(DeletionTest, UnusableDeletedDataFileChangesNothing) {
     Write(SixRecords());
     c.make(Deleted());
     const std::string before = ReadFile(Path());
-    TimeDatabase db = Loaded();
+    TimeDatabase db = Surveyed();
     EXPECT_EQ(RunDeletion(
                   db, {DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), Deleted()}),
               DeletionOutcome::kDeletedDataFileError);
-    EXPECT_EQ(Describe(db.Records()), Describe(SixRecords()));
     EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(before));
   }
 }
@@ -326,9 +335,9 @@ int InChild(const std::function<int()>& body, rlim_t fileSizeLimit = RLIM_INFINI
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A rewrite that fails after the removed records went to the deleted-data
-// file: that file is cut back, the database stays, and the list is whole
-// again, so that a retry archives them once.
+// A rewrite that fails: the deleted-data file is as it was (cut back when
+// the records already went there), the database stays, and a retry
+// archives them once.
 TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
   const std::string earlier = test::Punch("Old", 1, 1) + test::NextRecord("Old", 2, 0);
   std::vector<TimeDBObject> many = SixRecords();
@@ -375,13 +384,12 @@ TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
         [&] {
           TimeDatabase db;
           db.SetFileName(Path());
-          if (!db.LoadRecords()) return 10;
+          if (!db.SurveyRecords()) return 10;
           c.before();
           const DeletionRequest request{DeletionRequest::Mode::kSessions, DayStart(3, 1),
                                         DayEnd(3, 1), Deleted()};
           const DeletionOutcome outcome = RunDeletion(db, request);
           if (outcome != DeletionOutcome::kRewriteFailed) return 20 + static_cast<int>(outcome);
-          if (Describe(db.Records()) != Describe(many)) return 30;
           return 0;
         },
         c.fileSizeLimit);
@@ -403,6 +411,7 @@ TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
     EXPECT_EQ(files, c.deletedDataExists ? 2 : 1);
 
     // The retry, with the cause gone, archives them once.
+    ASSERT_TRUE(db.SurveyRecords());
     ASSERT_EQ(RunDeletion(
                   db, {DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), Deleted()}),
               DeletionOutcome::kDone);
@@ -455,7 +464,7 @@ TEST_F(DeletionTest, KilledDeletionAndItsRetryKeepEveryRemovedRecordOnce) {
         });
         TimeDatabase db;
         db.SetFileName(Path());
-        if (!db.LoadRecords()) ::_exit(3);
+        if (!db.SurveyRecords()) ::_exit(3);
         RunDeletion(db, request);
         ::_exit(4);  // not killed
       }
@@ -464,7 +473,7 @@ TEST_F(DeletionTest, KilledDeletionAndItsRetryKeepEveryRemovedRecordOnce) {
       ASSERT_TRUE(WIFEXITED(status));
       ASSERT_EQ(WEXITSTATUS(status), 0);
 
-      TimeDatabase db = Loaded();
+      TimeDatabase db = Surveyed();
       ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
       EXPECT_EQ(Describe(Loaded().Records()), (Lines{"In Gamma", "Out Gamma"}));
       Lines archived = withEarlier ? Lines{"In Old", "Out Old"} : Lines{};

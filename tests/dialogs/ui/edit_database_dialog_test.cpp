@@ -150,13 +150,13 @@ TEST_F(EditDatabaseDialogTest, OpensWithTheDatabaseDescribed) {
   EXPECT_EQ(Label(res::kEditDatabaseLastRecord), "Gamma In -> Out at 03/02/93 12:00:00p");
   EXPECT_TRUE(dialog_->ControlAs<QRadioButton>(res::kEditDatabaseModeRange)->isChecked());
   EXPECT_FALSE(dialog_->ControlAs<QCheckBox>(res::kEditDatabaseStore)->isChecked());
-  EXPECT_TRUE(database_.RecordsLoaded());
+  EXPECT_NE(database_.Survey(), nullptr);
 
   // The proposed days delete the first day, not a day of the locale's reading.
   ClickOk();
   EXPECT_EQ(dialog_->result(), res::kIdOk);
   EXPECT_EQ(Stored(), (Lines{"In Gamma", "Out Gamma"}));
-  EXPECT_FALSE(database_.RecordsLoaded());
+  EXPECT_EQ(database_.Survey(), nullptr);
 }
 
 TEST_F(EditDatabaseDialogTest, EachModeEnablesItsFieldsAndKeepsTheTexts) {
@@ -280,7 +280,7 @@ TEST_F(EditDatabaseDialogTest, CancelLeavesTheFileUntouched) {
     Choose(res::kEditDatabaseModeLast);
     close();
     EXPECT_EQ(dialog_->result(), res::kIdCancel);
-    EXPECT_FALSE(database_.RecordsLoaded());
+    EXPECT_EQ(database_.Survey(), nullptr);
   }
   EXPECT_EQ(test::ReadFile(Path()), before);
   EXPECT_FALSE(test::FileExists(Deleted()));
@@ -294,7 +294,7 @@ TEST_F(EditDatabaseDialogTest, EmptyDatabaseIsToldAndTheDialogNeverOpens) {
   EXPECT_EQ(dialog.Run(), res::kIdCancel);
   EXPECT_EQ(boxes.Lines(), Messages{"Edit Database: Database is empty."});
   EXPECT_EQ(boxes.seen.at(0).icon, platform::MessageIcon::kInformation);
-  EXPECT_FALSE(database_.RecordsLoaded());
+  EXPECT_EQ(database_.Survey(), nullptr);
 }
 
 TEST_F(EditDatabaseDialogTest, RecordsThatCannotBeLoadedAreNeitherDeletedNorRewritten) {
