@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace hr {
 
@@ -39,6 +40,15 @@ std::optional<unsigned char> Windows1252Byte(char32_t c) {
 bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    // Mostly ASCII: eight bytes at a time while no high bit is set.
+    std::uint64_t eight;
+    if (i + sizeof eight <= text.size()) {
+      std::memcpy(&eight, text.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080ULL) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
     const auto b = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;

@@ -30,6 +30,10 @@ TEST(StoredTextTest, ValidUtf8StaysAnythingElseIsWindows1252) {
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor a surrogate
       {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},  // nor U+110000
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                          // U+1F600 is
+      // Long ASCII runs around the rest, read eight bytes at a time.
+      {"Projects 2024 " + std::string(kOld), "Projects 2024 " + std::string(kShown)},
+      {"Projects 2024 \xC3\xA9 and more", "Projects 2024 \xC3\xA9 and more"},
+      {"Projects 2024 and more\xC3", "Projects 2024 and more\xC3\x83"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextAsUtf8(c.stored), c.shown) << c.stored;
