@@ -1,10 +1,11 @@
 // The main program on an empty database and on 1,000,000 records in both
-// shapes of file, as hrlog starts it (offscreen): the time until it has
-// started and answered, the first `hrlog -in` after that (a named project
-// on the empty one), and its resident
-// memory then. It reads only the last record at its start, so neither
-// should grow with the history. The figures are the counters; the timed
-// loop itself is paused around each run.
+// shapes of file, as hrlog starts it: the time until its window is mapped
+// (on an Xvfb of the bench's own; offscreen, without that figure, where
+// Xvfb is missing), until it has started and answered, the first `hrlog
+// -in` after that (a named project on the empty one), and its resident
+// memory then. It reads only the last record at its start, so none should
+// grow with the history. The figures are the counters; the timed loop
+// itself is paused around each run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,9 +15,14 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,6 +30,7 @@
 #include <vector>
 
 #include "bench/bench_history.h"
+#include "x_session.h"
 
 extern char** environ;
 
@@ -57,8 +64,15 @@ struct Home {
     std::ofstream(root / "config/chronotallyware/HRLOG.INI")
         << "[Database]\r\nFilename=" << database << "\r\n";
     env = {"HOME=" + (root / "home").string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-           "XDG_RUNTIME_DIR=" + (root / "run").string(), "QT_QPA_PLATFORM=offscreen",
-           "TZ=EST5EDT", "LANG=C", "PATH=/usr/bin:/bin"};
+           "XDG_RUNTIME_DIR=" + (root / "run").string(),
+           "XDG_DATA_HOME=" + (root / "data").string(), "TZ=EST5EDT", "LANG=C",
+           "PATH=/usr/bin:/bin"};
+    if (const char* display = std::getenv("DISPLAY")) {
+      env.push_back(std::string("DISPLAY=") + display);
+      env.push_back("QT_QPA_PLATFORM=xcb");
+    } else {
+      env.push_back("QT_QPA_PLATFORM=offscreen");
+    }
   }
   ~Home() { fs::remove_all(root); }
 
@@ -107,6 +121,63 @@ struct Home {
   }
 };
 
+// Waits on the display for the first top-level window to be mapped, on a
+// thread of its own, so the time is taken when the server tells it.
+class MapWatch {
+ public:
+  explicit MapWatch(xcb_connection_t* conn) : conn_(conn) {
+    while (xcb_generic_event_t* old = xcb_poll_for_event(conn_)) std::free(old);
+    thread_ = std::thread([this] { Watch(); });
+  }
+  ~MapWatch() { thread_.join(); }
+  // When the window was mapped; the start when none was within ten seconds.
+  std::chrono::steady_clock::time_point Mapped() {
+    thread_.join();
+    thread_ = std::thread([] {});
+    return mapped_;
+  }
+
+ private:
+  void Watch() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    mapped_ = std::chrono::steady_clock::now();
+    pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(conn_)) {
+        const bool map = (event->response_type & 0x7F) == XCB_MAP_NOTIFY;
+        std::free(event);
+        if (map) {
+          mapped_ = std::chrono::steady_clock::now();
+          return;
+        }
+      }
+        ::poll(&p, 1, 10);
+    }
+  }
+
+  xcb_connection_t* conn_;
+  std::thread thread_;
+  std::chrono::steady_clock::time_point mapped_;
+};
+
+// The bench's own display, when Xvfb is there; its root window reports
+// every window mapped on it.
+xcb_connection_t* Display() {
+  static hr::test::XServer server;
+  static xcb_connection_t* conn = [] () -> xcb_connection_t* {
+    std::string error;
+    if (!hr::test::OnPath("Xvfb") || !server.Start(error)) return nullptr;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) return nullptr;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    return c;
+  }();
+  return conn;
+}
+
 double ResidentMegabytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {
@@ -116,10 +187,13 @@ double ResidentMegabytes(pid_t pid) {
 }
 
 void BM_MainProgram(benchmark::State& state, std::size_t records, Shape shape) {
+  xcb_connection_t* display = Display();  // sets DISPLAY for the program
   const Home home(records, shape);
-  double startMs = 0, inMs = 0, rss = 0;
+  double mappedMs = 0, startMs = 0, inMs = 0, rss = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    std::optional<MapWatch> watch;
+    if (display) watch.emplace(display);
     const auto t0 = std::chrono::steady_clock::now();
     // hrlog with no command starts the main program and waits for it.
     const bool started = home.Hrlog({});
@@ -128,6 +202,10 @@ void BM_MainProgram(benchmark::State& state, std::size_t records, Shape shape) {
     // a project is named there.
     const bool punched = started && home.Hrlog({records == 0 ? "Alpha" : "-in"});
     const auto t2 = std::chrono::steady_clock::now();
+    if (watch) {
+      mappedMs += std::chrono::duration<double, std::milli>(watch->Mapped() - t0).count();
+      watch.reset();
+    }
     const pid_t pid = home.MainProgram();
     if (!punched || pid == 0) {
       state.SkipWithError("the main program did not answer");
@@ -144,6 +222,7 @@ void BM_MainProgram(benchmark::State& state, std::size_t records, Shape shape) {
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
+  if (display) state.counters["mapped_ms"] = mappedMs / n;
   state.counters["start_ms"] = startMs / n;
   state.counters["first_in_ms"] = inMs / n;
   state.counters["rss_MB"] = rss;
