@@ -1,5 +1,7 @@
 #include "platform/qt/help_window.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -84,6 +87,11 @@ HelpWindow::HelpWindow(const QString& bookDirectory, QWidget* owner)
 
   LoadBook();
   Filter(QString());
+  // The contents pane as wide as its longest title, up to half the window.
+  const int titles = list_->sizeHintForColumn(0) + 2 * list_->frameWidth() +
+                     list_->verticalScrollBar()->sizeHint().width();
+  const int pane = std::min(std::max(titles, left->sizeHint().width()), width() / 2);
+  splitter->setSizes({pane, width() - pane});
 }
 
 void HelpWindow::LoadBook() {

@@ -33,6 +33,7 @@ class HelpWindow : public QWidget {
   QStringList ListedTitles() const;
   QLineEdit* SearchField() const { return search_; }
   QTextBrowser* Browser() const { return browser_; }
+  QListWidget* Contents() const { return list_; }
 
  private:
   struct Topic {

@@ -698,6 +698,14 @@ TEST_F(MainWindowTest, HelpOpensItsContentsAndSearch) {
   const QStringList all = w->Help()->ListedTitles();
   EXPECT_TRUE(all.contains("Punching in and out"));
   EXPECT_TRUE(all.contains("The active-project warning"));
+  // Every title shows whole in the contents pane at the window's first size.
+  const QListWidget* contents = w->Help()->Contents();
+  for (int row = 0; row < contents->count(); ++row) {
+    const QListWidgetItem* item = contents->item(row);
+    EXPECT_LE(contents->fontMetrics().horizontalAdvance(item->text()),
+              contents->viewport()->width() - 2 * contents->spacing())
+        << item->text().toStdString();
+  }
 
   Trigger(*w, res::kCmdHelpSearch);
   EXPECT_EQ(w->Help()->SearchField()->text(), "");
