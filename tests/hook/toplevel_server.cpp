@@ -61,9 +61,9 @@ void SendDetails(wl_resource* handle, const Window& window) {
 }
 
 void Announce(Server& server, wl_resource* list, int id, Window& window) {
-  wl_resource* handle = wl_resource_create(wl_resource_get_client(list),
-                                           &ext_foreign_toplevel_handle_v1_interface,
-                                           wl_resource_get_version(list), 0);
+  wl_resource* handle =
+      wl_resource_create(wl_resource_get_client(list), &ext_foreign_toplevel_handle_v1_interface,
+                         wl_resource_get_version(list), 0);
   wl_resource_set_implementation(handle, &kHandle, &server, &OnHandleGone);
   ext_foreign_toplevel_list_v1_send_toplevel(list, handle);
   ext_foreign_toplevel_handle_v1_send_identifier(handle, ("window-" + std::to_string(id)).c_str());
@@ -88,8 +88,8 @@ void OnExtListGone(wl_resource* list) {
 // A new list is told every window open now.
 void BindExt(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
   auto* server = static_cast<Server*>(data);
-  wl_resource* list =
-      wl_resource_create(client, &ext_foreign_toplevel_list_v1_interface, static_cast<int>(version), id);
+  wl_resource* list = wl_resource_create(client, &ext_foreign_toplevel_list_v1_interface,
+                                         static_cast<int>(version), id);
   wl_resource_set_implementation(list, &kExtList, server, &OnExtListGone);
   server->extLists.push_back(list);
   for (auto& [windowId, window] : server->windows) Announce(*server, list, windowId, window);
