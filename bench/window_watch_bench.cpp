@@ -113,9 +113,9 @@ void BM_TitleToRecord_Sway(benchmark::State& state) {
   hr::test::ScopedEnv wayland("WAYLAND_DISPLAY", sway.Socket().c_str());
   hr::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "sway");
   hr::test::Child client;
-  if (!client.Start(hr::test::AsUser({"sh", "-c", "exec 2>/tmp/h21q.err; exec \"$@\"", "x", "env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW},
-                                     sway.ClientEnv()),
-                    true)) {
+  if (!client.Start(
+          hr::test::AsUser({"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW}, sway.ClientEnv()),
+          true)) {
     state.SkipWithError("no Qt client");
     return;
   }
