@@ -12,27 +12,13 @@
 
 #include "hook/hrhook.h"
 #include "support/test_support.h"
+#include "watch_events.h"
 #include "x_session.h"
 
 namespace hr::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-struct Event {
-  int code;
-  std::string title;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "{" << e.code << ", \"" << e.title << "\"}";
-}
-
-std::vector<Event> events;
-
-void Record(void*, int code, const char* title) { events.push_back({code, title}); }
 
 constexpr int kStart = HRHOOK_CODE_CREATED;
 constexpr int kClose = HRHOOK_CODE_DESTROYED;
@@ -67,21 +53,6 @@ class ToplevelListTest : public ::testing::Test {
     std::string answer;
     if (!server_.WriteLine(command) || !server_.ReadLine(answer, 10s)) return "no answer";
     return answer;
-  }
-
-  // Dispatches as the main program would until `count` events in all
-  // arrived or `limit` passed; false when the watch stopped.
-  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = 10s) {
-    const auto end = Clock::now() + limit;
-    while (events.size() < count && Clock::now() < end) {
-      pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-      if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 0))) > 0 &&
-          HOOKDISPATCH() == 0) {
-        return false;
-      }
-    }
-    return true;
   }
 
   TempDir runtime_;
