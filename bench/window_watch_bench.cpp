@@ -1,11 +1,15 @@
 // From another application's window appearing with its title to the rule's
 // punch stored in the database, per source of the window watch: a native
-// Qt window on a headless Sway (the compositor's toplevel list), and the
-// GNOME Shell extension's signal on a session bus (the D-Bus side, with
-// the tests' stand-in shell). Each iteration opens one window and waits
-// for its record; closing it is not timed. Run from any directory; needs
-// sway, dbus-daemon and python3-dbus, as the tests do.
+// Qt window on a headless Sway (the compositor's toplevel list) and on a
+// headless KWin (the KWin script over the session bus), and the GNOME
+// Shell extension's signal on a session bus (the D-Bus side, with the
+// tests' stand-in shell). Each iteration opens one window and waits for its
+// record; closing it is not timed. Run from any directory; needs sway,
+// kwin_wayland, dbus-daemon and python3-dbus, as the tests do.
+#include <grp.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "apppunch/shell_event.h"
 #include "database/time_database.h"
@@ -113,9 +118,9 @@ void BM_TitleToRecord_Sway(benchmark::State& state) {
   hr::test::ScopedEnv wayland("WAYLAND_DISPLAY", sway.Socket().c_str());
   hr::test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "sway");
   hr::test::Child client;
-  if (!client.Start(hr::test::AsUser({"sh", "-c", "exec 2>/tmp/h21q.err; exec \"$@\"", "x", "env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW},
-                                     sway.ClientEnv()),
-                    true)) {
+  if (!client.Start(
+          hr::test::AsUser({"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW}, sway.ClientEnv()),
+          true)) {
     state.SkipWithError("no Qt client");
     return;
   }
@@ -180,6 +185,91 @@ void BM_TitleToRecord_GnomeShellExtension(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TitleToRecord_GnomeShellExtension)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// KWin's session bus, like KWin itself, belongs to the unprivileged user
+// the tests create, and KWin reads the watch's script only from a file of
+// that user's: the watch and the Qt client run as that user in a child
+// process, which times each iteration and writes the seconds to `out`.
+int TimeKWinIterations(const hr::test::KWin& kwin, const hr::test::TempDir& dir,
+                       std::int64_t iterations, int out) {
+  if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(hr::test::kUnprivilegedId) != 0 ||
+                         setuid(hr::test::kUnprivilegedId) != 0)) {
+    return 1;
+  }
+  clearenv();
+  for (const std::string& entry : kwin.ClientEnv()) {
+    const std::size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  hr::test::Child client;
+  if (!client.Start({"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW}, true)) return 1;
+  Watch watch(dir);
+  if (INSTALLFILTER(1) != 1) return 1;
+  // Until KWin runs the script.
+  const std::string seen = "Windows seen: all applications (KDE Plasma)";
+  const auto end = std::chrono::steady_clock::now() + 15s;
+  while (HOOKSEEN() != seen && std::chrono::steady_clock::now() < end) Drain(50ms);
+  if (HOOKSEEN() != seen) return 1;
+  for (int n = 1; n <= iterations; ++n) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!Command(client, "open Notepad - LETTER" + std::to_string(n) + ".TXT") ||
+        !WaitForPunches(watch.punches(), n)) {
+      return 1;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (write(out, &seconds, sizeof seconds) != sizeof seconds) return 1;
+    Command(client, "close");
+    Drain(20ms);
+  }
+  return 0;
+}
+
+void BM_TitleToRecord_KWin(benchmark::State& state) {
+  hr::test::KWin kwin;
+  std::string error;
+  if (!hr::test::KWin::Installed() || !kwin.Start(error)) {
+    state.SkipWithError(("no KWin: " + error).c_str());
+    return;
+  }
+  hr::test::TempDir dir;
+  hr::test::GiveToUser(dir.Path());
+  int times[2];
+  if (pipe(times) != 0) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(times[0]);
+    _exit(TimeKWinIterations(kwin, dir, state.max_iterations, times[1]));
+  }
+  close(times[1]);
+  for (auto _ : state) {
+    double seconds = 0;
+    pollfd p{times[0], POLLIN, 0};
+    if (child < 0 || poll(&p, 1, 30000) <= 0 ||
+        read(times[0], &seconds, sizeof seconds) != sizeof seconds) {
+      state.SkipWithError("no punch");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  // With the pipe closed the child stops and takes its client with it.
+  close(times[0]);
+  if (child > 0) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(child, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+}
+BENCHMARK(BM_TitleToRecord_KWin)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 
 }  // namespace
 

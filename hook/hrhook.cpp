@@ -868,6 +868,7 @@ extern "C" int HOOKDISPATCH(void) {
     // main program's loop would spin.
     if (keep->Broken()) {
       StopWatch();
+      lib.seen = "none: the connection to the X display was lost";
     } else {
       ArmTimer(more ? std::optional(Clock::now()) : keep->NextDeadline());
     }

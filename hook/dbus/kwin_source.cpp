@@ -155,9 +155,7 @@ bool KWinWindows::Setup(std::string& why) {
   }
   scriptFile_ = WriteScript(KWinScript(unique));
   for (int above = 0; above < 2; ++above) {
-    std::string text(kKeepAboveScript);
-    text.replace(text.find("@ABOVE@"), 7, above ? "true" : "false");
-    aboveFiles_[above] = WriteScript(text);
+    aboveFiles_[above] = WriteScript(KWinKeepAboveScript(above != 0));
   }
   if (scriptFile_.empty() || aboveFiles_[0].empty() || aboveFiles_[1].empty()) {
     why = "the KWin script cannot be written";
@@ -300,6 +298,13 @@ std::string KWinScript(const std::string& service) {
   const std::string mark = "@SERVICE@";
   // A unique bus name is ':' and digits and dots: nothing to escape.
   text.replace(text.find(mark), mark.size(), service);
+  return text;
+}
+
+std::string KWinKeepAboveScript(bool above) {
+  std::string text(kKeepAboveScript);
+  const std::string mark = "@ABOVE@";
+  text.replace(text.find(mark), mark.size(), above ? "true" : "false");
   return text;
 }
 

@@ -13,6 +13,8 @@ namespace hr::hook {
 
 // The script's text, calling back to the bus name `service`.
 std::string KWinScript(const std::string& service);
+// The script run for an Activate rule (above) and for its release.
+std::string KWinKeepAboveScript(bool above);
 
 // Null when there is no session bus; `why` then says so. Otherwise runs
 // while KWin is not there yet and loads the script whenever a KWin takes

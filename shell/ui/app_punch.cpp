@@ -32,6 +32,12 @@ void ApplicationSetup(MainWindow& window) {
   DialogContext context = window.Context();
   AppSetupDialog dialog(window.isMinimized() ? nullptr : &window, context);
   dialog.ShowSeen(WindowWatch::Seen());
+  // Kept up to date while open: the user may enable the GNOME Shell
+  // extension meanwhile, or the compositor may die.
+  if (const AppPunch* punch = window.AppPunching()) {
+    QObject::connect(&punch->Watch(), &WindowWatch::seenChanged, &dialog,
+                     &AppSetupDialog::ShowSeen);
+  }
   dialog.Run();
 }
 

@@ -21,6 +21,7 @@ class AppPunch final : private AppPunchHost {
   // Starts or stops the watch. Without an X display it does not start, and
   // no event arrives.
   void Install(bool on) { watch_.Install(on); }
+  const WindowWatch& Watch() const { return watch_; }
 
  private:
   // WM_SHELLEVENT: the title is valid only during the call.

@@ -106,6 +106,8 @@ class MainWindow : public QMainWindow,
   // What a dialog may use while it is open; valid once Create has opened
   // the database.
   DialogContext Context() { return state_.Context(); }
+  // Application punching and its window watch; null before Create.
+  const AppPunch* AppPunching() const { return appPunch_.get(); }
   // Runs `run` (a dialog's modal loop, e.g. [&] { return dialog.Run(); })
   // with the ready flag off, so a launcher command is refused meanwhile, and
   // returns its result. The flag is on again afterwards whatever the result,

@@ -15,8 +15,12 @@ WindowWatch::WindowWatch(Deliver deliver, QObject* parent)
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     // The library drains everything pending at each call, so the
     // descriptor stops being readable until something new happens.
-    connect(notifier_, &QSocketNotifier::activated, this, [] { HOOKDISPATCH(); });
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+      HOOKDISPATCH();
+      CheckSeen();
+    });
   }
+  seen_ = Seen();
 }
 
 WindowWatch::~WindowWatch() {
@@ -24,7 +28,18 @@ WindowWatch::~WindowWatch() {
   INITHOOKSDLL(nullptr);
 }
 
-int WindowWatch::Install(bool on) { return INSTALLFILTER(on ? 1 : 0); }
+int WindowWatch::Install(bool on) {
+  const int result = INSTALLFILTER(on ? 1 : 0);
+  CheckSeen();
+  return result;
+}
+
+void WindowWatch::CheckSeen() {
+  QString now = Seen();
+  if (now == seen_) return;
+  seen_ = std::move(now);
+  emit seenChanged(seen_);
+}
 
 QString WindowWatch::Seen() { return QString::fromUtf8(HOOKSEEN()); }
 

@@ -14,6 +14,8 @@ class QSocketNotifier;
 namespace hr {
 
 class WindowWatch : public QObject {
+  Q_OBJECT
+
  public:
   // The code (1 created, 2 destroyed) and the UTF-8 title, which is valid
   // only during the call.
@@ -37,11 +39,19 @@ class WindowWatch : public QObject {
   // where the program cannot itself (GNOME, KDE Plasma on Wayland).
   static void KeepAbove(bool above);
 
+ signals:
+  // What Seen says has changed: at Install, or at a dispatch that found the
+  // desktop's source come, gone or changed (a shell extension enabled, a
+  // compositor that died).
+  void seenChanged(const QString& seen);
+
  private:
   static void OnDeliver(void* context, int code, const char* title);
+  void CheckSeen();
 
   Deliver deliver_;
   QSocketNotifier* notifier_ = nullptr;
+  QString seen_;
 };
 
 }  // namespace hr

@@ -295,6 +295,7 @@ TEST_F(BareWatchTest, KilledServerStopsTheWatchWithoutSpinning) {
   server_.Kill();
   ASSERT_TRUE(Readable(5s));
   EXPECT_EQ(HOOKDISPATCH(), 0);
+  EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: the connection to the X display was lost");
   EXPECT_FALSE(Readable(100ms));
   EXPECT_EQ(HOOKDISPATCH(), 0);
   EXPECT_EQ(INSTALLFILTER(0), 0);

@@ -14,6 +14,7 @@
 
 #include "hook/hrhook.h"
 #include "support/test_support.h"
+#include "watch_events.h"
 #include "wayland_session.h"
 
 namespace hr::test {
@@ -21,20 +22,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-struct Event {
-  int code;
-  std::string title;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "{" << e.code << ", \"" << e.title << "\"}";
-}
-
-std::vector<Event> events;
-
-void Record(void*, int code, const char* title) { events.push_back({code, title}); }
 
 class WaylandWatchTest : public ::testing::Test {
  protected:
@@ -64,21 +51,6 @@ class WaylandWatchTest : public ::testing::Test {
   void Foot(Child& foot, const std::string& title) {
     ASSERT_TRUE(foot.Start(AsUser({"foot", "--title", title, "sleep", "60"}, sway_.ClientEnv()),
                            false));
-  }
-
-  // Dispatches as the main program would until `count` events in all
-  // arrived or `limit` passed; false when the watch stopped.
-  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = 10s) {
-    const auto end = Clock::now() + limit;
-    while (events.size() < count && Clock::now() < end) {
-      pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-      if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 0))) > 0 &&
-          HOOKDISPATCH() == 0) {
-        return false;
-      }
-    }
-    return true;
   }
 
   Sway sway_;

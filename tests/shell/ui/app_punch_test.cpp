@@ -2,11 +2,16 @@
 // events delivered through the hook library into the rules, and the switch
 // without an X display. The deliveries are made here through SHELLFUNC, the
 // library's own hook procedure; the watch against a real X server is the
-// system tests' part.
+// system tests' part. The status line runs on the hook tests' stand-in
+// compositor.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QThread>
 
 #include "apppunch/ui/app_setup_dialog.h"
 #include "hook/hrhook.h"
@@ -131,6 +136,39 @@ TEST_F(AppPunchInMainWindowTest, ApplicationSetupSaysWhatTheWatchSees) {
     Trigger(*w, res::kCmdAppSetup);
     EXPECT_EQ(shown, c.seen);
   }
+}
+
+// The line follows the watch while the dialog stays open: here the
+// compositor (the hook tests' stand-in one) dies under it.
+TEST_F(AppPunchInMainWindowTest, ApplicationSetupFollowsWhatTheWatchSees) {
+  test::TempDir runtime;
+  test::ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime.Path().c_str());
+  test::ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  QProcess compositor;
+  compositor.start(HR_TOPLEVEL_SERVER, {});
+  ASSERT_TRUE(compositor.waitForReadyRead(10000)) << "the compositor did not start";
+  const QByteArray ready = compositor.readLine().trimmed();
+  ASSERT_TRUE(ready.startsWith("ready ")) << ready.constData();
+  test::ScopedEnv wayland("WAYLAND_DISPLAY", ready.mid(6).constData());
+  ASSERT_TRUE(Settings().WriteText("Options", "EnableAppPunch", "YES"));
+  auto w = Start();
+  std::vector<std::string> shown;
+  auto watch = test::WhenModalOpens<AppSetupDialog>([&](AppSetupDialog* d) {
+    const auto* line = d->ControlAs<QLabel>(res::kSetupSeen);
+    shown.push_back(line->text().toStdString());
+    compositor.kill();
+    const QDeadlineTimer limit(10000);
+    while (line->text().toStdString() == shown.front() && !limit.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QThread::msleep(10);
+    }
+    shown.push_back(line->text().toStdString());
+    d->ControlAs<QPushButton>(res::kIdCancel)->click();
+  });
+  Trigger(*w, res::kCmdAppSetup);
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "Windows seen: all applications (toplevel_server)",
+                       "Windows seen: none: the connection to toplevel_server was lost"}));
 }
 
 }  // namespace

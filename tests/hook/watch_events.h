@@ -1,0 +1,48 @@
+// What the hook library delivers in the Wayland watch tests: the events
+// recorded by its target, and the main program's loop around them.
+#pragma once
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "hook/hrhook.h"
+
+namespace hr::test {
+
+struct Event {
+  int code;
+  std::string title;
+  bool operator==(const Event&) const = default;
+};
+
+inline void PrintTo(const Event& e, std::ostream* os) {
+  *os << "{" << e.code << ", \"" << e.title << "\"}";
+}
+
+// What Record, the target's deliver, has received.
+inline std::vector<Event> events;
+
+inline void Record(void*, int code, const char* title) { events.push_back({code, title}); }
+
+// Dispatches as the main program would until `count` events in all
+// arrived or `limit` passed; false when the watch stopped.
+inline bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  using Clock = std::chrono::steady_clock;
+  const auto end = Clock::now() + limit;
+  while (events.size() < count && Clock::now() < end) {
+    pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (poll(&p, 1, static_cast<int>(std::max<long>(left.count(), 0))) > 0 && HOOKDISPATCH() == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace hr::test
