@@ -34,11 +34,13 @@ void WriteRecordBody(archive::ArchiveWriter& out, const Record& record, bool wit
 // Records one at a time in batches of kRewriteBatch: a damaged byte then
 // hides at most the rest of its batch from every reader, as with the
 // batches punching makes. The bytes go to `put` a mebibyte or so at a
-// time, at batch ends; Add and Finish are false once `put` failed.
+// time, at batch ends; Add and Finish are false once `put` failed. Without
+// `withComments` in the layout of version 0x10.
 template <typename Put>
 class BatchEncoder {
  public:
-  explicit BatchEncoder(Put& put) : put_(put) {}
+  explicit BatchEncoder(Put& put, bool withComments = true)
+      : put_(put), withComments_(withComments) {}
 
   template <typename Record>
   bool Add(const Record& record) {
@@ -50,7 +52,7 @@ class BatchEncoder {
       out_.ResetTable();
     }
     out_.ObjectTag(kRecordClass);
-    WriteRecordBody(out_, record);
+    WriteRecordBody(out_, record, withComments_);
     ++count_;
     return true;
   }
@@ -59,14 +61,15 @@ class BatchEncoder {
  private:
   static constexpr std::size_t kChunk = std::size_t{1} << 20;
   Put& put_;
+  bool withComments_;
   archive::ArchiveWriter out_;
   std::size_t count_ = 0;
 };
 
 // The records from `next` (nullptr after the last), encoded to `put`.
 template <typename Next, typename Put>
-bool EncodeEach(Next&& next, Put&& put) {
-  BatchEncoder encoder(put);
+bool EncodeEach(Next&& next, Put&& put, bool withComments = true) {
+  BatchEncoder encoder(put, withComments);
   for (const TimeDBObject* record = next(); record; record = next()) {
     if (!encoder.Add(*record)) return false;
   }
@@ -76,14 +79,14 @@ bool EncodeEach(Next&& next, Put&& put) {
 // Every record but those at the ascending indices `leaveOut`.
 template <typename Put>
 bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put,
-                   const std::vector<std::size_t>& leaveOut = {}) {
+                   const std::vector<std::size_t>& leaveOut = {}, bool withComments = true) {
   std::size_t at = 0, left = 0;
   return EncodeEach(
       [&]() -> const TimeDBObject* {
         while (left < leaveOut.size() && leaveOut[left] == at) ++at, ++left;
         return at < records.size() ? &records[at++] : nullptr;
       },
-      put);
+      put, withComments);
 }
 
 std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
@@ -671,12 +674,14 @@ bool TimeDatabase::RewriteFile() { return RewriteFileWithout({}); }
 bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) {
   // Encoded straight into the new file, never the whole history in memory
   // twice over.
+  // In the layout of the header copy's version, as punches are.
+  const bool withComments = header_.version != kVersionWithoutComments;
   return ReplaceRecords(recordsLoaded_, [&](int, int fd, off_t& size) {
     return EncodeBatches(records_, [&](const std::string& bytes) {
       if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
       size += static_cast<off_t>(bytes.size());
       return true;
-    }, leaveOut);
+    }, leaveOut, withComments);
   });
 }
 
@@ -696,7 +701,7 @@ bool TimeDatabase::RewriteFileLeavingOut(
       leftOut += bytes;
       return true;
     };
-    BatchEncoder kept(putKept);
+    BatchEncoder kept(putKept, withComments);
     BatchEncoder left(putLeftOut);
     RecordReader reader(from, withComments);
     for (;;) {

@@ -283,6 +283,27 @@ TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
   }
 }
 
+// A file left in the layout without comments (its conversion failed)
+// keeps that layout when a deletion rewrites it, so every reader can still
+// read what stays.
+TEST_F(DeletionTest, AFileWithoutCommentsKeepsItsLayout) {
+  const auto record = [](const char* project, std::int32_t time, std::uint8_t kind) {
+    return test::BatchStart() + test::RecordBody(project, time, kind, "", false);
+  };
+  test::WriteFile(Path(), test::DbHeader(0, kVersionWithoutComments) +
+                              record("Alpha", At(3, 1, 9, 0), 1) +
+                              record("Alpha", At(3, 1, 17, 0), 0) +
+                              record("Gamma", At(3, 2, 9, 0), 1) +
+                              record("Gamma", At(3, 2, 12, 0), 0));
+  TimeDatabase db = Surveyed();
+  ASSERT_EQ(RunDeletion(db, {DeletionRequest::Mode::kLastSession, 0, 0, std::nullopt}),
+            DeletionOutcome::kDone);
+  EXPECT_EQ(ToHex(ReadFile(Path())),
+            ToHex(test::DbHeader(0, kVersionWithoutComments) + test::BatchStart() +
+                  test::RecordBody("Alpha", At(3, 1, 9, 0), 1, "", false) +
+                  test::ClassRef(1) + test::RecordBody("Alpha", At(3, 1, 17, 0), 0, "", false)));
+}
+
 TEST_F(DeletionTest, NothingLoadedNothingDone) {
   Write(SixRecords());
   const std::string before = ReadFile(Path());
