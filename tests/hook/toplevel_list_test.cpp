@@ -23,18 +23,8 @@ using namespace std::chrono_literals;
 constexpr int kStart = HRHOOK_CODE_CREATED;
 constexpr int kClose = HRHOOK_CODE_DESTROYED;
 
-class ToplevelListTest : public ::testing::Test {
+class ToplevelListTest : public RecordingWatchTest {
  protected:
-  void SetUp() override {
-    events.clear();
-    const HrHookTarget target{&Record, nullptr};
-    INITHOOKSDLL(&target);
-  }
-  void TearDown() override {
-    INSTALLFILTER(0);
-    WEP(0);
-  }
-
   // A new server, offering the wlroots list too when `wlr`; the watch
   // starts on it.
   void StartServer(bool wlr = false) {

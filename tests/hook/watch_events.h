@@ -2,6 +2,7 @@
 // recorded by its target, and the main program's loop around them.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -44,5 +45,20 @@ inline bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::ch
   }
   return true;
 }
+
+// A test whose hook library delivers to Record from its start on and
+// whose watch stops at its end.
+class RecordingWatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    events.clear();
+    const HrHookTarget target{&Record, nullptr};
+    INITHOOKSDLL(&target);
+  }
+  void TearDown() override {
+    INSTALLFILTER(0);
+    WEP(0);
+  }
+};
 
 }  // namespace hr::test

@@ -23,20 +23,14 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class WaylandWatchTest : public ::testing::Test {
+class WaylandWatchTest : public RecordingWatchTest {
  protected:
   void SetUp() override {
     if (!Sway::Installed() || !OnPath("foot")) {
       if (std::getenv("CI")) FAIL() << "sway and foot are needed in CI";
       GTEST_SKIP() << "sway or foot is not installed";
     }
-    events.clear();
-    const HrHookTarget target{&Record, nullptr};
-    INITHOOKSDLL(&target);
-  }
-  void TearDown() override {
-    INSTALLFILTER(0);
-    WEP(0);
+    RecordingWatchTest::SetUp();
   }
 
   void StartSway(bool xwayland) {
