@@ -294,6 +294,19 @@ RecordReader::Step RecordReader::NextView(RecordView& view) {
   return step;
 }
 
+off_t RecordReader::EndByLengths(off_t at) const {
+  const off_t windowEnd = WindowEnd();
+  const auto textEnd = [&](off_t p) -> off_t {
+    if (p + 3 > windowEnd) return -1;
+    const std::uint8_t* t = At(p);
+    return t[0] == archive::kLongTextMark ? p + 3 + GetLittleEndian16(t + 1) : p + 1 + t[0];
+  };
+  off_t end = textEnd(at + (*At(at) == 0xFF ? kBatchStartSize : 2));
+  if (end < 0) return -1;
+  end += 5;  // the time and the kind
+  return withComments_ ? textEnd(end) : end;
+}
+
 bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
   const bool wasInBatch = inBatch_;
   inBatch_ = true;  // a record tag counts wherever it stands
@@ -308,6 +321,10 @@ bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
     for (off_t i = s; i < blockEnd - 1; ++i) {
       const std::uint8_t* q = At(i);
       if (!((q[0] == 0xFF && q[1] == 0xFF) || (q[0] == 0x01 && q[1] == 0x80))) continue;
+      // Most objects end before `start` by their lengths alone, however
+      // they parse: no need to parse them.
+      const off_t byLengths = EndByLengths(i);
+      if (byLengths >= 0 && byLengths <= start) continue;
       off_t end = 0;
       shortOfEnd_ = false;
       const Parse parsed = ParseObject(i, nullptr, end);

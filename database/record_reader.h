@@ -68,6 +68,10 @@ class RecordReader {
   // forward read. With `cutCovers` also a record cut by the end of the file
   // (an append could complete it). True on a read error (nothing is sure).
   bool CoveredByEarlierRecord(off_t start, bool cutCovers = false);
+  // Where the object with its tag at `at` (in the window) would end by its
+  // length fields alone, however it parses; -1 when those lie past the
+  // window.
+  off_t EndByLengths(off_t at) const;
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
                               bool forAppend);
 
