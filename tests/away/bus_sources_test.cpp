@@ -30,27 +30,6 @@ namespace {
 using Kind = AwayEvent::Kind;
 using namespace std::chrono_literals;
 
-// A system bus: its policy, and where it listens after the <listen> tag.
-constexpr const char* kSystemConfig = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow send_type="signal"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow receive_type="signal"/>
-  </policy>
-  <listen>)";
-constexpr const char* kSystemConfigEnd = "</listen>\n</busconfig>\n";
 
 // A dbus-daemon of the test's own, stopped by its process id.
 class Daemon {
@@ -61,7 +40,9 @@ class Daemon {
     std::vector<std::string> args{"dbus-daemon", "--nofork"};
     if (system) {
       const std::string config = dir.File("system.conf");
-      test::WriteFile(config, std::string(kSystemConfig) + address_ + kSystemConfigEnd);
+      std::string text = test::ReadFile(HR_SYSTEM_BUS_CONF);
+      text.replace(text.find("@LISTEN@"), 8, address_);
+      test::WriteFile(config, text);
       args.push_back("--config-file=" + config);
     } else {
       args.push_back("--session");

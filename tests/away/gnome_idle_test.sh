@@ -10,6 +10,7 @@
 # Exits 77 (skipped) when gnome-shell, dbus-run-session, gdbus, setpriv or
 # unshare is missing.
 set -u
+bus_config=$(cd "$(dirname "$0")/../support" && pwd)/system_bus.conf
 probe=$(readlink -f "$1")
 
 for tool in gnome-shell dbus-run-session dbus-daemon gdbus setpriv unshare; do
@@ -58,27 +59,7 @@ wait_for() {
   return 1
 }
 
-cat >"$work/system.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <auth>EXTERNAL</auth>
-  <listen>unix:path=$run/system_bus</listen>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow send_type="signal"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow receive_type="signal"/>
-  </policy>
-</busconfig>
-CONF
+sed "s|@LISTEN@|unix:path=$run/system_bus|" "$bus_config" >"$work/system.conf"
 chmod 644 "$work/system.conf"
 cp "$probe" "$work/probe" && chmod 755 "$work/probe"
 

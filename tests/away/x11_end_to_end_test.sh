@@ -11,6 +11,7 @@
 #   x11_end_to_end_test.sh <directory of hrlog, hrmain and hrreport> <bus_peer>
 # Exits 77 (skipped) when Xvfb, openbox, xdotool or dbus-daemon is missing.
 set -u
+bus_config=$(cd "$(dirname "$0")/../support" && pwd)/system_bus.conf
 bin=$(cd "$1" && pwd)
 peer=$(readlink -f "$2")
 
@@ -33,27 +34,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME=
 # Idle from X, the lock and the sleep from the test's buses.
 dbus-daemon --session --nofork --address="unix:path=$work/session_bus" >/dev/null 2>&1 &
 pids+=($!)
-cat >"$work/system.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <auth>EXTERNAL</auth>
-  <listen>unix:path=$work/system_bus</listen>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_type="method_call"/>
-    <allow send_type="method_return"/>
-    <allow send_type="error"/>
-    <allow send_type="signal"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow receive_type="signal"/>
-  </policy>
-</busconfig>
-CONF
+sed "s|@LISTEN@|unix:path=$work/system_bus|" "$bus_config" >"$work/system.conf"
 dbus-daemon --nofork --config-file="$work/system.conf" >/dev/null 2>&1 &
 pids+=($!)
 wait_for test -S "$work/session_bus" || fail "no session bus"
