@@ -38,6 +38,9 @@ void Record(void*, int code, const char* title) { events.push_back({code, title}
 const std::string kEnable =
     "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
     "chronotallyware@chronotallyware.org)";
+const std::string kEnableModule =
+    "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
+    "chronotallyware-module@chronotallyware.org)";
 
 class GnomeSourceTest : public ::testing::Test {
  protected:
@@ -61,7 +64,7 @@ class GnomeSourceTest : public ::testing::Test {
 
   void StartShell() {
     std::string line;
-    ASSERT_TRUE(shell_.Start({"/usr/bin/python3", HR_FAKE_GNOME_SHELL}, true));
+    ASSERT_TRUE(shell_.Start(shellCommand_, true));
     ASSERT_TRUE(shell_.ReadLine(line, 10s) && line == "ready") << line;
   }
   void Shell(const std::string& command) {
@@ -84,6 +87,7 @@ class GnomeSourceTest : public ::testing::Test {
     return HOOKSEEN() == seen;
   }
 
+  std::vector<std::string> shellCommand_{"/usr/bin/python3", HR_FAKE_GNOME_SHELL};
   Child bus_, shell_;
   std::optional<ScopedEnv> address_;
   ScopedEnv wayland_{"WAYLAND_DISPLAY", "wayland-gnome"};
@@ -95,7 +99,7 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   ASSERT_EQ(INSTALLFILTER(1), 1);
   EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: GNOME Shell is not running");
   StartShell();
-  Shell("own");
+  Shell("own 43.9");
   EXPECT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
   Shell("enable");
   EXPECT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
@@ -115,7 +119,7 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   EXPECT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
   shell_.Kill();
   StartShell();
-  Shell("own");
+  Shell("own 43.9");
   Shell("enable");
   Shell("open 9 Notepad - AGAIN.TXT");
   WaitFor(4);
@@ -160,6 +164,29 @@ TEST_F(GnomeSourceTest, TheExtensionKeepsTheWindowAbove) {
     ASSERT_TRUE(shell_.WriteLine("calls") && shell_.ReadLine(line, 10s));
   }
   EXPECT_EQ(line, "ok above:true above:false");
+}
+
+// Shell 43 and 44 load the script form, 45 and later only the module
+// form: the line names the one the running shell loads, the newer one when
+// the shell does not say.
+TEST_F(GnomeSourceTest, TheLineNamesTheFormTheRunningShellLoads) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  const struct {
+    const char* own;
+    const std::string& seen;
+  } cases[] = {{"own 43.9", kEnable},        {"own 44.0", kEnable},
+               {"own 45.rc", kEnableModule}, {"own 47.2", kEnableModule},
+               {"own", kEnableModule},       {"own unknown", kEnableModule}};
+  for (const auto& c : cases) {
+    StartShell();
+    Shell(c.own);
+    EXPECT_TRUE(SeenBecomes(c.seen)) << c.own << ": " << HOOKSEEN();
+    WaitFor(events.size() + 1, 200ms);  // the shell's answer had time to come
+    EXPECT_EQ(HOOKSEEN(), c.seen) << c.own;
+    Shell("quit");
+    ASSERT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
+    shell_.Kill();
+  }
 }
 
 }  // namespace
