@@ -199,7 +199,7 @@ std::vector<std::string> GnomeShell::Tool(const std::vector<std::string>& argv) 
   return lines;
 }
 
-bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
+bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid,
                        std::string& error) {
   const std::string d = dir_.Path();
   runtime_ = dir_.File("run");
@@ -207,7 +207,7 @@ bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
   fs::permissions(runtime_, fs::perms::owner_all);
   const fs::path extensions = dir_.File("home") + "/.local/share/gnome-shell/extensions";
   fs::create_directories(extensions);
-  fs::copy(extensionDir, extensions / uuid, fs::copy_options::recursive);
+  fs::copy(extensionsDir, extensions, fs::copy_options::recursive);
   WriteFile(dir_.File("system.conf"),
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
