@@ -251,12 +251,19 @@ bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid
       while (!bus_.empty() && bus_.back() == '\n') bus_.pop_back();
     }
     if (!bus_.empty() && fs::exists(runtime_ + "/gnome-test")) {
-      // The shell is up once its extensions can be enabled.
-      Tool({"gnome-extensions", "enable", uuid});
-      const auto listed = Tool({"busctl", "--user", "call", "org.gnome.Shell",
-                                "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
-                                "List"});
-      if (!listed.empty() && listed[0].starts_with("a(tssb)")) return true;
+      if (uuid.empty()) {
+        // Up once it answers on the bus.
+        const auto version = Tool({"busctl", "--user", "get-property", "org.gnome.Shell",
+                                   "/org/gnome/Shell", "org.gnome.Shell", "ShellVersion"});
+        if (!version.empty() && version[0].starts_with("s ")) return true;
+      } else {
+        // The shell is up once its extensions can be enabled.
+        Tool({"gnome-extensions", "enable", uuid});
+        const auto listed = Tool({"busctl", "--user", "call", "org.gnome.Shell",
+                                  "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
+                                  "List"});
+        if (!listed.empty() && listed[0].starts_with("a(tssb)")) return true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
