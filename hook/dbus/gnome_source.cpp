@@ -3,14 +3,18 @@
 // org.gnome.Shell right now; any other sender on the bus could forge one.
 // The owner is asked at the start and followed through NameOwnerChanged,
 // and at each new owner (a shell restart) and at the extension's Started
-// signal the windows that exist are listed and adopted. Calls at run time
-// are asynchronous: the dispatch never waits for the shell.
+// signal the windows that exist are listed and adopted. The shell's
+// ShellVersion says which form of the extension it loads, for the line
+// that tells the user which one to enable. Calls at run time are
+// asynchronous: the dispatch never waits for the shell.
 #include "hook/dbus/gnome_source.h"
 
 #include <systemd/sd-bus.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "hook/dbus/bus_source.h"
 
@@ -22,11 +26,22 @@ constexpr const char* kShellName = "org.gnome.Shell";
 constexpr const char* kPath = "/org/chronotallyware/Windows";
 constexpr const char* kInterface = "org.chronotallyware.Windows";
 
+// Shell 45 and later load extensions only as ES modules; a version that
+// says nothing is taken for a current shell.
+const char* ExtensionUuidFor(std::string_view shellVersion) {
+  int major = 0;
+  const auto [end, error] =
+      std::from_chars(shellVersion.data(), shellVersion.data() + shellVersion.size(), major);
+  if (error != std::errc() || end == shellVersion.data()) return kGnomeModuleExtensionUuid;
+  return major < 45 ? kGnomeExtensionUuid : kGnomeModuleExtensionUuid;
+}
+
 class GnomeShellWindows final : public BusWindows {
  public:
   GnomeShellWindows(sd_bus* bus, Toplevels::Deliver deliver)
       : BusWindows(bus, std::move(deliver), kShellName) {}
   ~GnomeShellWindows() override {
+    sd_bus_slot_unref(versionCall_);
     sd_bus_slot_unref(listCall_);
     sd_bus_slot_unref(windowMatch_);
   }
@@ -38,13 +53,17 @@ class GnomeShellWindows final : public BusWindows {
  private:
   static int OnWindowSignal(sd_bus_message* m, void* data, sd_bus_error*);
   static int OnList(sd_bus_message* m, void* data, sd_bus_error*);
+  static int OnVersion(sd_bus_message* m, void* data, sd_bus_error*);
   void OnOwner() override;
   void AskList();
+  void AskVersion();
   void TakeWindow(sd_bus_message* m, bool adopt);
 
   sd_bus_slot* windowMatch_ = nullptr;
   sd_bus_slot* listCall_ = nullptr;
-  bool listed_ = false;  // the extension answered
+  sd_bus_slot* versionCall_ = nullptr;
+  bool listed_ = false;       // the extension answered
+  std::string shellVersion_;  // as the shell that runs now says, "46.2"
 };
 
 bool GnomeShellWindows::Setup(std::string& why) {
@@ -65,7 +84,7 @@ std::string GnomeShellWindows::Seen() const {
   if (owner_.empty()) return "none: GNOME Shell is not running";
   if (!listed_) {
     return std::string("none: enable the Chronotallyware extension (gnome-extensions enable ") +
-           kGnomeExtensionUuid + ")";
+           ExtensionUuidFor(shellVersion_) + ")";
   }
   return "all applications (GNOME)";
 }
@@ -80,7 +99,30 @@ bool GnomeShellWindows::KeepAbove(bool above) {
 
 void GnomeShellWindows::OnOwner() {
   listed_ = false;
-  if (!owner_.empty()) AskList();
+  shellVersion_.clear();
+  versionCall_ = sd_bus_slot_unref(versionCall_);
+  if (!owner_.empty()) {
+    AskList();
+    AskVersion();
+  }
+}
+
+void GnomeShellWindows::AskVersion() {
+  sd_bus_call_method_async(bus_, &versionCall_, owner_.c_str(), "/org/gnome/Shell",
+                           "org.freedesktop.DBus.Properties", "Get", &OnVersion, this, "ss",
+                           kShellName, "ShellVersion");
+}
+
+int GnomeShellWindows::OnVersion(sd_bus_message* m, void* data, sd_bus_error*) {
+  auto* self = static_cast<GnomeShellWindows*>(data);
+  self->versionCall_ = sd_bus_slot_unref(self->versionCall_);
+  const char* version = nullptr;
+  if (sd_bus_message_is_method_error(m, nullptr) || !self->FromOwner(m) ||
+      sd_bus_message_read(m, "v", "s", &version) < 0 || !version) {
+    return 0;
+  }
+  self->shellVersion_ = version;
+  return 0;
 }
 
 void GnomeShellWindows::AskList() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """GNOME Shell as the window watch meets it on the session bus, driven by
 lines on standard input; each answered by "ok" once done:
-  own                 take org.gnome.Shell (no extension yet)
+  own [VERSION]       take org.gnome.Shell (no extension yet), its
+                      ShellVersion VERSION (none without)
   enable              export the extension's object and emit Started
   open ID TITLE       WindowOpened, an ordinary window (app id "editor")
   title ID TITLE      TitleChanged
@@ -53,8 +54,22 @@ class Extension(dbus.service.Object):
         pass
 
 
+class Shell(dbus.service.Object):
+    def __init__(self, version):
+        super().__init__(shell, "/org/gnome/Shell")
+        self.version = version
+
+    @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss", out_signature="v")
+    def Get(self, interface, prop):
+        if interface != "org.gnome.Shell" or prop != "ShellVersion":
+            raise dbus.exceptions.DBusException("no such property",
+                                                name="org.freedesktop.DBus.Error.UnknownProperty")
+        return dbus.String(self.version)
+
+
 extension = None
 name = None
+shell_object = None
 
 
 def spoof(id, title):
@@ -74,10 +89,12 @@ def spoof(id, title):
 
 
 def handle(line):
-    global extension, name
+    global extension, name, shell_object
     words = line.split(" ", 2)
     command = words[0]
     if command == "own":
+        if len(words) > 1:
+            shell_object = Shell(words[1])
         name = dbus.service.BusName("org.gnome.Shell", shell)
     elif command == "enable":
         extension = Extension(shell, PATH)

@@ -1,7 +1,8 @@
 // The GNOME source against a real session bus of its own, with a stand-in
 // for GNOME Shell and its extension (fake_gnome_shell.py): what it sees
 // as the shell and the extension come and go, the window events, and
-// signals forged by another connection.
+// signals forged by another connection. Then the extension's module form
+// itself, run by gjs under a stand-in shell (module_shell.js).
 #include <poll.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,10 @@ void Record(void*, int code, const char* title) { events.push_back({code, title}
 const std::string kEnable =
     "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
     "chronotallyware@chronotallyware.org)";
+const std::string kEnableModule =
+    "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
+    "chronotallyware-module@chronotallyware.org)";
+const std::string kAll = "Windows seen: all applications (GNOME)";
 
 class GnomeSourceTest : public ::testing::Test {
  protected:
@@ -61,7 +66,7 @@ class GnomeSourceTest : public ::testing::Test {
 
   void StartShell() {
     std::string line;
-    ASSERT_TRUE(shell_.Start({"/usr/bin/python3", HR_FAKE_GNOME_SHELL}, true));
+    ASSERT_TRUE(shell_.Start(shellCommand_, true));
     ASSERT_TRUE(shell_.ReadLine(line, 10s) && line == "ready") << line;
   }
   void Shell(const std::string& command) {
@@ -84,6 +89,7 @@ class GnomeSourceTest : public ::testing::Test {
     return HOOKSEEN() == seen;
   }
 
+  std::vector<std::string> shellCommand_{"/usr/bin/python3", HR_FAKE_GNOME_SHELL};
   Child bus_, shell_;
   std::optional<ScopedEnv> address_;
   ScopedEnv wayland_{"WAYLAND_DISPLAY", "wayland-gnome"};
@@ -95,7 +101,7 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   ASSERT_EQ(INSTALLFILTER(1), 1);
   EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: GNOME Shell is not running");
   StartShell();
-  Shell("own");
+  Shell("own 43.9");
   EXPECT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
   Shell("enable");
   EXPECT_TRUE(SeenBecomes("Windows seen: all applications (GNOME)")) << HOOKSEEN();
@@ -115,7 +121,7 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   EXPECT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
   shell_.Kill();
   StartShell();
-  Shell("own");
+  Shell("own 43.9");
   Shell("enable");
   Shell("open 9 Notepad - AGAIN.TXT");
   WaitFor(4);
@@ -160,6 +166,115 @@ TEST_F(GnomeSourceTest, TheExtensionKeepsTheWindowAbove) {
     ASSERT_TRUE(shell_.WriteLine("calls") && shell_.ReadLine(line, 10s));
   }
   EXPECT_EQ(line, "ok above:true above:false");
+}
+
+// Shell 43 and 44 load the script form, 45 and later only the module
+// form: the line names the one the running shell loads, the newer one when
+// the shell does not say.
+TEST_F(GnomeSourceTest, TheLineNamesTheFormTheRunningShellLoads) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  const struct {
+    const char* own;
+    const std::string& seen;
+  } cases[] = {{"own 43.9", kEnable},        {"own 44.0", kEnable},
+               {"own 45.rc", kEnableModule}, {"own 47.2", kEnableModule},
+               {"own", kEnableModule},       {"own unknown", kEnableModule}};
+  for (const auto& c : cases) {
+    StartShell();
+    Shell(c.own);
+    EXPECT_TRUE(SeenBecomes(c.seen)) << c.own << ": " << HOOKSEEN();
+    WaitFor(events.size() + 1, 200ms);  // the shell's answer had time to come
+    EXPECT_EQ(HOOKSEEN(), c.seen) << c.own;
+    Shell("quit");
+    ASSERT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
+    shell_.Kill();
+  }
+}
+
+// The module form as the package installs it, made by gjs as GNOME Shell
+// 45 makes an extension, with stand-ins for the shell's modules and for
+// Mutter's display and windows.
+class GnomeModuleExtensionTest : public GnomeSourceTest {
+ protected:
+  void SetUp() override {
+    if (!OnPath("gjs") || std::string(HR_SHELL_MODULES).empty() ||
+        std::string(HR_META_TYPELIB_DIR).empty()) {
+      if (std::getenv("CI")) FAIL() << "gjs, glib-compile-resources and gnome-shell are needed in CI";
+      GTEST_SKIP() << "gjs, glib-compile-resources or gnome-shell's Meta typelib is missing";
+    }
+    shellCommand_ = {"/usr/bin/env",   "GI_TYPELIB_PATH=" HR_META_TYPELIB_DIR,
+                     "gjs",            "-m",
+                     HR_MODULE_SHELL,  HR_SHELL_MODULES,
+                     HR_MODULE_EXTENSION};
+    GnomeSourceTest::SetUp();
+  }
+  std::string Answer(const std::string& command) {
+    std::string line;
+    if (!shell_.WriteLine(command) || !shell_.ReadLine(line, 10s)) return "no answer";
+    return line;
+  }
+};
+
+TEST_F(GnomeModuleExtensionTest, ReportsTheWindowsUntilDisabled) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  StartShell();
+  Shell("own 46.1");
+  EXPECT_TRUE(SeenBecomes(kEnableModule)) << HOOKSEEN();
+  Shell("open 3 Notepad - EARLY.TXT");  // open before the extension
+  Shell("enable");
+  ASSERT_TRUE(SeenBecomes(kAll)) << HOOKSEEN();
+
+  Shell("open 7 Notepad - LETTER.TXT");
+  WaitFor(1);
+  Shell("dialog 8 Notepad - SAVE AS");
+  Shell("title 7 Notepad - MEMO.TXT");
+  Shell("close 8");
+  Shell("close 7");
+  Shell("close 3");
+  WaitFor(3);
+  WaitFor(4, 300ms);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - MEMO.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - EARLY.TXT"}}));
+
+  // disable() lets go of the display and of every window; nothing more
+  // comes until the extension is enabled again (as the shell does at each
+  // screen lock).
+  Shell("open 4 Calculator");
+  WaitFor(4);
+  EXPECT_EQ(Answer("handlers"), "ok 3");
+  Shell("disable");
+  EXPECT_EQ(Answer("handlers"), "ok 0");
+  Shell("title 4 Calculator - 2");
+  Shell("open 5 Notepad - UNSEEN.TXT");
+  WaitFor(5, 300ms);
+  Shell("enable");
+  Shell("open 6 Notepad - AGAIN.TXT");
+  WaitFor(5);
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[3], (Event{HRHOOK_CODE_CREATED, "Calculator"}));
+  EXPECT_EQ(events[4], (Event{HRHOOK_CODE_CREATED, "Notepad - AGAIN.TXT"}));
+}
+
+// An Activate rule keeps Chronotallyware's own window above, no other.
+TEST_F(GnomeModuleExtensionTest, KeepsOnlyTheProgramsOwnWindowAbove) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  StartShell();
+  Shell("own 45.0");
+  Shell("program 4 Chronotallyware");
+  Shell("open 5 Notepad - LETTER.TXT");
+  Shell("enable");
+  ASSERT_TRUE(SeenBecomes(kAll)) << HOOKSEEN();
+  const auto becomes = [&](const std::string& above) {
+    const auto end = Clock::now() + 5s;
+    std::string line;
+    while ((line = Answer("above")) != above && Clock::now() < end) WaitFor(events.size() + 1, 50ms);
+    return line;
+  };
+  EXPECT_EQ(HOOKKEEPABOVE(1), 1);
+  EXPECT_EQ(becomes("ok 4"), "ok 4");
+  EXPECT_EQ(HOOKKEEPABOVE(0), 1);
+  EXPECT_EQ(becomes("ok"), "ok");
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ std::vector<std::string> GnomeShell::Tool(const std::vector<std::string>& argv) 
   return lines;
 }
 
-bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
+bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid,
                        std::string& error) {
   const std::string d = dir_.Path();
   runtime_ = dir_.File("run");
@@ -207,7 +207,7 @@ bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
   fs::permissions(runtime_, fs::perms::owner_all);
   const fs::path extensions = dir_.File("home") + "/.local/share/gnome-shell/extensions";
   fs::create_directories(extensions);
-  fs::copy(extensionDir, extensions / uuid, fs::copy_options::recursive);
+  fs::copy(extensionsDir, extensions, fs::copy_options::recursive);
   WriteFile(dir_.File("system.conf"),
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -251,12 +251,19 @@ bool GnomeShell::Start(const std::string& extensionDir, const std::string& uuid,
       while (!bus_.empty() && bus_.back() == '\n') bus_.pop_back();
     }
     if (!bus_.empty() && fs::exists(runtime_ + "/gnome-test")) {
-      // The shell is up once its extensions can be enabled.
-      Tool({"gnome-extensions", "enable", uuid});
-      const auto listed = Tool({"busctl", "--user", "call", "org.gnome.Shell",
-                                "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
-                                "List"});
-      if (!listed.empty() && listed[0].starts_with("a(tssb)")) return true;
+      if (uuid.empty()) {
+        // Up once it answers on the bus.
+        const auto version = Tool({"busctl", "--user", "get-property", "org.gnome.Shell",
+                                   "/org/gnome/Shell", "org.gnome.Shell", "ShellVersion"});
+        if (!version.empty() && version[0].starts_with("s ")) return true;
+      } else {
+        // The shell is up once its extensions can be enabled.
+        Tool({"gnome-extensions", "enable", uuid});
+        const auto listed = Tool({"busctl", "--user", "call", "org.gnome.Shell",
+                                  "/org/chronotallyware/Windows", "org.chronotallyware.Windows",
+                                  "List"});
+        if (!listed.empty() && listed[0].starts_with("a(tssb)")) return true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }

@@ -59,14 +59,16 @@ class GnomeShell {
  public:
   static bool Installed();
   ~GnomeShell() { Stop(); }
-  // With the extension of `extensionDir` installed in its home as `uuid` and
-  // enabled; false (and why in `error`) when it does not come up within
+  // With the extensions of `extensionsDir` (one directory per uuid, as the
+  // package installs them) in its home and `uuid` enabled (none when
+  // empty); false (and why in `error`) when it does not come up within
   // thirty seconds.
-  bool Start(const std::string& extensionDir, const std::string& uuid, std::string& error);
+  bool Start(const std::string& extensionsDir, const std::string& uuid, std::string& error);
   // The shell, then its buses, by their process ids.
   void Stop();
 
   std::vector<std::string> ClientEnv() const;
+  const std::string& SessionBus() const { return bus_; }
   // Runs a tool on its session bus as its user; its output lines.
   std::vector<std::string> Tool(const std::vector<std::string>& argv) const;
 

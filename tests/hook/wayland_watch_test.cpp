@@ -1,6 +1,7 @@
 // The hook library on a real headless Sway: native windows through the
 // compositor's toplevel list, XWayland windows seen once, windows that
-// existed before the watch, and the compositor going away.
+// existed before the watch, and the compositor going away. Then on a real
+// GNOME Shell 43 with both forms of the extension installed.
 #include <poll.h>
 #include <signal.h>
 
@@ -169,6 +170,46 @@ TEST(WindowSourceChoiceTest, TheX11WatchRunsWhereNoToplevelListIs) {
   }
   INSTALLFILTER(0);
   WEP(0);
+}
+
+// GNOME Shell 43 with both forms of the package's extension installed: the
+// line names the script form (the shell's ShellVersion says 43), the shell
+// refuses the module form by its version list, and the script form, once
+// enabled, reports the windows. The watch runs as the shell's user, the
+// one its session bus lets in.
+TEST(GnomeShellWatchTest, TheLineNamesTheFormThisShellLoads) {
+  if (!GnomeShell::Installed()) {
+    if (std::getenv("CI")) FAIL() << "gnome-shell is needed in CI";
+    GTEST_SKIP() << "gnome-shell is not installed";
+  }
+  GnomeShell shell;
+  std::string error;
+  ASSERT_TRUE(shell.Start(HR_GNOME_EXTENSIONS, "", error)) << error;
+  Child probe;
+  ASSERT_TRUE(probe.Start(AsUser({HR_SEEN_PROBE, "60"}, shell.ClientEnv()), true));
+  std::string said;
+  const auto says = [&](const std::string& seen) {
+    const auto end = Clock::now() + 10s;
+    std::string line;
+    while (said != "seen: " + seen && Clock::now() < end) {
+      if (probe.ReadLine(line, 200ms) && !line.empty()) said = line;
+    }
+    return said == "seen: " + seen;
+  };
+  EXPECT_TRUE(says("Windows seen: none: enable the Chronotallyware extension "
+                   "(gnome-extensions enable chronotallyware@chronotallyware.org)"))
+      << said;
+
+  shell.Tool({"gnome-extensions", "enable", "chronotallyware-module@chronotallyware.org"});
+  // GetExtensionInfo's state 4: OUT_OF_DATE, not loaded.
+  const auto info = shell.Tool({"busctl", "--user", "call", "org.gnome.Shell", "/org/gnome/Shell",
+                                "org.gnome.Shell.Extensions", "GetExtensionInfo", "s",
+                                "chronotallyware-module@chronotallyware.org"});
+  EXPECT_TRUE(!info.empty() && info[0].find("\"state\" d 4 ") != std::string::npos)
+      << (info.empty() ? "no answer" : info[0]);
+
+  shell.Tool({"gnome-extensions", "enable", "chronotallyware@chronotallyware.org"});
+  EXPECT_TRUE(says("Windows seen: all applications (GNOME)")) << said;
 }
 
 }  // namespace

@@ -70,6 +70,11 @@ loaded=$(ldd "$prefix/libexec/chronotallyware/hrmain" |
   sed -n 's/^[[:space:]]*libhrhook\.so => \(.*\) (0x[0-9a-f]*)$/\1/p')
 [ "$loaded" = "$hook" ] || fail "hrmain would load libhrhook.so from '${loaded}'"
 
+# The GNOME Shell extension in both forms, each declaring the shell
+# versions it is for.
+python3 "$(dirname "$0")/../hook/check_gnome_extensions.py" "$prefix/share/gnome-shell/extensions" ||
+  fail "the GNOME Shell extensions are not as each shell loads them"
+
 # Every page of the help book, where the main program looks for it: beside
 # libexec/chronotallyware/, in ../../share/chronotallyware/help/.
 book="$prefix/libexec/chronotallyware/../../share/chronotallyware/help"

@@ -204,7 +204,8 @@ TEST_F(SwayEndToEndTest, AnActivateRuleBringsTheWindowForward) {
   EXPECT_TRUE(Becomes([&] { return sway_.Focused() == "Chronotallyware"; })) << sway_.Focused();
 }
 
-// GNOME Shell with the package's extension enabled, which reports the
+// GNOME Shell 43 with both of the package's extensions installed and the
+// script form enabled (the module form is not for 43), which reports the
 // windows over the session bus.
 class GnomeEndToEndTest : public DesktopEndToEndTest {
  protected:
@@ -215,7 +216,8 @@ class GnomeEndToEndTest : public DesktopEndToEndTest {
     }
     DesktopEndToEndTest::SetUp();
     std::string error;
-    ASSERT_TRUE(shell_.Start(HR_GNOME_EXTENSION, "chronotallyware@chronotallyware.org", error)) << error;
+    ASSERT_TRUE(shell_.Start(HR_GNOME_EXTENSIONS, "chronotallyware@chronotallyware.org", error))
+        << error;
   }
   Strings ClientEnv() const override { return shell_.ClientEnv(); }
   bool Shown(const std::string& title) const override {

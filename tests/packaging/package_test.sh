@@ -88,6 +88,8 @@ for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hr
   share/man/man7/chronotallyware.7.gz \
   share/gnome-shell/extensions/chronotallyware@chronotallyware.org/metadata.json \
   share/gnome-shell/extensions/chronotallyware@chronotallyware.org/extension.js \
+  share/gnome-shell/extensions/chronotallyware-module@chronotallyware.org/metadata.json \
+  share/gnome-shell/extensions/chronotallyware-module@chronotallyware.org/extension.js \
   share/bash-completion/completions/hrlog share/bash-completion/completions/hrdos \
   share/bash-completion/completions/hrreport share/bash-completion/completions/hrdb \
   share/doc/chronotallyware/copyright share/doc/chronotallyware/changelog.gz; do

@@ -1,10 +1,11 @@
-// Reports the windows GNOME Shell manages to Chronotallyware over the
-// session bus: a window created (once it has a title or half a second
-// later is the watch's business), its title changing, and its end. The
-// signals come from the shell's own connection, whose unique name owns
-// org.gnome.Shell, which is how the watch tells them from spoofed ones.
-/* exported init */
-const { Gio, GLib, Meta } = imports.gi;
+// The part both forms of the extension share, made into each form's
+// extension.js when the build is configured: the form's head names Gio,
+// GLib and Meta and `global` is the shell's own. It reports the windows
+// GNOME Shell manages to Chronotallyware over the session bus: a window
+// created (once it has a title or half a second later is the watch's
+// business), its title changing, and its end. The signals come from the
+// shell's own connection, whose unique name owns org.gnome.Shell, which
+// is how the watch tells them from spoofed ones.
 
 const PATH = '/org/chronotallyware/Windows';
 const IFACE = `<node>
@@ -104,8 +105,4 @@ class WindowWatch {
             }
         }
     }
-}
-
-function init() {
-    return new WindowWatch();
 }
