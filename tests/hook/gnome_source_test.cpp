@@ -15,6 +15,7 @@
 
 #include "hook/hrhook.h"
 #include "support/test_support.h"
+#include "watch_events.h"
 #include "x_session.h"
 
 namespace hr::test {
@@ -22,19 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-struct Event {
-  int code;
-  std::string title;
-  bool operator==(const Event&) const = default;
-};
-
-void PrintTo(const Event& e, std::ostream* os) {
-  *os << "{" << e.code << ", \"" << e.title << "\"}";
-}
-
-std::vector<Event> events;
-void Record(void*, int code, const char* title) { events.push_back({code, title}); }
 
 const std::string kEnable =
     "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
@@ -44,7 +32,7 @@ const std::string kEnableModule =
     "chronotallyware-module@chronotallyware.org)";
 const std::string kAll = "Windows seen: all applications (GNOME)";
 
-class GnomeSourceTest : public ::testing::Test {
+class GnomeSourceTest : public RecordingWatchTest {
  protected:
   void SetUp() override {
     if (!OnPath("dbus-daemon")) {
@@ -55,13 +43,7 @@ class GnomeSourceTest : public ::testing::Test {
     ASSERT_TRUE(bus_.Start({"dbus-daemon", "--session", "--nofork", "--print-address"}, true));
     ASSERT_TRUE(bus_.ReadLine(address, 10s)) << "no session bus";
     address_.emplace("DBUS_SESSION_BUS_ADDRESS", address.c_str());
-    events.clear();
-    const HrHookTarget target{&Record, nullptr};
-    INITHOOKSDLL(&target);
-  }
-  void TearDown() override {
-    INSTALLFILTER(0);
-    WEP(0);
+    RecordingWatchTest::SetUp();
   }
 
   void StartShell() {
