@@ -169,7 +169,16 @@ bool DatabaseName(const std::optional<std::string>& named, std::string& name, st
   platform::DatabaseLookup found;
   std::string errorText;
   if (!platform::LookUpDatabase(found, errorText)) {
-    err << errorText;
+    using Failure = platform::DatabaseLookup::Failure;
+    err << "hrdb: no FILE named, and ";
+    if (found.failure == Failure::kNoSettingsFile) {
+      err << "no HRLOG.INI found (in the current folder, on PATH or in the settings folder) "
+             "to name one\n";
+    } else if (found.failure == Failure::kUnreadable) {
+      err << found.iniPath << " cannot be read\n";
+    } else {
+      err << found.iniPath << " names no database ([Database] Filename=)\n";
+    }
     return false;
   }
   name = found.databaseName;

@@ -120,6 +120,7 @@ bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
     }
   }
   if (found.iniPath.empty()) {
+    found.failure = DatabaseLookup::Failure::kNoSettingsFile;
     errorText =
         "Error: Cannot find HRLOG.INI.  Make sure it is your path.  This file is\n"
         "       Normally in your Windows directory.  Alternatively, specify a\n"
@@ -129,11 +130,13 @@ bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
   // A FIFO or device of that name is refused here rather than waited on.
   std::string contents;
   if (file::ReadWholeFile(found.iniPath, contents) != file::ReadResult::kRead) {
+    found.failure = DatabaseLookup::Failure::kUnreadable;
     errorText = "Error: Cannot open " + found.iniPath + "\n";
     return false;
   }
   std::istringstream in(std::move(contents));
   if (!ScanForDatabaseName(in, found.databaseName)) {
+    found.failure = DatabaseLookup::Failure::kNoDatabaseNamed;
     errorText =
         "Error: No database file specified"
         " in HRLOG.INI.  Use Windows Chronotallyware\n"

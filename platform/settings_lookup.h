@@ -9,6 +9,9 @@ namespace hr::platform {
 struct DatabaseLookup {
   std::string iniPath;       // the settings file found
   std::string databaseName;  // its [Database] Filename= value
+  // Why the lookup failed, for a program that words it its own way.
+  enum class Failure { kNone, kNoSettingsFile, kUnreadable, kNoDatabaseNamed } failure =
+      Failure::kNone;
 };
 
 // Searches hrlog.ini (any letter case) in the current directory, each

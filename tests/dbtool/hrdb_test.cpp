@@ -107,6 +107,32 @@ TEST_F(HrdbTest, CheckGivesItsVerdictInTheExitCode) {
             std::string::npos);
 }
 
+// Without a FILE the settings name the database; when they cannot, hrdb
+// says why in its own words.
+TEST_F(HrdbTest, NoFileAndNoDatabaseInTheSettings) {
+  const std::string settings = dir_.File("cwd/HRLOG.INI");
+  const std::string noFile = "hrdb: no FILE named, and ";
+  struct Case {
+    const char* settings;  // nullptr: no settings file
+    std::string err;
+  } cases[] = {
+      {nullptr, noFile + "no HRLOG.INI found (in the current folder, on PATH or in the "
+                         "settings folder) to name one\n"},
+      {"[Options]\nX=1\n", noFile + settings + " names no database ([Database] Filename=)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    std::filesystem::remove(settings);
+    if (c.settings) WriteFile(settings, c.settings);
+    const ProgramRun run = Hrdb({"check"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, c.err);
+  }
+  WriteFile(settings, "[Database]\nFilename=" + Store("named.hrd", {{"A", k0900, k0900 + 60}}) +
+                          "\n");
+  EXPECT_EQ(Hrdb({"check"}).exitCode, 0);
+}
+
 TEST_F(HrdbTest, WrongCommandLinesGetGnuMessages) {
   struct Case {
     std::vector<std::string> args;
