@@ -434,7 +434,12 @@ void MainWindow::ProjectListFileCommand(bool createNew) {
   }
 }
 
-void MainWindow::OnMinimize() { showMinimized(); }
+void MainWindow::OnMinimize() {
+  showMinimized();
+  // Asked of the compositor again where the window already counts as
+  // minimized (Wayland: see changeEvent) but the user brought it back.
+  if (QWindow* window = windowHandle()) window->setWindowStates(Qt::WindowMinimized);
+}
 
 void MainWindow::OnExit() { close(); }
 
@@ -787,6 +792,14 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+    // Wayland never tells a client that its window is minimized, and Qt
+    // takes the state back at once: while the tray icon shows, the window
+    // counts as minimized until it is restored through the icon.
+    if (!wasMinimized && !isMinimized() && tray_->Shown() &&
+        QGuiApplication::platformName().startsWith("wayland")) {
+      overrideWindowState(windowState() | Qt::WindowMinimized);
+      return;
+    }
     if (wasMinimized != isMinimized()) OnSize(isMinimized());
   } else if (event->type() == QEvent::LocaleChange) {
     state_.SetUse24Hour(platform::LocaleUses24Hour());

@@ -94,9 +94,11 @@ class DesktopEndToEndTest : public ::testing::Test {
   }
 
   // hrmain on the compositor, with no platform named: it takes Wayland
-  // itself. Returns once its window shows.
-  void StartMainProgram() {
+  // itself, with `extra` in its environment. Returns once its window shows,
+  // titled `title`.
+  void StartMainProgram(const Strings& extra = {}, const std::string& title = "Chronotallyware") {
     Strings env = ClientEnv();
+    env.insert(env.end(), extra.begin(), extra.end());
     env.push_back("XDG_CONFIG_HOME=" + root_.File("config"));
     env.push_back("TZ=UTC0");
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
@@ -107,7 +109,7 @@ class DesktopEndToEndTest : public ::testing::Test {
     // Into its work directory first.
     argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
     ASSERT_TRUE(hrmain_.Start(argv, false));
-    ASSERT_TRUE(Becomes([&] { return Shown("Chronotallyware"); })) << "no main window";
+    ASSERT_TRUE(Becomes([&] { return Shown(title); })) << "no main window";
   }
 
   Strings Records() const {
@@ -202,6 +204,108 @@ TEST_F(SwayEndToEndTest, AnActivateRuleBringsTheWindowForward) {
   ASSERT_TRUE(Becomes([&] { return sway_.Focused() == "Terminal"; })) << sway_.Focused();
   ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
   EXPECT_TRUE(Becomes([&] { return sway_.Focused() == "Chronotallyware"; })) << sway_.Focused();
+}
+
+// The tray on Sway: a session bus of the user's own with the small
+// StatusNotifier watcher of the X11 tray test on it, as a panel offers.
+class SwayTrayTest : public SwayEndToEndTest {
+ protected:
+  void SetUp() override {
+    SwayEndToEndTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (!test::OnPath("dbus-daemon") || !test::OnPath("gdbus") ||
+        std::system("/usr/bin/python3 -c 'import dbus, gi' 2>/dev/null") != 0) {
+      if (std::getenv("CI"))
+        FAIL() << "dbus-daemon, gdbus, python3-dbus and python3-gi are needed in CI";
+      GTEST_SKIP() << "dbus-daemon, gdbus, python3-dbus or python3-gi is not installed";
+    }
+    fs::permissions(bus_.Path(), fs::perms::owner_all);
+    test::GiveToUser(bus_.Path());
+    address_ = "unix:path=" + bus_.File("bus");
+    ASSERT_TRUE(daemon_.Start(
+        test::AsUser({"dbus-daemon", "--session", "--nofork", "--address=" + address_},
+                     ClientEnv()),
+        false));
+    ASSERT_TRUE(Becomes([&] { return fs::exists(bus_.File("bus")); })) << "no session bus";
+    ASSERT_TRUE(watcher_.Start(test::AsUser({"/usr/bin/python3", HR_STATUS_NOTIFIER_TEST,
+                                             "--watcher", bus_.File("registered")},
+                                            ClientEnv()),
+                               false));
+    ASSERT_TRUE(Becomes([&] { return HasOwner("org.kde.StatusNotifierWatcher"); }))
+        << "the watcher did not start";
+  }
+  Strings ClientEnv() const override {
+    Strings env = SwayEndToEndTest::ClientEnv();
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address_);
+    return env;
+  }
+
+  // gdbus's answer to a call of `method` on `dest`'s `path`; empty when
+  // none came.
+  std::string Call(const std::string& dest, const std::string& path, const std::string& method,
+                   const Strings& args = {}) const {
+    Strings argv = {"gdbus", "call",      "--session", "--dest",   dest,  "--object-path",
+                    path,    "--timeout", "5",         "--method", method};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::Child tool;
+    std::string line;
+    if (!tool.Start(test::AsUser(argv, ClientEnv()), true) || !tool.ReadLine(line, 10s)) return {};
+    return line;
+  }
+  bool HasOwner(const std::string& name) const {
+    return Call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                "org.freedesktop.DBus.NameHasOwner", {name}) == "(true,)";
+  }
+  std::string ItemCall(const std::string& method, const Strings& args = {}) const {
+    return Call(item_, "/StatusNotifierItem", "org.kde.StatusNotifierItem." + method, args);
+  }
+  std::string ItemProperty(const std::string& name) const {
+    return Call(item_, "/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
+                {"org.kde.StatusNotifierItem", name});
+  }
+
+  // hrmain started minimized, as the launcher does it for
+  // CHRONOTALLYWARE_SHOW_MINIMIZED=1: its item registers, titled
+  // "Chronotallyware", while the window is titled as a minimized one.
+  void StartMinimized() {
+    WriteRules({});
+    StartMainProgram({"CHRONOTALLYWARE_SHOW_MINIMIZED=1"}, "HrLog");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Becomes([&] {
+      item_ = test::ReadFile(bus_.File("registered"));
+      while (!item_.empty() && item_.back() == '\n') item_.pop_back();
+      return !item_.empty();
+    })) << "no StatusNotifier item registered";
+    ASSERT_EQ(ItemProperty("Title"), "(<'Chronotallyware'>,)");
+    ASSERT_FALSE(Shown("Chronotallyware")) << "a window is shown before the call";
+  }
+
+  test::TempDir bus_;
+  std::string address_, item_;
+  test::Child daemon_, watcher_;
+};
+
+// The right click of a panel: answered at once, the project popup (a
+// window of its own, titled as the restored main window) opening after
+// the answer while the main window stays minimized.
+TEST_F(SwayTrayTest, AContextMenuCallOpensTheProjectPopup) {
+  StartMinimized();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ItemCall("ContextMenu", {"20", "20"}), "()");
+  EXPECT_TRUE(Becomes([&] { return Shown("Chronotallyware"); })) << "the popup did not open";
+  EXPECT_TRUE(Shown("HrLog"));
+  // The answer did not wait for the popup: the item still answers.
+  EXPECT_EQ(ItemProperty("Status"), "(<'Active'>,)");
+}
+
+// The left click of a panel: the window is restored and the item goes.
+TEST_F(SwayTrayTest, AnActivateCallRestoresTheMainWindow) {
+  StartMinimized();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ItemCall("Activate", {"20", "20"}), "()");
+  EXPECT_TRUE(Becomes([&] { return Shown("Chronotallyware") && !Shown("HrLog"); }))
+      << "the window was not restored";
+  EXPECT_TRUE(Becomes([&] { return !HasOwner(item_); })) << "the item stayed";
 }
 
 // GNOME Shell 43 with both of the package's extensions installed and the
