@@ -3,7 +3,8 @@
 // org.gnome.Shell right now; any other sender on the bus could forge one.
 // The owner is asked at the start and followed through NameOwnerChanged,
 // and at each new owner (a shell restart) and at the extension's Started
-// signal the windows that exist are listed and adopted. The shell's
+// signal the windows that exist are listed and adopted; its Stopped signal
+// says it was disabled. The shell's
 // ShellVersion says which form of the extension it loads, for the line
 // that tells the user which one to enable. Calls at run time are
 // asynchronous: the dispatch never waits for the shell.
@@ -169,6 +170,10 @@ int GnomeShellWindows::OnWindowSignal(sd_bus_message* m, void* data, sd_bus_erro
   if (!self->FromOwner(m)) return 0;
   if (sd_bus_message_is_signal(m, kInterface, "Started")) {
     self->AskList();
+  } else if (sd_bus_message_is_signal(m, kInterface, "Stopped")) {
+    // Disabled by the user, or by the shell while the screen is locked.
+    self->listed_ = false;
+    self->listCall_ = sd_bus_slot_unref(self->listCall_);
   } else if (sd_bus_message_is_signal(m, kInterface, "WindowOpened")) {
     // Its first events came before the extension listed windows.
     self->listed_ = true;

@@ -4,6 +4,7 @@ lines on standard input; each answered by "ok" once done:
   own [VERSION]       take org.gnome.Shell (no extension yet), its
                       ShellVersion VERSION (none without)
   enable              export the extension's object and emit Started
+  disable             emit Stopped and take the object back
   open ID TITLE       WindowOpened, an ordinary window (app id "editor")
   title ID TITLE      TitleChanged
   close ID            WindowClosed
@@ -39,6 +40,10 @@ class Extension(dbus.service.Object):
 
     @dbus.service.signal(IFACE)
     def Started(self):
+        pass
+
+    @dbus.service.signal(IFACE)
+    def Stopped(self):
         pass
 
     @dbus.service.signal(IFACE, signature="tssb")
@@ -99,6 +104,9 @@ def handle(line):
     elif command == "enable":
         extension = Extension(shell, PATH)
         extension.Started()
+    elif command == "disable":
+        extension.Stopped()
+        extension.remove_from_connection()
     elif command == "open":
         windows[int(words[1])] = words[2]
         extension.WindowOpened(dbus.UInt64(int(words[1])), words[2], "editor", False)

@@ -96,6 +96,12 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
                                         {HRHOOK_CODE_DESTROYED, "Notepad - MEMO.TXT"}}));
 
+  // Disabled, it is told as not enabled until enabled again.
+  Shell("disable");
+  EXPECT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
+  Shell("enable");
+  EXPECT_TRUE(SeenBecomes(kAll)) << HOOKSEEN();
+
   // The shell restarts: its open windows are taken up without a Start.
   Shell("open 8 Notepad - EARLY.TXT");
   WaitFor(3);
@@ -227,6 +233,7 @@ TEST_F(GnomeModuleExtensionTest, ReportsTheWindowsUntilDisabled) {
   EXPECT_EQ(Answer("handlers"), "ok 3");
   Shell("disable");
   EXPECT_EQ(Answer("handlers"), "ok 0");
+  EXPECT_TRUE(SeenBecomes(kEnableModule)) << HOOKSEEN();
   Shell("title 4 Calculator - 2");
   Shell("open 5 Notepad - UNSEEN.TXT");
   WaitFor(5, 300ms);

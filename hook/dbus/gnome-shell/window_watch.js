@@ -17,6 +17,7 @@ const IFACE = `<node>
       <arg name="above" type="b" direction="in"/>
     </method>
     <signal name="Started"/>
+    <signal name="Stopped"/>
     <signal name="WindowOpened">
       <arg name="id" type="t"/>
       <arg name="title" type="s"/>
@@ -68,6 +69,8 @@ class WindowWatch {
         for (const [win, ids] of this._watched)
             ids.forEach(id => win.disconnect(id));
         this._watched.clear();
+        // The watch says so: nothing is seen until the next Started.
+        this._impl.emit_signal('Stopped', null);
         this._impl.unexport();
         this._impl = null;
     }
