@@ -210,6 +210,11 @@ TEST(GnomeShellWatchTest, TheLineNamesTheFormThisShellLoads) {
 
   shell.Tool({"gnome-extensions", "enable", "chronotallyware@chronotallyware.org"});
   EXPECT_TRUE(says("Windows seen: all applications (GNOME)")) << said;
+  // Disabled again, it is told as not enabled.
+  shell.Tool({"gnome-extensions", "disable", "chronotallyware@chronotallyware.org"});
+  EXPECT_TRUE(says("Windows seen: none: enable the Chronotallyware extension "
+                   "(gnome-extensions enable chronotallyware@chronotallyware.org)"))
+      << said;
 }
 
 }  // namespace
