@@ -70,17 +70,6 @@ class SessionPicker {
   bool pending_ = false;
 };
 
-// The indices of the records a walk over from..to removes.
-std::vector<std::size_t> SessionsWithin(const std::vector<TimeDBObject>& records, std::int32_t from,
-                                        std::int32_t to) {
-  std::vector<std::size_t> places;
-  SessionPicker picker(from, to);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (picker.Takes(records[i].IsPunchIn(), records[i].time)) places.push_back(i);
-  }
-  return places;
-}
-
 // The indices of the last session's records among `count`: the last, and
 // the punch in before it when the last is a punch out.
 std::vector<std::size_t> LastSession(std::size_t count, bool lastIsIn, bool beforeLastIsIn) {
@@ -90,57 +79,6 @@ std::vector<std::size_t> LastSession(std::size_t count, bool lastIsIn, bool befo
     places.push_back(count - 1);
   }
   return places;
-}
-
-std::vector<std::size_t> LastSession(const std::vector<TimeDBObject>& list) {
-  const std::size_t n = list.size();
-  return LastSession(n, n > 0 && list[n - 1].IsPunchIn(), n > 1 && list[n - 2].IsPunchIn());
-}
-
-// Closes the gaps of the records at `places`; moves only the records that
-// stay.
-void LeaveOut(TimeDatabase& db, const std::vector<std::size_t>& places) {
-  std::vector<TimeDBObject>& list = db.Records();
-  std::size_t kept = 0, next = 0;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (next < places.size() && places[next] == i) {
-      ++next;
-    } else {
-      if (kept != i) list[kept] = std::move(list[i]);
-      ++kept;
-    }
-  }
-  list.resize(kept);
-  // The previous project may have been among them: read the file again.
-  db.ForgetPreviousProject();
-}
-
-// Moves the records at `places` out of the list.
-Removal TakeOut(TimeDatabase& db, std::vector<std::size_t> places) {
-  std::vector<TimeDBObject>& list = db.Records();
-  Removal removal;
-  removal.records.reserve(places.size());
-  for (std::size_t at : places) removal.records.push_back(std::move(list[at]));
-  LeaveOut(db, places);
-  removal.places = std::move(places);
-  return removal;
-}
-
-void PutBack(TimeDatabase& db, Removal& removal) {
-  std::vector<TimeDBObject>& list = db.Records();
-  std::size_t kept = list.size();
-  std::size_t removed = removal.records.size();
-  list.resize(kept + removed);
-  // From the back, so every record moves once.
-  for (std::size_t at = list.size(); at-- > 0;) {
-    if (removed > 0 && removal.places[removed - 1] == at) {
-      list[at] = std::move(removal.records[--removed]);
-    } else {
-      list[at] = std::move(list[--kept]);
-    }
-  }
-  removal.records.clear();
-  removal.places.clear();
 }
 
 }  // namespace
@@ -155,11 +93,6 @@ std::string DeletedDataFileName(const std::string& databaseFile) {
   // Appending to the database itself, then rewriting it, would lose them.
   if (name == databaseFile) name = databaseFile + kDeletedDataExtension;
   return name;
-}
-
-std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
-                                                   const std::vector<TimeDBObject>& records) {
-  return AppendDeletedBatch(fileName, EncodeRecordBatches(records));
 }
 
 std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
@@ -208,33 +141,6 @@ bool TakeBack(const DeletedDataAppend& appended) {
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || file::IdentityOf(st) != appended.identity)
     return false;
   return ::ftruncate(fd.Get(), appended.formerSize) == 0 && ::fdatasync(fd.Get()) == 0;
-}
-
-Removal DeleteSessions(TimeDatabase& db, std::int32_t from, std::int32_t to) {
-  return TakeOut(db, SessionsWithin(db.Records(), from, to));
-}
-
-std::optional<Removal> DeleteSessionsToFile(TimeDatabase& db, std::int32_t from, std::int32_t to,
-                                            const std::string& fileName) {
-  Removal removal = DeleteSessions(db, from, to);
-  removal.appended = AppendDeletedData(fileName, removal.records);
-  if (!removal.appended) {
-    PutBack(db, removal);
-    return std::nullopt;
-  }
-  return removal;
-}
-
-Removal DeleteLastSession(TimeDatabase& db) {
-  return TakeOut(db, LastSession(db.Records()));
-}
-
-bool Undo(TimeDatabase& db, Removal& removal) {
-  bool ok = true;
-  if (removal.appended) ok = TakeBack(*removal.appended);
-  removal.appended.reset();
-  PutBack(db, removal);
-  return ok;
 }
 
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {

@@ -2,18 +2,16 @@
 // their punch in was made, or the last session, with the removed records
 // optionally kept in the deleted-data file.
 //
-// RunDeletion works straight from the file; the list-editing functions
-// below work on the loaded records, the file rewritten once afterwards.
-// Each step can be taken back, so that a failure at any point leaves the
-// database file, the deleted-data file and the loaded list as they were:
-// records are never archived and kept, nor removed and lost.
+// A deletion works straight from the file, and each step can be taken
+// back, so that a failure at any point leaves the database file and the
+// deleted-data file as they were: records are never archived and kept, nor
+// removed and lost.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "database/time_database.h"
 #include "platform/file_identity.h"
@@ -35,49 +33,25 @@ struct DeletedDataAppend {
   long long formerSize = 0;
 };
 
-// Appends the records to a regular file as one write batch, in their order
-// (further batches past the index range of one), creating the file when
-// missing, and flushes them. A file that already ends with the batch, or
-// with its first part, holds them from a run killed before its rewrite:
-// only what is missing is written, so a retry keeps every record once. Nothing, with the file as it was, when it
+// Appends records encoded by EncodeRecordBatches to a regular file,
+// creating the file when missing, and flushes them. A file that already
+// ends with the batch, or with its first part, holds them from a run
+// killed before its rewrite: only what is missing is written, so a retry
+// keeps every record once. Nothing, with the file as it was, when it
 // cannot be opened or written, or is no regular file (a directory, FIFO or
 // device of that name).
-std::optional<DeletedDataAppend> AppendDeletedData(const std::string& fileName,
-                                                   const std::vector<TimeDBObject>& records);
-// The same with the records already encoded (EncodeRecordBatches).
 std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
                                                     const std::string& batch);
 // Cuts the file back to its former length, or removes it when the append
 // created it. False when that failed.
 bool TakeBack(const DeletedDataAppend& appended);
 
-// What one deletion took out of the loaded list.
-struct Removal {
-  std::vector<std::size_t> places;    // their indices before, ascending
-  std::vector<TimeDBObject> records;  // in database order
-  std::optional<DeletedDataAppend> appended;
-};
-
-// Removes every session whose punch in lies within from..to, both
+// Sessions: every session whose punch in lies within from..to, both
 // included: the punch in and the first punch out after it, wherever that
-// punch out's time lies. Walks the list in its order, whatever the order of
-// the times.
-Removal DeleteSessions(TimeDatabase& db, std::int32_t from, std::int32_t to);
-// The same, with the removed records appended to the deleted-data file
-// first. Nothing when the file cannot take them; nothing is removed then.
-std::optional<Removal> DeleteSessionsToFile(TimeDatabase& db, std::int32_t from, std::int32_t to,
-                                            const std::string& fileName);
-// Removes the last session: the last record, and the punch in before it
-// when the last is a punch out. A trailing punch in (its punch out failed
-// to store) goes alone, so no other session loses its punch out. Empty
-// when there is no record.
-Removal DeleteLastSession(TimeDatabase& db);
-
-// Puts the records back at their places and takes back the append to the
-// deleted-data file. The list must be as the deletion left it. False when
-// the deleted-data file could not be cut back.
-bool Undo(TimeDatabase& db, Removal& removal);
-
+// punch out's time lies, in file order whatever the order of the times.
+// The last session: the last record, and the punch in before it when the
+// last is a punch out; a trailing punch in (its punch out failed to store)
+// goes alone, so no other session loses its punch out.
 struct DeletionRequest {
   enum class Mode { kSessions, kLastSession } mode = Mode::kSessions;
   std::int32_t from = 0;

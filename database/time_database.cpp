@@ -66,6 +66,15 @@ class BatchEncoder {
   std::size_t count_ = 0;
 };
 
+// Writes bytes to `fd` at `size`, moving it on; false when a write fails.
+auto AppendTo(int fd, off_t& size) {
+  return [fd, &size](const std::string& bytes) {
+    if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
+    size += static_cast<off_t>(bytes.size());
+    return true;
+  };
+}
+
 // The records from `next` (nullptr after the last), encoded to `put`.
 template <typename Next, typename Put>
 bool EncodeEach(Next&& next, Put&& put, bool withComments = true) {
@@ -76,17 +85,11 @@ bool EncodeEach(Next&& next, Put&& put, bool withComments = true) {
   return encoder.Finish();
 }
 
-// Every record but those at the ascending indices `leaveOut`.
 template <typename Put>
-bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put,
-                   const std::vector<std::size_t>& leaveOut = {}, bool withComments = true) {
-  std::size_t at = 0, left = 0;
-  return EncodeEach(
-      [&]() -> const TimeDBObject* {
-        while (left < leaveOut.size() && leaveOut[left] == at) ++at, ++left;
-        return at < records.size() ? &records[at++] : nullptr;
-      },
-      put, withComments);
+bool EncodeBatches(const std::vector<TimeDBObject>& records, Put&& put, bool withComments = true) {
+  std::size_t at = 0;
+  return EncodeEach([&]() { return at < records.size() ? &records[at++] : nullptr; }, put,
+                    withComments);
 }
 
 std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
@@ -289,18 +292,6 @@ std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
   return EncodeBatch(records);
 }
 
-std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records,
-                                const std::vector<std::size_t>& places) {
-  std::string bytes;
-  std::size_t i = 0;
-  EncodeEach([&]() { return i < places.size() ? &records[places[i++]] : nullptr; },
-             [&](const std::string& chunk) {
-               bytes += chunk;
-               return true;
-             });
-  return bytes;
-}
-
 void SetAppendWriteHookForTesting(std::function<void(int write)> hook) {
   AppendWriteHook() = std::move(hook);
 }
@@ -361,22 +352,39 @@ bool TimeDatabase::WriteHeader(bool createNew) {
   return file::WriteAll(fd, header.data(), header.size(), 0) && Flush(fd);
 }
 
+int TimeDatabase::OpenToRead(UniqueFd& fresh, struct stat& st) const {
+  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
+  return fd >= 0 && StatReadable(fd, st) ? fd : -1;
+}
+
+void TimeDatabase::ReadHeaderCopy(int fd, off_t size) {
+  std::uint8_t bytes[kHeaderSize];
+  if (size >= static_cast<off_t>(kHeaderSize) && file::ReadAll(fd, bytes, kHeaderSize, 0)) {
+    header_ = DatabaseHeader::FromBytes(bytes);
+  }
+}
+
+template <typename Sink>
+void TimeDatabase::ReadRecordsOf(int fd, const FileAt& at, Sink& sink) {
+  DatabaseHeader header = header_;
+  AreaEnd area;
+  lastLoad_ = ReadRecordsFrom(fd, at.size, header, sink, area);
+  header_ = header;
+  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= at.size) knownBoundary_ = at;
+  NoteSkippedBytes(lastLoad_.skippedBytes);
+}
+
 template <typename Sink>
 bool TimeDatabase::ReadFile(Sink& sink, FileAt& from) {
   UniqueFd fresh;
-  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
   struct stat st;
-  if (fd < 0 || !StatReadable(fd, st)) {
+  const int fd = OpenToRead(fresh, st);
+  if (fd < 0) {
     lastLoad_ = {LoadEnd::kReadError, 0};
     return false;
   }
   from = {file::IdentityOf(st), static_cast<long long>(st.st_size)};
-  DatabaseHeader header = header_;
-  AreaEnd area;
-  lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
-  header_ = header;
-  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
-  NoteSkippedBytes(lastLoad_.skippedBytes);
+  ReadRecordsOf(fd, from, sink);
   return true;
 }
 
@@ -439,17 +447,14 @@ bool TimeDatabase::SurveyRecords() {
 bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   any = false;
   UniqueFd fresh;
-  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
   struct stat st;
-  if (fd < 0 || !StatReadable(fd, st)) {
+  const int fd = OpenToRead(fresh, st);
+  if (fd < 0) {
     lastLoad_ = {LoadEnd::kReadError, 0};
     return false;
   }
   const FileAt from{file::IdentityOf(st), static_cast<long long>(st.st_size)};
-  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
-    std::uint8_t bytes[kHeaderSize];
-    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
-  }
+  ReadHeaderCopy(fd, st.st_size);
   RecordTail tail;
   if (FindTailFromEnd(fd, st.st_size, header_.version != kVersionWithoutComments, tail)) {
     knownBoundary_ = from;
@@ -459,12 +464,7 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   }
   // A damaged or doubtful tail: the forward read decides, as it always did.
   LastOnly sink;
-  AreaEnd area;
-  DatabaseHeader header = header_;
-  lastLoad_ = ReadRecordsFrom(fd, st.st_size, header, sink, area);
-  header_ = header;
-  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= st.st_size) knownBoundary_ = from;
-  NoteSkippedBytes(lastLoad_.skippedBytes);
+  ReadRecordsOf(fd, from, sink);
   any = sink.any;
   if (any) last = std::move(sink.last);
   return true;
@@ -473,13 +473,10 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
 bool TimeDatabase::ReadOpenFile(
     const std::function<void(int fd, off_t size, bool withComments)>& read) {
   UniqueFd fresh;
-  const int fd = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_SH); });
   struct stat st;
-  if (fd < 0 || !StatReadable(fd, st)) return false;
-  if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
-    std::uint8_t bytes[kHeaderSize];
-    if (file::ReadAll(fd, bytes, kHeaderSize, 0)) header_ = DatabaseHeader::FromBytes(bytes);
-  }
+  const int fd = OpenToRead(fresh, st);
+  if (fd < 0) return false;
+  ReadHeaderCopy(fd, st.st_size);
   read(fd, st.st_size, header_.version != kVersionWithoutComments);
   return true;
 }
@@ -669,19 +666,12 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   return false;
 }
 
-bool TimeDatabase::RewriteFile() { return RewriteFileWithout({}); }
-
-bool TimeDatabase::RewriteFileWithout(const std::vector<std::size_t>& leaveOut) {
+bool TimeDatabase::RewriteFile() {
   // Encoded straight into the new file, never the whole history in memory
-  // twice over.
-  // In the layout of the header copy's version, as punches are.
+  // twice over; in the layout of the header copy's version, as punches are.
   const bool withComments = header_.version != kVersionWithoutComments;
   return ReplaceRecords(recordsLoaded_, [&](int, int fd, off_t& size) {
-    return EncodeBatches(records_, [&](const std::string& bytes) {
-      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
-      size += static_cast<off_t>(bytes.size());
-      return true;
-    }, leaveOut, withComments);
+    return EncodeBatches(records_, AppendTo(fd, size), withComments);
   });
 }
 
@@ -691,11 +681,7 @@ bool TimeDatabase::RewriteFileLeavingOut(
   if (!survey_) return false;
   const bool withComments = header_.version != kVersionWithoutComments;
   const bool replaced = ReplaceRecords(true, [&](int from, int fd, off_t& size) {
-    const auto putKept = [&](const std::string& bytes) {
-      if (!file::WriteAll(fd, bytes.data(), bytes.size(), size)) return false;
-      size += static_cast<off_t>(bytes.size());
-      return true;
-    };
+    auto putKept = AppendTo(fd, size);
     std::string leftOut;
     const auto putLeftOut = [&](const std::string& bytes) {
       leftOut += bytes;

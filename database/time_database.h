@@ -19,6 +19,8 @@
 #include "platform/file_identity.h"
 #include "platform/unique_fd.h"
 
+struct stat;
+
 namespace hr {
 
 // How the last load of the records ended: the whole file read, damaged
@@ -147,9 +149,6 @@ class TimeDatabase {
   // bytes, the original file is first kept beside the database under a new
   // name (LastBackupPath), so no byte is lost.
   bool RewriteFile();
-  // The same with the loaded records at the ascending indices `leaveOut`
-  // left out of the file; the list itself stays as it is.
-  bool RewriteFileWithout(const std::vector<std::size_t>& leaveOut);
   // After SurveyRecords: rewrites the file from its own records, read again
   // one at a time, leaving out those `leaveOut` picks (asked in file
   // order). Once the new file is written and before it takes the old one's
@@ -231,6 +230,16 @@ class TimeDatabase {
 
   template <typename Sink>
   bool ReadFile(Sink& sink, FileAt& from);
+  // The file opened for reading under a shared lock (the held descriptor,
+  // else `fresh`), with its status; -1 when it cannot be read.
+  int OpenToRead(UniqueFd& fresh, struct stat& st) const;
+  // Reads the header copy from an open file that holds one.
+  void ReadHeaderCopy(int fd, off_t size);
+  // Every record of the open file `at` into `sink`, with what the read
+  // tells: LastLoad, the header copy, the boundary when the record area
+  // ends at the end of the file.
+  template <typename Sink>
+  void ReadRecordsOf(int fd, const FileAt& at, Sink& sink);
   // Replaces the file with the header copy and what `writeRecords` puts
   // behind it (into `fd` from `size` on, moving `size`; `from` is the old
   // file, locked exclusively until the new one is in place). `fromRead`:
@@ -268,10 +277,6 @@ inline constexpr std::size_t kRewriteBatch = 256;
 // The records in the stored encoding without header, as a rewrite writes
 // them: a batch for each kRewriteBatch records.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
-// The records at the ascending indices `places`, encoded as the list of
-// those records alone would be.
-std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records,
-                                const std::vector<std::size_t>& places);
 
 // Test seam: called after each flushed write of AppendRecord, with 1 after
 // the record and 2 after the header; a test ends its process there to see

@@ -155,12 +155,18 @@ TEST_F(DeletionTest, RecordsOutOfTimeOrderGoByTheirPunchIn) {
          {"B", At(3, 1, 10, 0), kPunchOut, ""},
          {"C", At(3, 2, 11, 0), kPunchIn, ""},
          {"C", At(3, 1, 8, 0), kPunchOut, ""}});  // a clock put back
-  TimeDatabase first = Loaded();
-  DeleteSessions(first, DayStart(3, 1), DayEnd(3, 1));
-  EXPECT_EQ(Describe(first.Records()), (Lines{"In A", "Out A", "In C", "Out C"}));
-  TimeDatabase second = Loaded();
-  DeleteSessions(second, DayStart(3, 2), DayEnd(3, 2));
-  EXPECT_EQ(Describe(second.Records()), (Lines{"In B", "Out B"}));
+  const std::string written = ReadFile(Path());
+  TimeDatabase first = Surveyed();
+  ASSERT_EQ(RunDeletion(first, {DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1),
+                                std::nullopt}),
+            DeletionOutcome::kDone);
+  EXPECT_EQ(Describe(Loaded().Records()), (Lines{"In A", "Out A", "In C", "Out C"}));
+  test::WriteFile(Path(), written);
+  TimeDatabase second = Surveyed();
+  ASSERT_EQ(RunDeletion(second, {DeletionRequest::Mode::kSessions, DayStart(3, 2), DayEnd(3, 2),
+                                 std::nullopt}),
+            DeletionOutcome::kDone);
+  EXPECT_EQ(Describe(Loaded().Records()), (Lines{"In B", "Out B"}));
 }
 
 TEST_F(DeletionTest, LastSessionTakesOnlyWhatBelongsToIt) {
@@ -188,12 +194,6 @@ TEST_F(DeletionTest, LastSessionTakesOnlyWhatBelongsToIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TimeDatabase db;
-    db.Records() = c.records;
-    const Removal removal = DeleteLastSession(db);
-    EXPECT_EQ(Describe(db.Records()), c.stays);
-    EXPECT_EQ(removal.records.size(), c.records.size() - c.stays.size());
-    // The same straight from the file.
     Write(c.records);
     TimeDatabase file = Surveyed();
     ASSERT_EQ(RunDeletion(file, {DeletionRequest::Mode::kLastSession, 0, 0, std::nullopt}),
@@ -204,8 +204,9 @@ TEST_F(DeletionTest, LastSessionTakesOnlyWhatBelongsToIt) {
 
 TEST_F(DeletionTest, EachRunAppendsOneBatchWithItsClassDescription) {
   const std::string path = dir_.File("deleted.BAK");
-  ASSERT_TRUE(AppendDeletedData(path, {{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}}));
-  ASSERT_TRUE(AppendDeletedData(path, {{"B", 3, kPunchIn, ""}}));
+  ASSERT_TRUE(
+      AppendDeletedBatch(path, EncodeRecordBatches({{"A", 1, kPunchIn, ""}, {"A", 2, kPunchOut, ""}})));
+  ASSERT_TRUE(AppendDeletedBatch(path, EncodeRecordBatches({{"B", 3, kPunchIn, ""}})));
   EXPECT_EQ(ToHex(ReadFile(path)),
             ToHex(test::Punch("A", 1, 1) + test::NextRecord("A", 2, 0) + test::Punch("B", 3, 1)));
 }
@@ -234,11 +235,14 @@ TEST_F(DeletionTest, MoreRecordsThanOneBatchIndexesReadBackWhole) {
   }
 }
 
-// RunDeletion straight from the file against the list-editing functions
-// followed by RewriteFile, over generated files of several batches, some
-// with a damaged byte in a middle batch and some with records already in
-// the deleted-data file: both files come out byte for byte the same.
-TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
+// RunDeletion straight from the file against the rule worked out over the
+// records as a load reads them (each punch in within the range and the
+// first punch out after it), over generated files of several batches,
+// some with a damaged byte in a middle batch and some with records already
+// in the deleted-data file: the database holds its header and the rest in
+// rewrite batches, the deleted-data file gains the removed ones, byte for
+// byte.
+TEST_F(DeletionTest, RunDeletionWritesWhatTheRuleLeaves) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
@@ -263,21 +267,20 @@ TEST_F(DeletionTest, RunDeletionWritesWhatEditingTheListWrites) {
     if (seed % 4 == 0) test::WriteFile(Deleted(), EncodeRecordBatches(SixRecords()));
     const std::string database = ReadFile(Path());
     const std::string deleted = seed % 4 == 0 ? ReadFile(Deleted()) : "";
+    std::vector<TimeDBObject> kept, removed;
+    bool pending = false;
+    const TimeDatabase loaded = Loaded();
+    for (const TimeDBObject& r : loaded.Records()) {
+      const bool within = r.IsPunchIn() && request.from <= r.time && r.time <= request.to;
+      const bool takes = within || (pending && !r.IsPunchIn());
+      pending = within || (pending && r.IsPunchIn());
+      (takes ? removed : kept).push_back(r);
+    }
 
     TimeDatabase db = Surveyed();
     ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
-    const std::string runDatabase = ReadFile(Path());
-    const std::string runDeleted = ReadFile(Deleted());
-
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
-      std::filesystem::remove(entry.path());
-    test::WriteFile(Path(), database);
-    if (seed % 4 == 0) test::WriteFile(Deleted(), deleted);
-    TimeDatabase edited = Loaded();
-    ASSERT_TRUE(DeleteSessionsToFile(edited, request.from, request.to, Deleted()));
-    ASSERT_TRUE(edited.RewriteFile());
-    EXPECT_EQ(ToHex(runDatabase), ToHex(ReadFile(Path())));
-    EXPECT_EQ(ToHex(runDeleted), ToHex(ReadFile(Deleted())));
+    EXPECT_EQ(ToHex(ReadFile(Path())), ToHex(database.substr(0, 8) + EncodeRecordBatches(kept)));
+    EXPECT_EQ(ToHex(ReadFile(Deleted())), ToHex(deleted + EncodeRecordBatches(removed)));
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
       std::filesystem::remove(entry.path());
   }
