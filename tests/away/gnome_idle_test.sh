@@ -13,13 +13,9 @@ set -u
 bus_config=$(cd "$(dirname "$0")/../support" && pwd)/system_bus.conf
 probe=$(readlink -f "$1")
 
-for tool in gnome-shell dbus-run-session dbus-daemon gdbus setpriv unshare; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+# shellcheck source=../support/need_tools.sh
+source "$(dirname "$0")/../support/need_tools.sh"
+need_tools gnome-shell dbus-run-session dbus-daemon gdbus setpriv unshare
 
 work=$(mktemp -d)
 chmod 755 "$work"

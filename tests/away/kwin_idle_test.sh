@@ -10,13 +10,9 @@
 set -u
 probe=$(readlink -f "$1")
 
-for tool in kwin_wayland dbus-run-session; do
-  if ! command -v "$tool" >/dev/null; then
-    if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+# shellcheck source=../support/need_tools.sh
+source "$(dirname "$0")/../support/need_tools.sh"
+need_tools kwin_wayland dbus-run-session
 
 work=$(mktemp -d)
 mkdir -p "$work/bin" "$work/run" "$work/home"

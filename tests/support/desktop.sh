@@ -3,18 +3,8 @@
 # wait, and an X server with a window manager. A script defines fail()
 # before it calls start_x_desktop.
 
-# Exits 77 (skipped) when a tool is missing on a developer's machine; in CI
-# every tool is installed, so a missing one fails.
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null; then
-      if [ "${CI:-}" = true ]; then echo "FAILED: $tool is not installed"; exit 1; fi
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-}
+# shellcheck source=need_tools.sh
+source "$(dirname "${BASH_SOURCE[0]}")/need_tools.sh"
 
 work=$(mktemp -d)
 pids=()
