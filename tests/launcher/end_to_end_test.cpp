@@ -598,15 +598,7 @@ class AppPunchTest : public SystemTest {
   // The project list, and settings that name it and switch the rules on.
   void WriteRules(const std::vector<AppObject>& rules) {
     const std::string list = Work() + "/RULES.HRP";
-    test::TempDir scratch;
-    SettingsFile settings(scratch.File("HRLOG.INI"));
-    NoView view;
-    MemoryProjectBox box;
-    ProjectListFile file(view, box, settings);
-    file.NewList(list);
-    box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
-    for (const AppObject& rule : rules) file.Rules().Add(rule);
-    ASSERT_TRUE(file.SaveList());
+    test::WriteRulesList(list, rules);
     WriteSettings({"[Options]", "EnableAppPunch=YES", "[Project List]", "Filename=" + list});
   }
 
@@ -734,15 +726,6 @@ class AppPunchTest : public SystemTest {
   }
 
  private:
-  class NoView : public ProjectListView {
-   public:
-    bool PromptForCommentChecked() const override { return false; }
-    void ShowMessage(const std::string& caption, const std::string& text,
-                     platform::MessageIcon) override {
-      ADD_FAILURE() << caption << ": " << text;
-    }
-  };
-
   // The server goes last, and DISPLAY with it.
   test::ScopedEnv display_{"DISPLAY", nullptr};
   test::XServer server_;

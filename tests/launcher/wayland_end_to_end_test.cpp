@@ -35,15 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kLimit = 30s;
 
-class NoView : public ProjectListView {
- public:
-  bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string& caption, const std::string& text,
-                   platform::MessageIcon) override {
-    ADD_FAILURE() << caption << ": " << text;
-  }
-};
-
 template <typename Ready>
 bool Becomes(Ready ready) {
   const auto end = Clock::now() + kLimit;
@@ -78,15 +69,7 @@ class DesktopEndToEndTest : public ::testing::Test {
   // rules on and hold a stored window place.
   void WriteRules(const std::vector<AppObject>& rules) {
     const std::string list = Work() + "/RULES.HRP";
-    test::TempDir scratch;
-    SettingsFile settings(scratch.File("HRLOG.INI"));
-    NoView view;
-    MemoryProjectBox box;
-    ProjectListFile file(view, box, settings);
-    file.NewList(list);
-    box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
-    for (const AppObject& rule : rules) file.Rules().Add(rule);
-    ASSERT_TRUE(file.SaveList());
+    test::WriteRulesList(list, rules);
     test::WriteFile(Settings(), "[Options]\nEnableAppPunch=YES\nX=123\nY=45\n[Project List]\n"
                                 "Filename=" + list + "\n[Database]\nFilename=" + Database() + "\n");
     fs::permissions(root_.Path(), fs::perms::owner_all | fs::perms::others_exec);

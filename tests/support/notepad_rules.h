@@ -1,8 +1,19 @@
 // The two rules the application-punch tests share: a Notepad window opening
-// punches in to Letters with its title as comment, its closing punches out.
+// punches in to Letters with its title as comment, its closing punches out;
+// and the project list that holds rules for a test.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "apppunch/app_list.h"
+#include "platform/settings_file.h"
+#include "projects/project_box.h"
+#include "projects/project_list_file.h"
+#include "support/test_support.h"
 
 namespace hr::test {
 
@@ -14,5 +25,26 @@ inline const AppObject kNotepadIn{RuleEvent::kStart,
                                   ""};
 inline const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kPunchOut, "",
                                    CommentMode::kNone, ""};
+
+// A project list at `path` with the project "Letters" and `rules`; a
+// message the list would show fails the test.
+inline void WriteRulesList(const std::string& path, const std::vector<AppObject>& rules) {
+  class NoView : public ProjectListView {
+   public:
+    bool PromptForCommentChecked() const override { return false; }
+    void ShowMessage(const std::string& caption, const std::string& text,
+                     platform::MessageIcon) override {
+      ADD_FAILURE() << caption << ": " << text;
+    }
+  } view;
+  TempDir scratch;
+  SettingsFile settings(scratch.File("HRLOG.INI"));
+  MemoryProjectBox box;
+  ProjectListFile file(view, box, settings);
+  file.NewList(path);
+  box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
+  for (const AppObject& rule : rules) file.Rules().Add(rule);
+  ASSERT_TRUE(file.SaveList());
+}
 
 }  // namespace hr::test
