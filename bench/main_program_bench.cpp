@@ -11,8 +11,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -30,6 +28,7 @@
 #include <vector>
 
 #include "bench/bench_history.h"
+#include "support/test_support.h"
 #include "x_session.h"
 
 extern char** environ;
@@ -105,19 +104,7 @@ struct Home {
 
   // The main program listening on its socket.
   pid_t MainProgram() const {
-    const std::string path = (root / "run/chronotallyware/HRLOGCLASS").string();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    pid_t pid = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-      ucred cred{};
-      socklen_t size = sizeof cred;
-      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0) pid = cred.pid;
-    }
-    ::close(fd);
-    return pid;
+    return hr::test::ListenerOn((root / "run/chronotallyware/HRLOGCLASS").string());
   }
 };
 

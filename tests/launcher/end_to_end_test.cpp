@@ -7,8 +7,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -170,24 +168,8 @@ class SystemTest : public ::testing::Test {
     EXPECT_EQ(finished.err, "");
   }
 
-  // The process listening on the main window's socket, by the peer
-  // credentials of a connection; 0 when nothing listens. The main program
-  // takes a connection that sends nothing as a probe and drops it.
-  pid_t Listener() const {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, Socket().c_str(), sizeof addr.sun_path - 1);
-    pid_t pid = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
-      ucred cred{};
-      socklen_t size = sizeof cred;
-      if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0) pid = cred.pid;
-    }
-    ::close(fd);
-    return pid;
-  }
+  // The process listening on the main window's socket; 0 when none.
+  pid_t Listener() const { return test::ListenerOn(Socket()); }
 
   // Waits until a main program listens, then until it has finished starting:
   // an empty command through hrlog is answered only from its event loop, so

@@ -2,6 +2,8 @@
 // whole-file reads and writes, and byte strings written as hex.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,11 @@ std::string ToHex(std::string_view bytes);
 // handed to an unprivileged user and the child becomes that user, so a
 // read-only file refuses writes as it does for a user.
 int AsUnprivileged(const std::string& dir, const std::function<int()>& body);
+
+// The process listening on the Unix socket at `path`, as the kernel tells
+// its peer; 0 when none listens. The connection sends nothing: the main
+// program takes it as a probe and drops it.
+pid_t ListenerOn(const std::string& path);
 
 // Sets or unsets an environment variable for the lifetime of the object.
 class ScopedEnv {
