@@ -10,6 +10,19 @@ _chronotallyware_projects() {
   done < <(hrreport --list-projects 2>/dev/null)
 }
 
+# --option=value, whether or not the shell split the word at the '=':
+# sets the caller's prev to the option and cur to the value typed so far.
+_chronotallyware_option_value() {
+  if [[ $cur == --*=* ]]; then
+    prev=${cur%%=*}
+    cur=${cur#*=}
+  elif [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+}
+
 _chronotallyware_words() {
   local word
   while IFS= read -r word; do
@@ -29,15 +42,7 @@ _hrreport() {
   COMPREPLY=()
   local cur=${COMP_WORDS[COMP_CWORD]} prev=
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-  # --option=value, whether or not the shell split the word at the '='.
-  if [[ $cur == --*=* ]]; then
-    prev=${cur%%=*}
-    cur=${cur#*=}
-  elif [[ $cur == = ]]; then
-    cur=
-  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
-    prev=${COMP_WORDS[COMP_CWORD - 2]}
-  fi
+  _chronotallyware_option_value
   case $prev in
     --type) _chronotallyware_words "summary daily detailed" "$cur" ;;
     --format) _chronotallyware_words "text csv json" "$cur" ;;
@@ -68,14 +73,7 @@ _hrdb() {
       *) command=${COMP_WORDS[i]}; break ;;
     esac
   done
-  if [[ $cur == --*=* ]]; then
-    prev=${cur%%=*}
-    cur=${cur#*=}
-  elif [[ $cur == = ]]; then
-    cur=
-  elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
-    prev=${COMP_WORDS[COMP_CWORD - 2]}
-  fi
+  _chronotallyware_option_value
   case $prev in
     --from) _chronotallyware_words "timewarrior watson csv" "$cur"; return ;;
     --to) _chronotallyware_words "timewarrior ical csv" "$cur"; return ;;
