@@ -759,6 +759,10 @@ TEST_F(AppPunchTest, NothingPunchesWhileApplicationSetupIsOpen) {
   Client("create editor");
   Client("title editor Notepad - LETTER.TXT");
   Client("map editor");
+  // The window is heard while the dialog is open: on a loaded machine its
+  // title can take a while to come back to the main program, and a dialog
+  // closed before that is no test of this.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   ASSERT_TRUE(CloseWindow("Application Setup"));
   // Dropped, not kept for later: the closed dialog brings no punch either.
   std::this_thread::sleep_for(std::chrono::seconds(1));
