@@ -43,6 +43,20 @@ def check():
     return 1
 
 
+def registry_answers(desktop):
+    """Whether the registry answers on the accessibility bus, which starts
+    it on the first call."""
+    address = desktop.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus",
+                           "--object-path", "/org/a11y/bus", "--method",
+                           "org.a11y.Bus.GetAddress"]).stdout.strip()
+    if not address.startswith("('") or not address.endswith("',)"):
+        return False
+    ping = desktop.run(["gdbus", "call", "--address", address[2:-3], "--dest",
+                        "org.a11y.atspi.Registry", "--object-path", "/org/a11y/atspi/registry",
+                        "--method", "org.freedesktop.DBus.Peer.Ping"])
+    return ping.returncode == 0
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1])
     try:
@@ -53,6 +67,11 @@ def main():
         desktop.start([BUS_LAUNCHER, "--launch-immediately"], env=desktop.env)
         if not wait_for(lambda: desktop.has_bus_name("org.a11y.Bus")):
             desktop.fail("the accessibility bus did not start")
+        # The registry started before the main program: Qt's first calls to
+        # it wait for it, and its start on a loaded machine could hold the
+        # window back past the wait for it.
+        if not wait_for(lambda: registry_answers(desktop), 60):
+            desktop.fail("the accessibility registry did not start")
         desktop.start_main_program(bin_dir, {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                                              "QT_ACCESSIBILITY": "1"})
         result = desktop.run([sys.executable, os.path.abspath(__file__), "--check"])
