@@ -268,14 +268,20 @@ bool RecordReader::FastView(RecordView& view) {
   // first byte, so the look starts behind them.
   if (e - p < kBatchStartSize - 1 && !atEof_) return false;
   const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2);
-  // Eight bytes at a time while none of them is 0xFF.
-  constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-  for (std::uint64_t word; p - q >= 8; q += 8) {
-    std::memcpy(&word, q, 8);
-    if (((~word - kOnes) & word & kHighs) != 0) break;
-  }
-  for (; q < p; ++q) {
-    if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
+  // Eight bytes at a time, the last eight overlapping; byte by byte only
+  // behind a 0xFF.
+  const auto anyFF = [](const std::uint8_t* at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return ((~word - kOnes) & word & kHighs) != 0;
+  };
+  bool clear = p - q >= 8 && !anyFF(p - 8);
+  for (const std::uint8_t* w = q; clear && p - w > 8; w += 8) clear = !anyFF(w);
+  if (!clear) {
+    for (; q < p; ++q) {
+      if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
+    }
   }
   inBatch_ = true;
   pos_ = boundary_ = pos_ + (p - b);

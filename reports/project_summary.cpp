@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "database/clock.h"
+#include "platform/stored_text.h"
 #include "reports/detailed_json.h"
 
 namespace hr {
@@ -92,37 +93,32 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
   return totals;
 }
 
-void ProjectSummaryWalk::Take(const RecordView& record) {
-  // The view's two words read one by one: one wide read of the two words
-  // the reader has just stored stalls.
-  const char* const data = record.project.data();
-  const std::size_t size = record.project.size();
-  const std::string_view name(data, size);
-  if (walks_.empty() || name != names_[last_]) {
-    // The length and the last four bytes, where names mostly differ.
-    std::uint32_t tail = 0;
-    if (size >= 4) {
-      std::memcpy(&tail, data + size - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | static_cast<unsigned char>(data[i]);
-    }
-    const std::uint32_t key =
-        (tail ^ static_cast<std::uint32_t>(size) * 0x85EBCA77u) * 0x9E3779B1u;
-    std::size_t& recent = recent_[key >> (32 - kRecentBits)];
-    if (recent < names_.size() && names_[recent] == name) {
-      last_ = recent;
-    } else {
-      auto found = index_.find(name);
-      if (found == index_.end()) {
-        found = index_.emplace(std::string(name), names_.size()).first;
-        names_.emplace_back(name);
-        walks_.emplace_back();
-      }
-      last_ = recent = found->second;
-    }
+std::size_t ProjectSummaryWalk::SpellingOf(std::string_view name) {
+  const char* const data = name.data();
+  const std::size_t size = name.size();
+  // The length and the last four bytes, where names mostly differ.
+  std::uint32_t tail = 0;
+  if (size >= 4) {
+    std::memcpy(&tail, data + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | static_cast<unsigned char>(data[i]);
   }
-  Walk& walk = walks_[last_];
-  if (!walk.stopped) walk.Take(record.time, record.IsPunchIn(), start_, end_);
+  const std::uint32_t key = (tail ^ static_cast<std::uint32_t>(size) * 0x85EBCA77u) * 0x9E3779B1u;
+  std::size_t& recent = recent_[key >> (32 - kRecentBits)];
+  if (recent < spellings_.size() && SameBytes(spellings_[recent].bytes, name)) return recent;
+  auto found = spellingIndex_.find(name);
+  if (found == spellingIndex_.end()) {
+    std::string readable = TextAsUtf8(name);
+    auto project = projects_.find(readable);
+    if (project == projects_.end()) {
+      project = projects_.emplace(readable, names_.size()).first;
+      names_.push_back(std::move(readable));
+      walks_.emplace_back();
+    }
+    found = spellingIndex_.emplace(std::string(name), spellings_.size()).first;
+    spellings_.push_back({std::string(name), project->second});
+  }
+  return recent = found->second;
 }
 
 std::vector<std::int32_t> ProjectSummaryWalk::Totals() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,22 @@
 
 namespace hr {
 
-// ProjectTotals over records met one at a time, names as they come.
+// ProjectTotals over records met one at a time, names as they come. A
+// name may come as stored or already in UTF-8: it is read as UTF-8 when
+// first met, and spellings that read the same are one project.
 class ProjectSummaryWalk {
  public:
   ProjectSummaryWalk(std::int32_t start, std::int32_t end) : start_(start), end_(end) {}
-  void Take(const RecordView& record);
+
+  void Take(const RecordView& record) {
+    // Consecutive records mostly name the same project.
+    if (last_ >= spellings_.size() || !SameBytes(spellings_[last_].bytes, record.project)) {
+      last_ = SpellingOf(record.project);
+    }
+    Walk& walk = walks_[spellings_[last_].project];
+    if (!walk.stopped) walk.Take(record.time, record.IsPunchIn(), start_, end_);
+  }
+  // The names in UTF-8, in the order of their first record.
   const std::vector<std::string>& Names() const { return names_; }
   // Each project's total, in the order of Names.
   std::vector<std::int32_t> Totals();
@@ -28,6 +40,7 @@ class ProjectSummaryWalk {
     bool open = false;
     bool stopped = false;  // met its first record after end
     std::int32_t sessionStart = 0;
+
     void Take(std::int32_t time, bool punchIn, std::int32_t start, std::int32_t end);
     // The total, with a session still open counted up to now or end.
     std::int32_t Finish(std::int32_t end);
@@ -40,16 +53,47 @@ class ProjectSummaryWalk {
       return std::hash<std::string_view>{}(name);
     }
   };
+  using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
+  // A name's bytes as met, and the project they read as.
+  struct Spelling {
+    std::string bytes;
+    std::size_t project;
+  };
+
+  static bool SameBytes(const std::string& known, std::string_view name);
+  // The spelling of `name`, added when new.
+  std::size_t SpellingOf(std::string_view name);
+
   std::int32_t start_, end_;
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  Index projects_;  // a name in UTF-8 → its place in names_ and walks_
   std::vector<Walk> walks_;
-  std::size_t last_ = 0;  // the last record's project, mostly the next one's
-  // Names met lately by a cheap key of their bytes, before the hash table:
-  // a history names a few projects again and again.
+  std::vector<Spelling> spellings_;
+  Index spellingIndex_;  // bytes → their place in spellings_
+  std::size_t last_ = 0;  // the last record's spelling, mostly the next one's
+  // Spellings met lately by a cheap key of their bytes, before the hash
+  // table: a history names a few projects again and again.
   static constexpr int kRecentBits = 10;
   std::size_t recent_[std::size_t{1} << kRecentBits] = {};
 };
+
+inline bool ProjectSummaryWalk::SameBytes(const std::string& known, std::string_view name) {
+  const std::size_t size = name.size();
+  if (known.size() != size) return false;
+  // Word by word, the last word overlapping: no call for a short name.
+  const char* const a = known.data();
+  const char* const b = name.data();
+  const auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (size < 8) return std::memcmp(a, b, size) == 0;
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (word(a + i) != word(b + i)) return false;
+  }
+  return word(a + size - 8) == word(b + size - 8);
+}
 
 // The distinct project names of all records, whatever their times, in the
 // order of their first record; names that differ in case are different.

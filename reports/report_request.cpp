@@ -197,12 +197,15 @@ struct FileRecords {
   // A read error ends the records, as it ends a load.
   template <typename Take>
   void ForEach(Take&& take) const {
+    std::string project, comment;
+    ForEachStored([&](const RecordView& view) { take(ReadableView(view, project, comment)); });
+  }
+  // The same with the texts as stored.
+  template <typename Take>
+  void ForEachStored(Take&& take) const {
     RecordReader reader(fd, withComments, from);
     RecordView view;
-    std::string project, comment;
-    while (reader.NextView(view) == RecordReader::Step::kRecord) {
-      take(ReadableView(view, project, comment));
-    }
+    while (reader.NextView(view) == RecordReader::Step::kRecord) take(view);
     *skipped += reader.SkippedBytes();
   }
 };
@@ -253,8 +256,9 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
     if (request.kind == ReportKind::kSummary) {
-      // Every project of the file is listed: a walk over all names.
-      WriteWalkedBody(request, [&](auto&& take) { all.ForEach(take); }, buffered);
+      // Every project of the file is listed: a walk over all names, which
+      // the summary reads in UTF-8 itself, once a name.
+      WriteWalkedBody(request, [&](auto&& take) { all.ForEachStored(take); }, buffered);
       return;
     }
     // A range begins at the batch of its start: the batches before it hold

@@ -10,8 +10,9 @@
 namespace hr::test {
 namespace {
 
-const char* const kProjects[] = {"Design",           "design", "Support", "Sales",
-                                 "A \"quoted\" one", "",       "Q\xE9",   "Zeta"};
+// Two spellings of one name among them: Windows-1252 and UTF-8.
+const char* const kProjects[] = {"Design", "design", "Support", "Sales", "A \"quoted\" one",
+                                 "",       "Q\xE9",  "Q\xC3\xA9", "Zeta"};
 
 struct Generated {
   std::vector<TimeDBObject> records;
