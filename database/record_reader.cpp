@@ -59,12 +59,13 @@ constexpr int kMaxFalseStarts = 64;
 
 }  // namespace
 
-RecordReader::RecordReader(int fd, bool withComments, off_t from)
+RecordReader::RecordReader(int fd, bool withComments, off_t from, off_t until)
     : fd_(fd),
       withComments_(withComments),
       window_(kInitialWindow),
       windowStart_(from),
       pos_(from),
+      until_(until),
       boundary_(from) {}
 
 bool RecordReader::Ensure(off_t from, off_t to) {
@@ -225,7 +226,7 @@ off_t RecordReader::FindBatchStart(off_t from) {
 }
 
 bool RecordReader::FastView(RecordView& view) {
-  if (pos_ < windowStart_ || pos_ >= WindowEnd()) return false;
+  if (pos_ < windowStart_ || pos_ >= WindowEnd() || Ended()) return false;
   const std::uint8_t* const b = At(pos_);
   const std::uint8_t* const e = window_.data() + windowLength_;
   if (e - b < 2) return false;
@@ -436,10 +437,32 @@ off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
   return best;
 }
 
+std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts) {
+  std::vector<off_t> starts{static_cast<off_t>(kHeaderSize)};
+  RecordReader reader(fd, withComments);
+  const off_t area = size - static_cast<off_t>(kHeaderSize);
+  for (int i = 1; i < parts && area > 0; ++i) {
+    const off_t from = std::max(starts.back() + 1, static_cast<off_t>(kHeaderSize) + area * i / parts);
+    if (from >= size) break;
+    std::int32_t firstTime = 0;
+    const off_t found = reader.SureBatchStartFrom(from, size, firstTime);
+    if (reader.error_) return {};
+    if (found < 0) break;
+    starts.push_back(found);
+  }
+  return starts;
+}
+
 RecordReader::Step RecordReader::Next(TimeDBObject* record) {
   bool damaged = false;
   off_t damageStart = 0;
   for (;;) {
+    if (Ended()) {
+      // A sure batch start: the read of the whole file goes on from here.
+      if (damaged) skipped_ += static_cast<std::uint64_t>(pos_ - damageStart);
+      end_ = pos_;
+      return Step::kEnd;
+    }
     off_t end = 0;
     const Parse parsed = ParseObject(pos_, record, end);
     if (parsed == Parse::kReadError) return Step::kReadError;

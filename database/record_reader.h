@@ -32,8 +32,9 @@ inline RecordView ViewOf(const TimeDBObject& record) {
 class RecordReader {
  public:
   // Reads `fd` (not owned) from `from` on, a batch start or kHeaderSize.
-  // Version 0x10 records have no comment.
-  RecordReader(int fd, bool withComments, off_t from = kHeaderSize);
+  // Version 0x10 records have no comment. With `until` (a later one of
+  // PartStarts) it ends there, as the read of the whole file passes it.
+  RecordReader(int fd, bool withComments, off_t from = kHeaderSize, off_t until = -1);
 
   enum class Step { kRecord, kEnd, kReadError };
   // The next whole record, read into `record`; with nullptr the record is
@@ -63,6 +64,7 @@ class RecordReader {
   enum class Parse { kWhole, kDamaged, kEnd, kReadError };
   Parse ParseObject(off_t pos, TimeDBObject* record, off_t& end);
   bool FastView(RecordView& view);
+  bool Ended() const { return until_ >= 0 && pos_ >= until_; }
   // Whether some whole record that begins before `start` ends after it:
   // then `start` lies inside that record's text and is no batch start to a
   // forward read. With `cutCovers` also a record cut by the end of the file
@@ -72,6 +74,7 @@ class RecordReader {
   // length fields alone, however it parses; -1 when those lie past the
   // window.
   off_t EndByLengths(off_t at) const;
+  friend std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts);
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
                               bool forAppend);
 
@@ -93,6 +96,7 @@ class RecordReader {
   bool shortOfEnd_ = false;  // Ensure wanted bytes past the end of the file
   bool error_ = false;
   off_t pos_;
+  off_t until_;  // -1: the end of the file
   off_t boundary_;
   off_t end_ = -1;
   bool inBatch_ = false;
@@ -123,5 +127,12 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
 // meets whose first record is earlier than `start`, or kHeaderSize. Punches
 // are stored in time order, so what lies before it is earlier still.
 off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
+
+// Up to `parts` offsets, kHeaderSize first, that cut a file of `size` bytes
+// into parts of about the same size, each later one a batch start that a
+// forward read surely meets: reading each part up to the next start meets
+// the records, and skips the bytes, that a read of the whole file does. An
+// empty list when a read fails.
+std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts);
 
 }  // namespace hr

@@ -1,8 +1,11 @@
 #include "reports/project_summary.h"
 
+#include <algorithm>
 #include <cstring>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "database/clock.h"
@@ -20,6 +23,11 @@ void ProjectSummaryWalk::Walk::Take(std::int32_t time, bool punchIn, std::int32_
   } else if (punchIn) {
     sessionStart = time;
     open = true;
+    inherits = false;
+  } else if (inherits) {
+    endsInherited = true;
+    inheritedEnd = time;
+    inherits = false;
   } else if (open) {
     total = AddSeconds(total, std::int64_t{time} - sessionStart);
     open = false;
@@ -34,6 +42,98 @@ std::int32_t ProjectSummaryWalk::Walk::Finish(std::int32_t end) {
     open = false;
   }
   return total;
+}
+
+void ProjectSummaryWalk::Walk::Then(const Walk& later) {
+  if (stopped) return;
+  if (later.endsInherited) {
+    if (inherits) {
+      endsInherited = true;
+      inheritedEnd = later.inheritedEnd;
+    } else if (open) {
+      total = AddSeconds(total, std::int64_t{later.inheritedEnd} - sessionStart);
+    }
+    open = false;
+  }
+  if (!later.inherits) {
+    inherits = false;
+    open = later.open;
+    sessionStart = later.sessionStart;
+  }
+  total = AddSeconds(total, later.total);
+  stopped = later.stopped;
+}
+
+void ProjectSummaryWalk::Append(const ProjectSummaryWalk& later) {
+  for (std::size_t i = 0; i < later.names_.size(); ++i) {
+    auto project = projects_.find(later.names_[i]);
+    if (project == projects_.end()) {
+      project = projects_.emplace(later.names_[i], names_.size()).first;
+      names_.push_back(later.names_[i]);
+      walks_.push_back(Walk{.inherits = laterPart_});
+    }
+    walks_[project->second].Then(later.walks_[i]);
+  }
+}
+
+namespace {
+
+struct PartWalk {
+  ProjectSummaryWalk walk;
+  std::uint64_t skipped = 0;
+  bool readError = false;
+};
+
+PartWalk WalkPart(int fd, bool withComments, off_t from, off_t until, std::int32_t start,
+                  std::int32_t end, bool laterPart) {
+  PartWalk part{ProjectSummaryWalk(start, end, laterPart)};
+  RecordReader reader(fd, withComments, from, until);
+  RecordView view;
+  RecordReader::Step step;
+  while ((step = reader.NextView(view)) == RecordReader::Step::kRecord) part.walk.Take(view);
+  part.skipped = reader.SkippedBytes();
+  part.readError = step == RecordReader::Step::kReadError;
+  return part;
+}
+
+}  // namespace
+
+ProjectSummaryWalk WalkProjectSummary(int fd, off_t size, bool withComments, std::int32_t start,
+                                      std::int32_t end, int parts, std::uint64_t& skipped) {
+  std::vector<off_t> starts;
+  if (parts > 1) starts = PartStarts(fd, size, withComments, parts);
+  if (starts.size() < 2) {
+    // One part, or no sure start read: the read from the start meets any
+    // read error itself.
+    PartWalk whole = WalkPart(fd, withComments, kHeaderSize, -1, start, end, false);
+    skipped += whole.skipped;
+    return std::move(whole.walk);
+  }
+  std::vector<std::future<PartWalk>> later;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const off_t until = i + 1 < starts.size() ? starts[i + 1] : -1;
+    later.push_back(std::async(std::launch::async, WalkPart, fd, withComments, starts[i], until,
+                               start, end, true));
+  }
+  PartWalk first = WalkPart(fd, withComments, starts[0], starts[1], start, end, false);
+  bool ended = first.readError;
+  skipped += first.skipped;
+  for (std::future<PartWalk>& part : later) {
+    PartWalk walked = part.get();
+    if (ended) continue;  // the records behind a read error are not read
+    first.walk.Append(walked.walk);
+    skipped += walked.skipped;
+    ended = walked.readError;
+  }
+  return std::move(first.walk);
+}
+
+int ProjectSummaryParts(off_t size) {
+  // A part below some megabytes costs more to start than it saves.
+  constexpr off_t kPartSize = 4 << 20;
+  const off_t bySize = size / kPartSize;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return static_cast<int>(std::clamp<off_t>(std::min<off_t>(bySize, cores), 1, 8));
 }
 
 void WriteProjectSummaryHeading(const ReportRequest& request, std::ostream& out) {
@@ -113,7 +213,7 @@ std::size_t ProjectSummaryWalk::SpellingOf(std::string_view name) {
     if (project == projects_.end()) {
       project = projects_.emplace(readable, names_.size()).first;
       names_.push_back(std::move(readable));
-      walks_.emplace_back();
+      walks_.push_back(Walk{.inherits = laterPart_});
     }
     found = spellingIndex_.emplace(std::string(name), spellings_.size()).first;
     spellings_.push_back({std::string(name), project->second});

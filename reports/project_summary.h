@@ -20,7 +20,10 @@ namespace hr {
 // first met, and spellings that read the same are one project.
 class ProjectSummaryWalk {
  public:
-  ProjectSummaryWalk(std::int32_t start, std::int32_t end) : start_(start), end_(end) {}
+  // `laterPart`: the records are a later part of the file, walked apart
+  // from the earlier ones and appended to their walk.
+  ProjectSummaryWalk(std::int32_t start, std::int32_t end, bool laterPart = false)
+      : start_(start), end_(end), laterPart_(laterPart) {}
 
   void Take(const RecordView& record) {
     // Consecutive records mostly name the same project.
@@ -34,16 +37,27 @@ class ProjectSummaryWalk {
   const std::vector<std::string>& Names() const { return names_; }
   // Each project's total, in the order of Names.
   std::vector<std::int32_t> Totals();
+  // Goes on with the walk of the part of the file that follows this one's,
+  // as if its records had come here; after the last Take.
+  void Append(const ProjectSummaryWalk& later);
 
   struct Walk {
     std::int32_t total = 0;
     bool open = false;
     bool stopped = false;  // met its first record after end
     std::int32_t sessionStart = 0;
+    // In a later part the state at its start is the earlier parts': it
+    // holds until a punch in the range, and a punch out that comes first
+    // ends the session they left open.
+    bool inherits = false;
+    bool endsInherited = false;
+    std::int32_t inheritedEnd = 0;
 
     void Take(std::int32_t time, bool punchIn, std::int32_t start, std::int32_t end);
     // The total, with a session still open counted up to now or end.
     std::int32_t Finish(std::int32_t end);
+    // This walk followed by the walk of a later part.
+    void Then(const Walk& later);
   };
 
  private:
@@ -65,6 +79,7 @@ class ProjectSummaryWalk {
   std::size_t SpellingOf(std::string_view name);
 
   std::int32_t start_, end_;
+  bool laterPart_;
   std::vector<std::string> names_;
   Index projects_;  // a name in UTF-8 → its place in names_ and walks_
   std::vector<Walk> walks_;
@@ -94,6 +109,15 @@ inline bool ProjectSummaryWalk::SameBytes(const std::string& known, std::string_
   }
   return word(a + size - 8) == word(b + size - 8);
 }
+
+// The walk over every record of the database file `fd` of `size` bytes
+// (under its read lock), in up to `parts` parts walked side by side; adds
+// the bytes skipped to `skipped`. A read error ends the records, as it ends
+// a load.
+ProjectSummaryWalk WalkProjectSummary(int fd, off_t size, bool withComments, std::int32_t start,
+                                      std::int32_t end, int parts, std::uint64_t& skipped);
+// How many parts a file of `size` bytes is best walked in on this machine.
+int ProjectSummaryParts(off_t size);
 
 // The distinct project names of all records, whatever their times, in the
 // order of their first record; names that differ in case are different.

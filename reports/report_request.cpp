@@ -197,15 +197,12 @@ struct FileRecords {
   // A read error ends the records, as it ends a load.
   template <typename Take>
   void ForEach(Take&& take) const {
-    std::string project, comment;
-    ForEachStored([&](const RecordView& view) { take(ReadableView(view, project, comment)); });
-  }
-  // The same with the texts as stored.
-  template <typename Take>
-  void ForEachStored(Take&& take) const {
     RecordReader reader(fd, withComments, from);
     RecordView view;
-    while (reader.NextView(view) == RecordReader::Step::kRecord) take(view);
+    std::string project, comment;
+    while (reader.NextView(view) == RecordReader::Step::kRecord) {
+      take(ReadableView(view, project, comment));
+    }
     *skipped += reader.SkippedBytes();
   }
 };
@@ -256,9 +253,11 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
     if (request.kind == ReportKind::kSummary) {
-      // Every project of the file is listed: a walk over all names, which
-      // the summary reads in UTF-8 itself, once a name.
-      WriteWalkedBody(request, [&](auto&& take) { all.ForEachStored(take); }, buffered);
+      // Every project of the file is listed: a walk over all names, a large
+      // file's in parts side by side.
+      ProjectSummaryWalk walk = WalkProjectSummary(fd, size, withComments, request.start,
+                                                   request.end, ProjectSummaryParts(size), skipped);
+      WriteProjectLines(request, walk.Names(), walk.Totals(), buffered);
       return;
     }
     // A range begins at the batch of its start: the batches before it hold

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "reports/project_summary.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
@@ -117,6 +118,33 @@ class FastWalkTest : public ReportTest {
     }
   }
 };
+
+// The summary walked in parts, each appended to the walk before it, is the
+// walk of the whole, wherever the cuts fall (empty parts among them).
+TEST_F(FastWalkTest, SummaryInPartsIsTheWholeWalk) {
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::mt19937 rng(seed);
+    const std::int32_t from = At(2, 20, 26, 0, 0, 0);
+    const Generated g = seed % 2 ? Ascending(rng, from) : Disordered(rng, from);
+    SetNow(from + static_cast<std::int32_t>(rng() % (40 * 86400)));
+    const std::int32_t start = from + static_cast<std::int32_t>(rng() % (20 * 86400));
+    const std::int32_t end = start + static_cast<std::int32_t>(rng() % (20 * 86400));
+    ProjectSummaryWalk whole(start, end);
+    for (const TimeDBObject& record : g.records) whole.Take(ViewOf(record));
+    std::vector<std::size_t> cuts{0, g.records.size()};
+    for (std::uint32_t n = 1 + rng() % 4; n-- > 0;) cuts.push_back(rng() % (g.records.size() + 1));
+    std::sort(cuts.begin(), cuts.end());
+    ProjectSummaryWalk first(start, end);
+    for (std::size_t i = 0; i < cuts[1]; ++i) first.Take(ViewOf(g.records[i]));
+    for (std::size_t c = 1; c + 1 < cuts.size(); ++c) {
+      ProjectSummaryWalk later(start, end, true);
+      for (std::size_t i = cuts[c]; i < cuts[c + 1]; ++i) later.Take(ViewOf(g.records[i]));
+      first.Append(later);
+    }
+    ASSERT_EQ(first.Names(), whole.Names()) << "seed " << seed;
+    ASSERT_EQ(first.Totals(), whole.Totals()) << "seed " << seed;
+  }
+}
 
 TEST_F(FastWalkTest, AscendingHistories) {
   for (std::uint32_t seed = 1; seed <= 150; ++seed) ASSERT_NO_FATAL_FAILURE(Compare(seed, true));

@@ -1,7 +1,10 @@
 #include "reports/project_summary.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "platform/unique_fd.h"
+#include "support/archive_bytes.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
@@ -155,6 +158,35 @@ TEST_F(ProjectSummaryTest, UnreadableDatabaseLeavesTheHeadingLines) {
   EXPECT_EQ(Report(ReportKind::kSummary, "03/01/94", "03/02/94", Csv(), false),
             Lines({"Project Summary Report,", "\"Starting 03/01/94, Ending 03/02/94\",", "",
                    "Project Name,Time (HH:MM:SS)"}));
+}
+
+// A file as punching builds it, with a damaged place, walked in parts side
+// by side: the same projects, totals and skipped bytes as one walk.
+TEST_F(ProjectSummaryTest, FileWalkedInPartsIsWalkedWhole) {
+  std::string bytes = DbHeader();
+  const std::int32_t from = At(3, 1, 94, 0, 0, 0);
+  for (int i = 0; i < 6000; ++i) {
+    bytes += Punch("Project " + std::to_string(i * 7 % 13), from + i * 600, i % 3 != 2);
+  }
+  bytes[bytes.find("TimeDBObject", bytes.size() / 2)] = 'X';
+  WriteFile(DatabasePath(), bytes);
+  SetNow(from + 6000 * 600);
+  UniqueFd fd(::open(DatabasePath().c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(fd.Valid());
+  const off_t size = static_cast<off_t>(bytes.size());
+  const std::int32_t start = from + 1000 * 600, end = from + 5000 * 600;
+  std::uint64_t skipped = 0;
+  ProjectSummaryWalk whole = WalkProjectSummary(fd.Get(), size, true, start, end, 1, skipped);
+  EXPECT_GT(skipped, 0u);
+  const std::vector<std::int32_t> totals = whole.Totals();
+  for (int parts : {2, 4, 8}) {
+    std::uint64_t partsSkipped = 0;
+    ProjectSummaryWalk walk =
+        WalkProjectSummary(fd.Get(), size, true, start, end, parts, partsSkipped);
+    EXPECT_EQ(walk.Names(), whole.Names()) << parts;
+    EXPECT_EQ(walk.Totals(), totals) << parts;
+    EXPECT_EQ(partsSkipped, skipped) << parts;
+  }
 }
 
 TEST(ProjectWalkTest, CollectProjectNamesKeepsFirstOccurrenceOrder) {

@@ -1,6 +1,7 @@
-// The tail read back from the end against a forward read of the whole file,
-// over generated files: whenever the read from the end answers, it gives
-// what the forward read ends with.
+// Reads that begin inside the file against a forward read of the whole
+// file, over generated files: whenever the read from the end answers, it
+// gives what the forward read ends with, and a file read in parts gives
+// what the forward read does.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -157,6 +158,62 @@ TEST(TailFromEndTest, AgreesWithAForwardReadOrDeclines) {
   // Even with batch starts in every fourth text, whole files mostly answer
   // from the end.
   EXPECT_GT(cleanAnswered * 4, cleanFiles) << answered << " of " << cleanFiles;
+}
+
+struct Read {
+  std::vector<TimeDBObject> records;
+  std::uint64_t skipped = 0;
+  RecordReader::Step last = RecordReader::Step::kEnd;
+};
+
+// What a reader from `from` up to `until` meets, taken as the fast path
+// takes records, added to `read`.
+void ReadPart(int fd, off_t from, off_t until, Read& read) {
+  RecordReader reader(fd, true, from, until);
+  RecordView view;
+  while ((read.last = reader.NextView(view)) == RecordReader::Step::kRecord) {
+    read.records.push_back({std::string(view.project), view.time, view.kind, std::string(view.comment)});
+  }
+  read.skipped += reader.SkippedBytes();
+}
+
+TEST(PartStartsTest, PartsReadWhatAForwardReadDoes) {
+  TempDir dir;
+  const std::string path = dir.File("t.hrd");
+  int split = 0;
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    Generator gen{std::mt19937(seed)};
+    const std::string bytes = gen.File();
+    WriteFile(path, bytes);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.Valid());
+    const off_t size = static_cast<off_t>(bytes.size());
+    Read whole;
+    ReadPart(fd.Get(), kHeaderSize, -1, whole);
+    for (int parts : {2, 5}) {
+      const std::vector<off_t> starts = PartStarts(fd.Get(), size, true, parts);
+      ASSERT_FALSE(starts.empty());
+      ASSERT_LE(starts.size(), static_cast<std::size_t>(parts));
+      ASSERT_EQ(starts[0], static_cast<off_t>(kHeaderSize));
+      split += starts.size() > 1;
+      Read inParts;
+      for (std::size_t i = 0; i < starts.size(); ++i) {
+        ASSERT_TRUE(i == 0 || starts[i] > starts[i - 1]);
+        ReadPart(fd.Get(), starts[i], i + 1 < starts.size() ? starts[i + 1] : -1, inParts);
+        ASSERT_EQ(inParts.last, RecordReader::Step::kEnd) << "seed " << seed;
+      }
+      ASSERT_EQ(inParts.skipped, whole.skipped) << "seed " << seed << ", " << parts << " parts";
+      ASSERT_EQ(inParts.records.size(), whole.records.size()) << "seed " << seed;
+      for (std::size_t i = 0; i < whole.records.size(); ++i) {
+        const TimeDBObject &a = inParts.records[i], &b = whole.records[i];
+        ASSERT_TRUE(a.project == b.project && a.time == b.time && a.kind == b.kind &&
+                    a.comment == b.comment)
+            << "seed " << seed << ", " << parts << " parts, record " << i;
+      }
+    }
+  }
+  // Most files have batch starts to cut at.
+  EXPECT_GT(split, 400);
 }
 
 // Files as punching and rewrites make them, with plain names: the read
