@@ -17,34 +17,9 @@ namespace {
 
 constexpr std::size_t kInitialWindow = 64 * 1024;
 
-// The class description that opens every batch: the new-class tag, the
-// schema, the name length and the name.
-struct BatchStart {
-  std::uint8_t bytes[6 + sizeof kRecordClassName - 1];
-  BatchStart() {
-    PutLittleEndian16(bytes, archive::kNewClassTag);
-    PutLittleEndian16(bytes + 2, kRecordSchema);
-    PutLittleEndian16(bytes + 4, sizeof kRecordClassName - 1);
-    std::memcpy(bytes + 6, kRecordClassName, sizeof kRecordClassName - 1);
-  }
-};
-const BatchStart kBatchStart;
-constexpr off_t kBatchStartSize = sizeof kBatchStart.bytes;
-
-// Whether the 18 bytes at `at` are a batch start; two words and a half,
-// as every record of a file built by punching begins with one.
-inline bool IsBatchStart(const std::uint8_t* at) {
-  std::uint64_t a, b, x, y;
-  std::uint16_t c, z;
-  std::memcpy(&a, at, 8);
-  std::memcpy(&b, at + 8, 8);
-  std::memcpy(&c, at + 16, 2);
-  std::memcpy(&x, kBatchStart.bytes, 8);
-  std::memcpy(&y, kBatchStart.bytes + 8, 8);
-  std::memcpy(&z, kBatchStart.bytes + 16, 2);
-  return a == x && b == y && c == z;
-}
-constexpr std::uint16_t kRecordClassTag = archive::kClassTagFlag | 1;
+constexpr off_t kBatchStartSize = record_bytes::kBatchStartSize;
+using record_bytes::kRecordClassTag;
+const std::uint8_t* const kBatchStart = record_bytes::kBatchStart.data();
 
 // The most bytes a record can take: the batch start, two long texts, the
 // time and the kind.
@@ -124,7 +99,7 @@ RecordReader::Parse RecordReader::ParseObject(off_t pos, TimeDBObject* record, o
   off_t p;
   if (tag == archive::kNewClassTag) {
     if (!Ensure(pos, pos + kBatchStartSize)) return stop();
-    if (std::memcmp(At(pos), kBatchStart.bytes, kBatchStartSize) != 0) return Parse::kDamaged;
+    if (std::memcmp(At(pos), kBatchStart, kBatchStartSize) != 0) return Parse::kDamaged;
     p = pos + kBatchStartSize;
   } else if (tag == kRecordClassTag && inBatch_) {
     p = pos + 2;
@@ -177,7 +152,7 @@ RecordReader::Parse RecordReader::ParseObject(off_t pos, TimeDBObject* record, o
     if (!hit) break;
     s = windowStart_ + (static_cast<const std::uint8_t*>(hit) - window_.data());
     if (s + kBatchStartSize > available) break;
-    if (std::memcmp(At(s), kBatchStart.bytes, kBatchStartSize) == 0) {
+    if (std::memcmp(At(s), kBatchStart, kBatchStartSize) == 0) {
       const bool inText = std::any_of(texts, texts + textCount, [&](const Span& t) {
         return s >= t.from && s + kBatchStartSize <= t.to;
       });
@@ -191,7 +166,7 @@ RecordReader::Parse RecordReader::ParseObject(off_t pos, TimeDBObject* record, o
         static_cast<std::size_t>(std::min<off_t>(available - p, kBatchStartSize));
     std::uint8_t classTag[2];
     PutLittleEndian16(classTag, kRecordClassTag);
-    const bool follows = std::memcmp(At(p), kBatchStart.bytes, next) == 0 ||
+    const bool follows = std::memcmp(At(p), kBatchStart, next) == 0 ||
                          std::memcmp(At(p), classTag, std::min<std::size_t>(next, 2)) == 0;
     if (!follows) return Parse::kDamaged;
   }
@@ -218,7 +193,7 @@ off_t RecordReader::FindBatchStart(off_t from) {
       const void* hit = std::memchr(At(i), 0xFF, static_cast<std::size_t>(last - i + 1));
       if (!hit) break;
       i = windowStart_ + (static_cast<const std::uint8_t*>(hit) - window_.data());
-      if (std::memcmp(At(i), kBatchStart.bytes, kBatchStartSize) == 0) return i;
+      if (std::memcmp(At(i), kBatchStart, kBatchStartSize) == 0) return i;
       ++i;
     }
     s = last + 1;
@@ -228,64 +203,11 @@ off_t RecordReader::FindBatchStart(off_t from) {
 bool RecordReader::FastView(RecordView& view) {
   if (pos_ < windowStart_ || pos_ >= WindowEnd() || Ended()) return false;
   const std::uint8_t* const b = At(pos_);
-  const std::uint8_t* const e = window_.data() + windowLength_;
-  if (e - b < 2) return false;
-  const std::uint8_t* p;
-  const std::uint16_t tag = GetLittleEndian16(b);
-  if (tag == archive::kNewClassTag) {
-    if (e - b < kBatchStartSize || !IsBatchStart(b)) return false;
-    p = b + kBatchStartSize;
-  } else if (tag == kRecordClassTag && inBatch_) {
-    p = b + 2;
-  } else {
-    return false;
-  }
-  const auto text = [&](std::string_view& out) {
-    if (p >= e) return false;
-    std::size_t length = *p;
-    const std::uint8_t* chars = p + 1;
-    if (length == archive::kLongTextMark) {
-      if (e - p < 3) return false;
-      length = GetLittleEndian16(p + 1);
-      chars = p + 3;
-    }
-    if (static_cast<std::size_t>(e - chars) < length) return false;
-    out = std::string_view(reinterpret_cast<const char*>(chars), length);
-    p = chars + length;
-    return true;
-  };
-  if (!text(view.project) || e - p < 5) return false;
-  view.time = static_cast<std::int32_t>(GetLittleEndian32(p));
-  view.kind = *(p + 4);
-  p += 5;
-  if (withComments_) {
-    if (!text(view.comment)) return false;
-  } else {
-    view.comment = {};
-  }
-  // What ParseObject checks needs the bytes a batch start over the end
-  // would take; and any 0xFF 0xFF inside the record sends it the long way.
-  // The tag and the class description hold no batch start after their
-  // first byte, so the look starts behind them.
-  if (e - p < kBatchStartSize - 1 && !atEof_) return false;
-  const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2);
-  // Eight bytes at a time, the last eight overlapping; byte by byte only
-  // behind a 0xFF.
-  const auto anyFF = [](const std::uint8_t* at) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    return ((~word - kOnes) & word & kHighs) != 0;
-  };
-  bool clear = p - q >= 8 && !anyFF(p - 8);
-  for (const std::uint8_t* w = q; clear && p - w > 8; w += 8) clear = !anyFF(w);
-  if (!clear) {
-    for (; q < p; ++q) {
-      if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return false;
-    }
-  }
+  const std::uint8_t* const end =
+      WholeRecordAt(b, window_.data() + windowLength_, inBatch_, withComments_, atEof_, view);
+  if (!end) return false;
   inBatch_ = true;
-  pos_ = boundary_ = pos_ + (p - b);
+  pos_ = boundary_ = pos_ + (end - b);
   return true;
 }
 
@@ -387,7 +309,7 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail, bo
       const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) -
                                                       chunk.data());
       n = at;
-      if (std::memcmp(chunk.data() + at, kBatchStart.bytes, kBatchStartSize) != 0) continue;
+      if (std::memcmp(chunk.data() + at, kBatchStart, kBatchStartSize) != 0) continue;
       const off_t start = lo + static_cast<off_t>(at);
       // The walk from this start, as a forward read would take it.
       int count = 0, last = 0;

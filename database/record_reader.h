@@ -4,13 +4,37 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "database/archive_format.h"
 #include "database/time_db_object.h"
+#include "platform/byte_order.h"
 
 namespace hr {
+
+namespace record_bytes {
+
+// The class description that opens every batch: the new-class tag, the
+// schema, the name length and the name.
+inline constexpr std::size_t kBatchStartSize = 6 + sizeof kRecordClassName - 1;
+constexpr std::array<std::uint8_t, kBatchStartSize> BatchStartBytes() {
+  std::array<std::uint8_t, kBatchStartSize> bytes{};
+  const std::uint16_t words[3] = {archive::kNewClassTag, kRecordSchema, kBatchStartSize - 6};
+  for (int i = 0; i < 3; ++i) {
+    bytes[2 * i] = static_cast<std::uint8_t>(words[i]);
+    bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+  }
+  for (std::size_t i = 6; i < kBatchStartSize; ++i) bytes[i] = kRecordClassName[i - 6];
+  return bytes;
+}
+inline constexpr std::array<std::uint8_t, kBatchStartSize> kBatchStart = BatchStartBytes();
+inline constexpr std::uint16_t kRecordClassTag = archive::kClassTagFlag | 1;
+
+}  // namespace record_bytes
 
 struct RecordTail;
 
@@ -45,6 +69,10 @@ class RecordReader {
   // The same without building the record: a record that lies whole in the
   // window is taken where it lies, anything else goes through Next.
   Step NextView(RecordView& view);
+  // Gives every further record to `take` as NextView would, and the step
+  // that ended them. The records of the window go by in one loop.
+  template <typename Take>
+  Step ForEachView(Take&& take);
 
   // The offset of the first batch start at or after `from` that a forward
   // read of the whole file surely meets as a batch start (no whole record
@@ -64,6 +92,11 @@ class RecordReader {
   enum class Parse { kWhole, kDamaged, kEnd, kReadError };
   Parse ParseObject(off_t pos, TimeDBObject* record, off_t& end);
   bool FastView(RecordView& view);
+  // The end of the record at `b` when it lies whole before `e` and the
+  // long way would take it as it stands; nullptr sends it the long way.
+  static const std::uint8_t* WholeRecordAt(const std::uint8_t* b, const std::uint8_t* e,
+                                           bool inBatch, bool withComments, bool atEof,
+                                           RecordView& view);
   bool Ended() const { return until_ >= 0 && pos_ >= until_; }
   // Whether some whole record that begins before `start` ends after it:
   // then `start` lies inside that record's text and is no batch start to a
@@ -103,6 +136,114 @@ class RecordReader {
   std::uint64_t skipped_ = 0;
   TimeDBObject scratch_;  // the record NextView built the slow way
 };
+
+inline const std::uint8_t* RecordReader::WholeRecordAt(const std::uint8_t* b,
+                                                       const std::uint8_t* e, bool inBatch,
+                                                       bool withComments, bool atEof,
+                                                       RecordView& view) {
+  using record_bytes::kBatchStartSize;
+  constexpr auto kBatchStartLength = static_cast<std::ptrdiff_t>(kBatchStartSize);
+  const auto word = [](const std::uint8_t* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (e - b < 2) return nullptr;
+  const std::uint8_t* p;
+  const std::uint16_t tag = GetLittleEndian16(b);
+  if (tag == archive::kNewClassTag) {
+    // Two words and a half, as every record of a file built by punching
+    // begins with one.
+    constexpr const std::uint8_t* kStart = record_bytes::kBatchStart.data();
+    std::uint16_t last, expected;
+    if (e - b < kBatchStartLength) return nullptr;
+    std::memcpy(&last, b + 16, 2);
+    std::memcpy(&expected, kStart + 16, 2);
+    if (word(b) != word(kStart) || word(b + 8) != word(kStart + 8) || last != expected) {
+      return nullptr;
+    }
+    p = b + kBatchStartSize;
+  } else if (tag == record_bytes::kRecordClassTag && inBatch) {
+    p = b + 2;
+  } else {
+    return nullptr;
+  }
+  const auto text = [&](std::string_view& out) {
+    if (p >= e) return false;
+    std::size_t length = *p;
+    const std::uint8_t* chars = p + 1;
+    if (length == archive::kLongTextMark) {
+      if (e - p < 3) return false;
+      length = GetLittleEndian16(p + 1);
+      chars = p + 3;
+    }
+    if (static_cast<std::size_t>(e - chars) < length) return false;
+    out = std::string_view(reinterpret_cast<const char*>(chars), length);
+    p = chars + length;
+    return true;
+  };
+  if (!text(view.project) || e - p < 5) return nullptr;
+  view.time = static_cast<std::int32_t>(GetLittleEndian32(p));
+  view.kind = *(p + 4);
+  p += 5;
+  if (withComments) {
+    if (!text(view.comment)) return nullptr;
+  } else {
+    view.comment = {};
+  }
+  // What ParseObject checks needs the bytes a batch start over the end
+  // would take; and any 0xFF 0xFF inside the record sends it the long way.
+  // The tag and the class description hold no batch start after their
+  // first byte, so the look starts behind them.
+  if (e - p < kBatchStartLength - 1 && !atEof) return nullptr;
+  const std::uint8_t* q = b + (tag == archive::kNewClassTag ? kBatchStartSize : 2);
+  // Eight bytes at a time, the last eight overlapping; byte by byte only
+  // behind a 0xFF.
+  const auto anyFF = [&](const std::uint8_t* at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const std::uint64_t w = word(at);
+    return ((~w - kOnes) & w & kHighs) != 0;
+  };
+  bool clear = p - q >= 8 && !anyFF(p - 8);
+  for (const std::uint8_t* w = q; clear && p - w > 8; w += 8) clear = !anyFF(w);
+  if (!clear) {
+    for (; q < p; ++q) {
+      if (*q == 0xFF && (q + 1 >= e || q[1] == 0xFF)) return nullptr;
+    }
+  }
+  return p;
+}
+
+template <typename Take>
+RecordReader::Step RecordReader::ForEachView(Take&& take) {
+  RecordView view;
+  for (;;) {
+    if (pos_ >= windowStart_ && pos_ < WindowEnd() && !Ended()) {
+      // Locals, not members, while the records of this window go by.
+      const std::uint8_t* const base = window_.data();
+      const std::uint8_t* const e = base + windowLength_;
+      const std::uint8_t* const stop =
+          until_ >= 0 && until_ < WindowEnd() ? base + (until_ - windowStart_) : e;
+      const bool withComments = withComments_, atEof = atEof_;
+      bool inBatch = inBatch_;
+      const std::uint8_t* b = base + (pos_ - windowStart_);
+      while (b < stop) {
+        const std::uint8_t* const end = WholeRecordAt(b, e, inBatch, withComments, atEof, view);
+        if (!end) break;
+        inBatch = true;
+        take(static_cast<const RecordView&>(view));
+        b = end;
+      }
+      inBatch_ = inBatch;
+      const off_t at = windowStart_ + (b - base);
+      if (at != pos_) pos_ = boundary_ = at;
+    }
+    const Step step = Next(&scratch_);
+    if (step != Step::kRecord) return step;
+    view = {scratch_.project, scratch_.time, scratch_.kind, scratch_.comment};
+    take(static_cast<const RecordView&>(view));
+  }
+}
 
 // The last whole record of a file and where its record area ends.
 struct RecordTail {

@@ -88,9 +88,8 @@ PartWalk WalkPart(int fd, bool withComments, off_t from, off_t until, std::int32
                   std::int32_t end, bool laterPart) {
   PartWalk part{ProjectSummaryWalk(start, end, laterPart)};
   RecordReader reader(fd, withComments, from, until);
-  RecordView view;
-  RecordReader::Step step;
-  while ((step = reader.NextView(view)) == RecordReader::Step::kRecord) part.walk.Take(view);
+  const RecordReader::Step step =
+      reader.ForEachView([&](const RecordView& view) { part.walk.Take(view); });
   part.skipped = reader.SkippedBytes();
   part.readError = step == RecordReader::Step::kReadError;
   return part;

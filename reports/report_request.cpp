@@ -198,11 +198,8 @@ struct FileRecords {
   template <typename Take>
   void ForEach(Take&& take) const {
     RecordReader reader(fd, withComments, from);
-    RecordView view;
     std::string project, comment;
-    while (reader.NextView(view) == RecordReader::Step::kRecord) {
-      take(ReadableView(view, project, comment));
-    }
+    reader.ForEachView([&](const RecordView& view) { take(ReadableView(view, project, comment)); });
     *skipped += reader.SkippedBytes();
   }
 };
