@@ -192,32 +192,29 @@ std::vector<std::int32_t> ProjectTotals(const std::vector<TimeDBObject>& records
   return totals;
 }
 
-std::size_t ProjectSummaryWalk::SpellingOf(std::string_view name) {
-  const char* const data = name.data();
-  const std::size_t size = name.size();
-  // The length and the last four bytes, where names mostly differ.
-  std::uint32_t tail = 0;
-  if (size >= 4) {
-    std::memcpy(&tail, data + size - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) tail = tail << 8 | static_cast<unsigned char>(data[i]);
+std::size_t ProjectSummaryWalk::AddSpelling(std::string_view name, std::uint32_t key,
+                                            std::size_t slot) {
+  std::string readable = TextAsUtf8(name);
+  auto project = projects_.find(readable);
+  if (project == projects_.end()) {
+    project = projects_.emplace(readable, names_.size()).first;
+    names_.push_back(std::move(readable));
+    walks_.push_back(Walk{.inherits = laterPart_});
   }
-  const std::uint32_t key = (tail ^ static_cast<std::uint32_t>(size) * 0x85EBCA77u) * 0x9E3779B1u;
-  std::size_t& recent = recent_[key >> (32 - kRecentBits)];
-  if (recent < spellings_.size() && SameBytes(spellings_[recent].bytes, name)) return recent;
-  auto found = spellingIndex_.find(name);
-  if (found == spellingIndex_.end()) {
-    std::string readable = TextAsUtf8(name);
-    auto project = projects_.find(readable);
-    if (project == projects_.end()) {
-      project = projects_.emplace(readable, names_.size()).first;
-      names_.push_back(std::move(readable));
-      walks_.push_back(Walk{.inherits = laterPart_});
+  const std::size_t added = spellings_.size();
+  spellings_.push_back({std::string(name), project->second, key});
+  slots_[slot] = static_cast<std::uint32_t>(added + 1);
+  if (spellings_.size() * 2 > slots_.size()) {
+    std::vector<std::uint32_t> larger(slots_.size() * 2);
+    const std::size_t mask = larger.size() - 1;
+    for (std::size_t i = 0; i < spellings_.size(); ++i) {
+      std::size_t at = spellings_[i].key & mask;
+      while (larger[at] != 0) at = (at + 1) & mask;
+      larger[at] = static_cast<std::uint32_t>(i + 1);
     }
-    found = spellingIndex_.emplace(std::string(name), spellings_.size()).first;
-    spellings_.push_back({std::string(name), project->second});
+    slots_.swap(larger);
   }
-  return recent = found->second;
+  return added;
 }
 
 std::vector<std::int32_t> ProjectSummaryWalk::Totals() {

@@ -26,11 +26,7 @@ class ProjectSummaryWalk {
       : start_(start), end_(end), laterPart_(laterPart) {}
 
   void Take(const RecordView& record) {
-    // Consecutive records mostly name the same project.
-    if (last_ >= spellings_.size() || !SameBytes(spellings_[last_].bytes, record.project)) {
-      last_ = SpellingOf(record.project);
-    }
-    Walk& walk = walks_[spellings_[last_].project];
+    Walk& walk = walks_[spellings_[SpellingOf(record.project)].project];
     if (!walk.stopped) walk.Take(record.time, record.IsPunchIn(), start_, end_);
   }
   // The names in UTF-8, in the order of their first record.
@@ -68,15 +64,26 @@ class ProjectSummaryWalk {
     }
   };
   using Index = std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>;
-  // A name's bytes as met, and the project they read as.
+  // A name's bytes as met, the project they read as and their key.
   struct Spelling {
     std::string bytes;
     std::size_t project;
+    std::uint32_t key;
   };
 
   static bool SameBytes(const std::string& known, std::string_view name);
+  static std::uint32_t KeyOf(std::string_view name);
   // The spelling of `name`, added when new.
-  std::size_t SpellingOf(std::string_view name);
+  std::size_t SpellingOf(std::string_view name) {
+    const std::uint32_t key = KeyOf(name);
+    for (std::size_t slot = key & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+      const std::uint32_t at = slots_[slot];
+      if (at == 0) return AddSpelling(name, key, slot);
+      const Spelling& spelling = spellings_[at - 1];
+      if (spelling.key == key && SameBytes(spelling.bytes, name)) return at - 1;
+    }
+  }
+  std::size_t AddSpelling(std::string_view name, std::uint32_t key, std::size_t slot);
 
   std::int32_t start_, end_;
   bool laterPart_;
@@ -84,13 +91,36 @@ class ProjectSummaryWalk {
   Index projects_;  // a name in UTF-8 → its place in names_ and walks_
   std::vector<Walk> walks_;
   std::vector<Spelling> spellings_;
-  Index spellingIndex_;  // bytes → their place in spellings_
-  std::size_t last_ = 0;  // the last record's spelling, mostly the next one's
-  // Spellings met lately by a cheap key of their bytes, before the hash
-  // table: a history names a few projects again and again.
-  static constexpr int kRecentBits = 10;
-  std::size_t recent_[std::size_t{1} << kRecentBits] = {};
+  // Open addressing over the spellings by key: 1 + the spelling's place,
+  // 0 for a free slot; never more than half full.
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64);
 };
+
+inline std::uint32_t ProjectSummaryWalk::KeyOf(std::string_view name) {
+  // The first and the last eight bytes and the length: where names differ.
+  const char* const d = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t h = 0;
+  if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, d, 8);
+    std::memcpy(&last, d + n - 8, 8);
+    h = first ^ (last << 29 | last >> 35);
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, d, 4);
+    std::memcpy(&last, d + n - 4, 4);
+    h = first | std::uint64_t{last} << 32;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) h = h << 8 | static_cast<unsigned char>(d[i]);
+  }
+  // Every input bit reaches the low bits that pick a slot.
+  h ^= n;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCD;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
+}
 
 inline bool ProjectSummaryWalk::SameBytes(const std::string& known, std::string_view name) {
   const std::size_t size = name.size();

@@ -206,5 +206,26 @@ TEST(ProjectWalkTest, WalkStopsAtTheProjectsFirstRecordAfterEnd) {
   EXPECT_EQ(ProjectTotals(records, {"A", "B"}, 0, 300), (std::vector<std::int32_t>{60, 30}));
 }
 
+// Many names, some alike in their first and last bytes and length, short
+// ones among them: each is its own project, in first-met order.
+TEST(ProjectWalkTest, ManyNamesAreKeptApart) {
+  std::vector<TimeDBObject> records;
+  for (int i = 0; i < 900; ++i) {
+    const int n = i * 37 % 300;
+    std::string name = n % 3 == 0   ? "Job " + std::to_string(n)
+                       : n % 3 == 1 ? "Customer " + std::string(1, static_cast<char>('A' + n % 26)) +
+                                          std::to_string(n / 26) + " / contract"
+                                    : std::string(1, static_cast<char>('a' + n % 26)) +
+                                          std::to_string(n % 7);
+    records.push_back(In(name, 1000 + i * 100));
+    records.push_back(Out(name, 1000 + i * 100 + 60));
+  }
+  ProjectSummaryWalk walk(0, 1 << 30);
+  for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
+  const std::vector<std::string> names = CollectProjectNames(records);
+  EXPECT_EQ(walk.Names(), names);
+  EXPECT_EQ(walk.Totals(), ProjectTotals(records, names, 0, 1 << 30));
+}
+
 }  // namespace
 }  // namespace hr::test
