@@ -247,8 +247,23 @@ bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
       break;
     }
     off_t next = blockEnd - 1;
-    for (off_t i = s; i < blockEnd - 1; ++i) {
-      const std::uint8_t* q = At(i);
+    // Tags begin with 0xFF or 0x01: the places of each, in order.
+    const std::uint8_t* const block = At(s);
+    const std::size_t places = static_cast<std::size_t>(blockEnd - 1 - s);
+    const auto find = [&](int byte, std::size_t from) {
+      const void* hit = std::memchr(block + from, byte, places - from);
+      return hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - block) : places;
+    };
+    std::size_t ff = find(0xFF, 0), one = find(0x01, 0);
+    while (std::min(ff, one) < places) {
+      const std::size_t k = std::min(ff, one);
+      if (k == ff) {
+        ff = find(0xFF, k + 1);
+      } else {
+        one = find(0x01, k + 1);
+      }
+      const off_t i = s + static_cast<off_t>(k);
+      const std::uint8_t* q = block + k;
       if (!((q[0] == 0xFF && q[1] == 0xFF) || (q[0] == 0x01 && q[1] == 0x80))) continue;
       // Most objects end before `start` by their lengths alone, however
       // they parse: no need to parse them.
