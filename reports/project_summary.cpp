@@ -1,5 +1,7 @@
 #include "reports/project_summary.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <future>
@@ -131,7 +133,11 @@ int ProjectSummaryParts(off_t size) {
   // A part below some megabytes costs more to start than it saves.
   constexpr off_t kPartSize = 4 << 20;
   const off_t bySize = size / kPartSize;
-  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  // The processors this process may run on, not all the machine's.
+  cpu_set_t allowed;
+  const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                        ? CPU_COUNT(&allowed)
+                        : static_cast<int>(std::thread::hardware_concurrency());
   return static_cast<int>(std::clamp<off_t>(std::min<off_t>(bySize, cores), 1, 8));
 }
 
