@@ -138,7 +138,9 @@ int ProjectSummaryParts(off_t size) {
   const int cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
                         ? CPU_COUNT(&allowed)
                         : static_cast<int>(std::thread::hardware_concurrency());
-  return static_cast<int>(std::clamp<off_t>(std::min<off_t>(bySize, cores), 1, 8));
+  // Twice as many parts as processors: on one and on two processors that
+  // measured faster than one part each.
+  return static_cast<int>(std::clamp<off_t>(std::min<off_t>(bySize, 2 * cores), 1, 8));
 }
 
 void WriteProjectSummaryHeading(const ReportRequest& request, std::ostream& out) {
