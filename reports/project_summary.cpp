@@ -7,6 +7,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -103,18 +104,25 @@ ProjectSummaryWalk WalkProjectSummary(int fd, off_t size, bool withComments, std
                                       std::int32_t end, int parts, std::uint64_t& skipped) {
   std::vector<off_t> starts;
   if (parts > 1) starts = PartStarts(fd, size, withComments, parts);
-  if (starts.size() < 2) {
-    // One part, or no sure start read: the read from the start meets any
-    // read error itself.
-    PartWalk whole = WalkPart(fd, withComments, kHeaderSize, -1, start, end, false);
-    skipped += whole.skipped;
-    return std::move(whole.walk);
-  }
+  const auto whole = [&] {
+    PartWalk walked = WalkPart(fd, withComments, kHeaderSize, -1, start, end, false);
+    skipped += walked.skipped;
+    return std::move(walked.walk);
+  };
+  // One part, or no sure start read: the read from the start meets any
+  // read error itself.
+  if (starts.size() < 2) return whole();
   std::vector<std::future<PartWalk>> later;
-  for (std::size_t i = 1; i < starts.size(); ++i) {
-    const off_t until = i + 1 < starts.size() ? starts[i + 1] : -1;
-    later.push_back(std::async(std::launch::async, WalkPart, fd, withComments, starts[i], until,
-                               start, end, true));
+  try {
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      const off_t until = i + 1 < starts.size() ? starts[i + 1] : -1;
+      later.push_back(std::async(std::launch::async, WalkPart, fd, withComments, starts[i],
+                                 until, start, end, true));
+    }
+  } catch (const std::system_error&) {
+    // No further thread to be had: one walk, once those started are done.
+    later.clear();
+    return whole();
   }
   PartWalk first = WalkPart(fd, withComments, starts[0], starts[1], start, end, false);
   bool ended = first.readError;
