@@ -127,15 +127,21 @@ Forward ReadForward(int fd) {
   return f;
 }
 
+// The file of `seed`, written at `path` and opened for reading.
+UniqueFd OpenGenerated(std::uint32_t seed, const std::string& path, std::string& bytes) {
+  Generator gen{std::mt19937(seed)};
+  bytes = gen.File();
+  WriteFile(path, bytes);
+  return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
+
 TEST(TailFromEndTest, AgreesWithAForwardReadOrDeclines) {
   TempDir dir;
   const std::string path = dir.File("t.hrd");
   int answered = 0, cleanFiles = 0, cleanAnswered = 0;
   for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
-    Generator gen{std::mt19937(seed)};
-    const std::string bytes = gen.File();
-    WriteFile(path, bytes);
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string bytes;
+    const UniqueFd fd = OpenGenerated(seed, path, bytes);
     ASSERT_TRUE(fd.Valid());
     const Forward forward = ReadForward(fd.Get());
     RecordTail tail;
@@ -182,10 +188,8 @@ TEST(PartStartsTest, PartsReadWhatAForwardReadDoes) {
   const std::string path = dir.File("t.hrd");
   int split = 0;
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
-    Generator gen{std::mt19937(seed)};
-    const std::string bytes = gen.File();
-    WriteFile(path, bytes);
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string bytes;
+    const UniqueFd fd = OpenGenerated(seed, path, bytes);
     ASSERT_TRUE(fd.Valid());
     const off_t size = static_cast<off_t>(bytes.size());
     Read whole;
