@@ -1,7 +1,8 @@
 // The database reader over any bytes: the header, every record, the last
 // one and the date range, as the reports and hrdos read them. The tail read
 // back from the end must be the one the forward read ends with, or decline,
-// and the survey Edit Database opens with must tell what the list holds.
+// the survey Edit Database opens with must tell what the list holds, and
+// the file read in parts must give what one read does.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,7 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fd.Valid() || size < hr::kHeaderSize) return 0;
   const bool withComments = data[0] != hr::kVersionWithoutComments;
   hr::RecordReader forward(fd.Get(), withComments);
-  while (forward.Next(nullptr) == hr::RecordReader::Step::kRecord) {
+  std::size_t forwardRecords = 0;
+  while (forward.Next(nullptr) == hr::RecordReader::Step::kRecord) ++forwardRecords;
+  // Read in parts, as the summary reads: the same records and skipped bytes.
+  const std::vector<off_t> starts =
+      hr::PartStarts(fd.Get(), static_cast<off_t>(size), withComments, 3);
+  std::size_t partRecords = 0;
+  std::uint64_t partSkipped = 0;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    hr::RecordReader part(fd.Get(), withComments, starts[i],
+                          i + 1 < starts.size() ? starts[i + 1] : -1);
+    part.ForEachView([&](const hr::RecordView&) { ++partRecords; });
+    partSkipped += part.SkippedBytes();
+  }
+  if (!starts.empty() && (partRecords != forwardRecords || partSkipped != forward.SkippedBytes())) {
+    std::abort();
   }
   hr::RecordTail tail;
   if (hr::FindTailFromEnd(fd.Get(), static_cast<off_t>(size), withComments, tail)) {
