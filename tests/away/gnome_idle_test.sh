@@ -44,16 +44,7 @@ fail() {
   tail -30 "$work/probe.log" "$work/shell.log" 2>/dev/null
   exit 1
 }
-# Runs "$@" until it succeeds, for at most 30 seconds however long each
-# try takes.
-wait_for() {
-  local until=$((SECONDS + 30))
-  while [ "$SECONDS" -lt "$until" ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_seconds=30
 
 sed "s|@LISTEN@|unix:path=$run/system_bus|" "$bus_config" >"$work/system.conf"
 chmod 644 "$work/system.conf"

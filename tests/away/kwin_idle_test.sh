@@ -32,13 +32,7 @@ fail() {
   tail -20 "$work/probe.log" "$work/kwin.log" 2>/dev/null
   exit 1
 }
-wait_for() {
-  for _ in $(seq 150); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_seconds=15
 
 cp "$(command -v kwin_wayland)" "$work/bin/kwin_wayland"
 export XDG_RUNTIME_DIR="$work/run" HOME="$work/home"

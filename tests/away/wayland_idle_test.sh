@@ -28,13 +28,6 @@ fail() {
   cat "$work/probe.log" "$work/sway.log" 2>/dev/null | tail -30
   exit 1
 }
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Sway refuses to run as root: everything runs as nobody.
 user=(setpriv --reuid=65534 --regid=65534 --clear-groups)

@@ -1,7 +1,7 @@
 # Sourced by the system tests that run the programs on a desktop of their
-# own: a work folder, the processes to end (newest first) with it, a bounded
-# wait, and an X server with a window manager. A script defines fail()
-# before it calls start_x_desktop.
+# own: a work folder, the processes to end (newest first) with it, an X
+# server with a window manager, and need_tools.sh with its bounded wait.
+# A script defines fail() before it calls start_x_desktop.
 
 # shellcheck source=need_tools.sh
 source "$(dirname "${BASH_SOURCE[0]}")/need_tools.sh"
@@ -19,15 +19,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Runs "$@" until it succeeds, for at most about ten seconds.
-wait_for() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # Xvfb on a display number of its own and openbox on it; DISPLAY names it.
 start_x_desktop() {
