@@ -9,21 +9,13 @@
 #include "projects/project_list_file.h"
 #include "projects/project_names.h"
 #include "support/archive_bytes.h"
+#include "support/no_window_list_view.h"
 #include "support/test_support.h"
 
 namespace hr {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-class QuietView : public ProjectListView {
- public:
-  bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string& caption, const std::string& text,
-                   platform::MessageIcon) override {
-    ADD_FAILURE() << caption << ": " << text;
-  }
-};
 
 TEST(UserLocaleOrderTest, AListLoadsInTheLocalesOrder) {
   const char* all = std::getenv("LC_ALL");
@@ -50,7 +42,7 @@ TEST(UserLocaleOrderTest, AListLoadsInTheLocalesOrder) {
   SettingsFile settings(dir.File("HRLOG.INI"));
   settings.WriteText(kProjectListSection, kProjectListKey, dir.File("LIST.HRP"));
 
-  QuietView view;
+  test::NoWindowListView view;
   MemoryProjectBox box;
   ProjectListFile list(view, box, settings);
   ASSERT_TRUE(list.ReloadList());

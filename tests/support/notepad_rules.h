@@ -13,6 +13,7 @@
 #include "platform/settings_file.h"
 #include "projects/project_box.h"
 #include "projects/project_list_file.h"
+#include "support/no_window_list_view.h"
 #include "support/test_support.h"
 
 namespace hr::test {
@@ -29,14 +30,7 @@ inline const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kP
 // A project list at `path` with the project "Letters" and `rules`; a
 // message the list would show fails the test.
 inline void WriteRulesList(const std::string& path, const std::vector<AppObject>& rules) {
-  class NoView : public ProjectListView {
-   public:
-    bool PromptForCommentChecked() const override { return false; }
-    void ShowMessage(const std::string& caption, const std::string& text,
-                     platform::MessageIcon) override {
-      ADD_FAILURE() << caption << ": " << text;
-    }
-  } view;
+  NoWindowListView view;
   TempDir scratch;
   SettingsFile settings(scratch.File("HRLOG.INI"));
   MemoryProjectBox box;

@@ -12,18 +12,10 @@
 #include "database/clock.h"
 #include "projects/dialog_context.h"
 #include "qt_test_support.h"
+#include "support/no_window_list_view.h"
 #include "support/test_support.h"
 
 namespace hr::test {
-
-class NoWindowView : public ProjectListView {
- public:
-  bool PromptForCommentChecked() const override { return false; }
-  void ShowMessage(const std::string& caption, const std::string& text,
-                   platform::MessageIcon) override {
-    ADD_FAILURE() << caption << ": " << text;
-  }
-};
 
 class DialogWorld : public ::testing::Test {
  protected:
@@ -71,7 +63,7 @@ class DialogWorld : public ::testing::Test {
   SettingsFile settings_{dir_.File("HRLOG.INI")};
   TimeDatabase database_;
   MemoryProjectBox box_;
-  NoWindowView view_;
+  NoWindowListView view_;
   ProjectListFile list_{view_, box_, settings_};
   CommentHistory comments_{settings_};
   MessageBoxScript boxes_;

@@ -21,6 +21,7 @@
 #include "projects/ui/comment_dialog.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
+#include "support/no_window_list_view.h"
 
 namespace hr {
 namespace {
@@ -29,13 +30,9 @@ using test::Lines;
 using ListEntries = std::vector<std::pair<std::string, bool>>;  // name, prompt
 
 // A project-list file read or written without any window.
-class FileView : public ProjectListView {
+class FileView : public test::NoWindowListView {
  public:
   bool PromptForCommentChecked() const override { return checked; }
-  void ShowMessage(const std::string& caption, const std::string& text,
-                   platform::MessageIcon) override {
-    ADD_FAILURE() << caption << ": " << text;
-  }
   bool checked = false;
 };
 
