@@ -12,30 +12,17 @@
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "platform/unique_fd.h"
+#include "support/archive_bytes.h"
 #include "support/test_support.h"
 
 namespace hr::test {
 namespace {
 
-const std::string kBatchStart = std::string("\xFF\xFF\x00\x00\x0C\x00", 6) + "TimeDBObject";
-
-std::string Text(const std::string& text) {
-  std::string out;
-  if (text.size() < 255) {
-    out += static_cast<char>(text.size());
-  } else {
-    out += '\xFF';
-    out += static_cast<char>(text.size() & 0xFF);
-    out += static_cast<char>(text.size() >> 8);
-  }
-  return out + text;
-}
+const std::string kBatchStart = BatchStart();
+const std::string kRecordTag = ClassRef(1);
 
 std::string Body(const TimeDBObject& r) {
-  std::string out = Text(r.project);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((static_cast<std::uint32_t>(r.time) >> (8 * i)) & 0xFF);
-  out += static_cast<char>(r.kind);
-  return out + Text(r.comment);
+  return RecordBody(r.project, r.time, static_cast<std::uint8_t>(r.kind), r.comment);
 }
 
 struct Generator {
@@ -57,7 +44,7 @@ struct Generator {
       case 3:
         return std::string(300 + rng() % 400, 'L');
       case 4:
-        return std::string("\x01\x80", 2) + "ab";
+        return kRecordTag + "ab";
       case 5:
         return "tail" + kBatchStart;
       default:
@@ -73,7 +60,7 @@ struct Generator {
   std::string Batch(int records) {
     std::string out;
     for (int i = 0; i < records; ++i) {
-      out += i == 0 ? kBatchStart : std::string("\x01\x80", 2);
+      out += i == 0 ? kBatchStart : kRecordTag;
       out += Body(Record());
     }
     return out;
@@ -82,7 +69,7 @@ struct Generator {
   // A file of many batches (punching), a few big ones (rewrites of this or
   // an older version), damaged or cut in places.
   std::string File() {
-    std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+    std::string bytes = DbHeader();
     const int shape = static_cast<int>(rng() % 3);
     const int batches = 1 + static_cast<int>(rng() % 40);
     for (int b = 0; b < batches; ++b) {
@@ -226,10 +213,10 @@ TEST(TailFromEndTest, AnswersForPunchedAndRewrittenFiles) {
   TempDir dir;
   const std::string path = dir.File("t.hrd");
   for (int batchSize : {1, 256, 32764}) {
-    std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+    std::string bytes = DbHeader();
     int written = 0;
     for (int i = 0; i < 40000; ++i) {
-      bytes += i % batchSize == 0 ? kBatchStart : std::string("\x01\x80", 2);
+      bytes += i % batchSize == 0 ? kBatchStart : kRecordTag;
       bytes += Body({"Project " + std::to_string(i % 9), 1'700'000'000 + i, static_cast<std::int16_t>(i % 2), ""});
       ++written;
     }
