@@ -11,18 +11,17 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <poll.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,11 +115,12 @@ class MapWatch {
     while (xcb_generic_event_t* old = xcb_poll_for_event(conn_)) std::free(old);
     thread_ = std::thread([this] { Watch(); });
   }
-  ~MapWatch() { thread_.join(); }
+  ~MapWatch() {
+    if (thread_.joinable()) thread_.join();
+  }
   // When the window was mapped; the start when none was within ten seconds.
   std::chrono::steady_clock::time_point Mapped() {
-    thread_.join();
-    thread_ = std::thread([] {});
+    if (thread_.joinable()) thread_.join();
     return mapped_;
   }
 
@@ -138,7 +138,7 @@ class MapWatch {
           return;
         }
       }
-        ::poll(&p, 1, 10);
+      ::poll(&p, 1, 10);
     }
   }
 
