@@ -1,7 +1,6 @@
 // The hook library on the standard toplevel list (ext_foreign_toplevel_list_v1),
 // which no compositor here offers: against the stand-in compositor of
 // toplevel_server.cpp on a socket of its own, which the test drives.
-#include <poll.h>
 
 #include <gtest/gtest.h>
 
@@ -118,11 +117,7 @@ TEST_F(ToplevelListTest, TheListGoneStopsTheWatchCleanly) {
     } else {
       ASSERT_EQ(Server("finish"), "ok");
     }
-    EXPECT_FALSE(WaitFor(2, 5s)) << "the watch still runs";
-    EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: the connection to toplevel_server was lost");
-    pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
-    EXPECT_EQ(poll(&p, 1, 200), 0) << "the descriptor stays readable";
-    EXPECT_EQ(HOOKDISPATCH(), 0);
+    ExpectWatchEnded("Windows seen: none: the connection to toplevel_server was lost", 5s);
     EXPECT_EQ(events, (std::vector<Event>{{kStart, "Notepad - LETTER.TXT"}}));
   }
 }

@@ -46,6 +46,17 @@ inline bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::ch
   return true;
 }
 
+// After the compositor's connection ended: no further event within `wait`,
+// the "Windows seen" line `seen`, and a descriptor that stays quiet, so
+// the main program's loop does not spin.
+inline void ExpectWatchEnded(const char* seen, std::chrono::milliseconds wait) {
+  EXPECT_FALSE(WaitFor(2, wait)) << "the watch still runs";
+  EXPECT_STREQ(HOOKSEEN(), seen);
+  pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 200), 0) << "the descriptor stays readable";
+  EXPECT_EQ(HOOKDISPATCH(), 0);
+}
+
 // A test whose hook library delivers to Record from its start on and
 // whose watch stops at its end.
 class RecordingWatchTest : public ::testing::Test {

@@ -2,7 +2,6 @@
 // compositor's toplevel list, XWayland windows seen once, windows that
 // existed before the watch, and the compositor going away. Then on a real
 // GNOME Shell 43 with both forms of the extension installed.
-#include <poll.h>
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -127,11 +126,7 @@ TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
   Foot(foot, "Notepad - LETTER.TXT");
   ASSERT_TRUE(WaitFor(1));
   sway_.Kill();
-  EXPECT_FALSE(WaitFor(2, 10s)) << "the watch still runs";
-  EXPECT_STREQ(HOOKSEEN(), "Windows seen: none: the connection to Sway was lost");
-  pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
-  EXPECT_EQ(poll(&p, 1, 200), 0) << "the descriptor stays readable";
-  EXPECT_EQ(HOOKDISPATCH(), 0);
+  ExpectWatchEnded("Windows seen: none: the connection to Sway was lost", 10s);
   EXPECT_EQ(events.size(), 1u);
 }
 
