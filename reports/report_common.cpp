@@ -117,6 +117,7 @@ void LocalClock::Load(std::int32_t time) {
   // offset; else only this second.
   from_ = time;
   to_ = from_ + 1;
+  wholeDay_ = false;
   if (tm.tm_sec > 59) return;
   const std::int64_t dayStart = std::int64_t{time} - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
   const std::tm first = local(dayStart), last = local(dayStart + 86399);
@@ -124,6 +125,7 @@ void LocalClock::Load(std::int32_t time) {
       last.tm_mday == tm.tm_mday && first.tm_hour == 0 && last.tm_hour == 23) {
     from_ = dayStart;
     to_ = dayStart + 86400;
+    wholeDay_ = true;
   }
 }
 

@@ -92,11 +92,11 @@ inline void WriteLine(ReportOut& out, std::string_view line) {
 class LocalClock {
  public:
   void Set(std::int32_t time) {
-    if (time >= from_ && time < to_) {
-      SetTimeOfDay(static_cast<int>(time - from_));
-    } else {
+    if (time < from_ || time >= to_) {
       Load(time);
-    }
+    } else if (wholeDay_) {
+      SetTimeOfDay(static_cast<int>(time - from_));
+    }  // else the one second already loaded
   }
   int Hour() const { return hour_; }
   int Minute() const { return minute_; }
@@ -116,6 +116,7 @@ class LocalClock {
   }
 
   std::int64_t from_ = 1, to_ = 0;  // the span the texts hold for
+  bool wholeDay_ = false;           // from_ is the day's midnight, not a punch
   int hour_ = 0, minute_ = 0, second_ = 0;
   std::string date_, isoDate_, zone_;
 };

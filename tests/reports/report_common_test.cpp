@@ -48,7 +48,7 @@ TEST(FormatDurationTest, AllFormsAndFormats) {
 
 // The texts worked out once per day are those worked out per punch, in
 // zones whose clocks change at 2 a.m. and at midnight, over a run of
-// punches a few minutes to days apart.
+// punches a few minutes to days apart, some in the same second.
 TEST(LocalClockTest, DayTextsAreThePunchTexts) {
   for (const char* zone : {"EST5EDT,M3.2.0,M11.1.0", "AAA3BBB,M2.4.0/0,M3.1.0/0", "UTC0"}) {
     test::ScopedEnv tz("TZ", zone);
@@ -57,6 +57,7 @@ TEST(LocalClockTest, DayTextsAreThePunchTexts) {
     for (int i = 0; i < 20000; ++i) {
       t += static_cast<std::int32_t>((i * 7919) % (i % 50 == 0 ? 3 * 86400 : 2400));
       clock.Set(t);
+      if (i % 2) clock.Set(t);  // a switch: two punches in one second
       SCOPED_TRACE(std::string(zone) + " " + std::to_string(t));
       ASSERT_EQ(clock.Date(), DateText(t));
       for (bool use24Hour : {false, true}) {
