@@ -31,10 +31,40 @@ void WriteRecordBody(archive::ArchiveWriter& out, const Record& record, bool wit
   if (withComment) out.Text(record.comment);
 }
 
+// Where a text written at `at` keeps its characters.
+std::pair<std::size_t, std::size_t> TextChars(std::size_t at, std::size_t length) {
+  length = std::min(length, archive::kMaxTextLength);
+  const std::size_t from = at + (length < archive::kLongTextMark ? 1 : 3);
+  return {from, from + length};
+}
+
+// Whether every reader would take the encoded record `object` (its tag
+// first, its body at `bodyAt`) for damage: it holds a batch start other
+// than its own that does not lie wholly inside one of its texts (a name
+// brought in with NUL and most of those bytes).
+template <typename Record>
+bool HoldsStrayBatchStart(std::string_view object, std::size_t bodyAt, const Record& record,
+                          bool withComment) {
+  const std::string_view mark(reinterpret_cast<const char*>(record_bytes::kBatchStart.data()),
+                              record_bytes::kBatchStart.size());
+  std::size_t at = object.find(mark, 1);
+  if (at == std::string_view::npos) return false;
+  const auto project = TextChars(bodyAt, record.project.size());
+  const auto comment = TextChars(project.second + 5, record.comment.size());
+  for (; at != std::string_view::npos; at = object.find(mark, at + 1)) {
+    const auto inside = [&](std::pair<std::size_t, std::size_t> text) {
+      return at >= text.first && at + mark.size() <= text.second;
+    };
+    if (!inside(project) && !(withComment && inside(comment))) return true;
+  }
+  return false;
+}
+
 // Records one at a time in batches of kRewriteBatch: a damaged byte then
 // hides at most the rest of its batch from every reader, as with the
 // batches punching makes. The bytes go to `put` a mebibyte or so at a
-// time, at batch ends; Add and Finish are false once `put` failed. Without
+// time, at batch ends; Add and Finish are false once `put` failed, and Add
+// for a record that would hide the rest of its batch. Without
 // `withComments` in the layout of version 0x10.
 template <typename Put>
 class BatchEncoder {
@@ -51,8 +81,16 @@ class BatchEncoder {
       }
       out_.ResetTable();
     }
+    const std::size_t at = out_.Bytes().size();
     out_.ObjectTag(kRecordClass);
+    const std::size_t bodyAt = out_.Bytes().size() - at;
     WriteRecordBody(out_, record, withComments_);
+    // A rewrite refuses what a punch refuses: such a record would hide the
+    // rest of its batch from every reader.
+    if (HoldsStrayBatchStart(std::string_view(out_.Bytes()).substr(at), bodyAt, record,
+                             withComments_)) {
+      return false;
+    }
     ++count_;
     return true;
   }
@@ -99,32 +137,6 @@ std::string EncodeBatch(const std::vector<TimeDBObject>& records) {
     return true;
   });
   return bytes;
-}
-
-// Where a text written at `at` keeps its characters.
-std::pair<std::size_t, std::size_t> TextChars(std::size_t at, std::size_t length) {
-  length = std::min(length, archive::kMaxTextLength);
-  const std::size_t from = at + (length < archive::kLongTextMark ? 1 : 3);
-  return {from, from + length};
-}
-
-// Whether every reader would take the batch of one record for damage: it
-// holds a batch start other than its own that does not lie wholly inside
-// one of its texts (a name brought in with NUL and most of those bytes).
-bool HoldsStrayBatchStart(const std::string& batch, const TimeDBObject& record, bool withComment) {
-  archive::ArchiveWriter start;
-  start.ObjectTag(kRecordClass);
-  const std::string& mark = start.Bytes();
-  const auto project = TextChars(mark.size(), record.project.size());
-  const auto comment = TextChars(project.second + 5, record.comment.size());
-  for (std::size_t at = batch.find(mark, 1); at != std::string::npos;
-       at = batch.find(mark, at + 1)) {
-    const auto inside = [&](std::pair<std::size_t, std::size_t> text) {
-      return at >= text.first && at + mark.size() <= text.second;
-    };
-    if (!inside(project) && !(withComment && inside(comment))) return true;
-  }
-  return false;
 }
 
 bool Flush(int fd) { return ::fdatasync(fd) == 0; }
@@ -596,7 +608,9 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   const bool withComment = header_.version != kVersionWithoutComments;
   WriteRecordBody(out, record, withComment);
   const std::string& batch = out.Bytes();
-  if (HoldsStrayBatchStart(batch, record, withComment)) return false;
+  if (HoldsStrayBatchStart(batch, record_bytes::kBatchStartSize, record, withComment)) {
+    return false;
+  }
 
   UniqueFd fresh;
   const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });

@@ -428,9 +428,10 @@ TEST_F(TimeDatabaseTest, FailedAppendLeavesTheFileAsItWas) {
 }
 
 // A record whose bytes hold a batch start that is not wholly inside one of
-// its texts is one every reader takes for damage: the writer refuses it and
-// the file stays as it was. Wholly inside a text it is stored and read.
-TEST_F(TimeDatabaseTest, AppendRefusesARecordEveryReaderWouldSkip) {
+// its texts is one every reader takes for damage: a punch and a rewrite
+// (where it sits among others of its batch) refuse it and the file stays as
+// it was. Wholly inside a text it is stored and read.
+TEST_F(TimeDatabaseTest, AppendAndRewriteRefuseARecordEveryReaderWouldSkip) {
   const std::string almost = kClassDesc.substr(0, kClassDesc.size() - 1);
   const struct {
     const char* what;
@@ -445,6 +446,17 @@ TEST_F(TimeDatabaseTest, AppendRefusesARecordEveryReaderWouldSkip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string before = kFresh + test::Punch("Alpha", 1, 1) + test::Punch("Alpha", 2, 0);
+    WriteFile(Path(), before);
+    TimeDatabase rewrite = Db();
+    ASSERT_TRUE(rewrite.LoadRecords());
+    rewrite.Records().insert(rewrite.Records().begin() + 1, c.record);
+    EXPECT_EQ(rewrite.RewriteFile(), c.stored);
+    rewrite.FreeRecords();
+    if (c.stored) {
+      const auto rewritten = Load();
+      ASSERT_EQ(rewritten.size(), 3u);
+      EXPECT_EQ(rewritten[1].project, c.record.project);
+    }
     WriteFile(Path(), before);
     TimeDatabase db = Db();
     ASSERT_TRUE(db.ReadHeader());
