@@ -17,6 +17,7 @@
 
 #include "database/clock.h"
 #include "database/history_merge.h"
+#include "database/stored_text.h"
 #include "database/time_database.h"
 #include "dbtool/check.h"
 #include "dbtool/exports.h"
@@ -549,6 +550,11 @@ int Merge(const Options& o, std::ostream& out, std::ostream& err) {
     if (db.LastLoad().end == LoadEnd::kSkipped) {
       return Fail(err, file + ": has damaged places; run 'hrdb repair' on it first");
     }
+    // What comes in from another file is stored as every text from outside.
+    for (TimeDBObject& r : db.Records()) {
+      r.project = StoredText(r.project);
+      r.comment = StoredText(r.comment);
+    }
     histories.push_back(std::move(db.Records()));
   }
 
@@ -561,7 +567,8 @@ int Merge(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<TimeDBObject>& records = histories[h];
     std::vector<bool> drop(records.size(), false);
     for (Interval& s : SessionsOf(records)) {
-      if (!seen.insert({s.start, s.end, s.project, s.comment}).second) {
+      // Alike once cleaned: the target's own uncleaned texts included.
+      if (!seen.insert({s.start, s.end, StoredText(s.project), StoredText(s.comment)}).second) {
         ++duplicates;
         drop[s.record] = true;
         if (!s.unclosed && s.end) drop[s.record + 1] = true;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/archive_format.h"
+#include "database/stored_text.h"
 #include "platform/file_util.h"
 
 namespace hr::dbtool {
@@ -561,7 +562,9 @@ std::vector<std::string> MonthFiles(const std::string& folder) {
 
 }  // namespace
 
-SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags) {
+namespace {
+
+SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode tags) {
   SourceResult result;
   if (format == SourceFormat::kTimewarrior && IsDirectory(path)) {
     // The TIMEWARRIORDB folder or its data folder.
@@ -605,6 +608,19 @@ SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode ta
       return ParseWatsonFrames(text, path, tags);
     case SourceFormat::kCsv:
       return ParseCsv(text, path);
+  }
+  return result;
+}
+
+}  // namespace
+
+SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags) {
+  SourceResult result = ReadRawSource(format, path, tags);
+  // Stored as every text from outside is: a NUL or a batch start in a name
+  // would hide records from readers, a line break would split report lines.
+  for (Interval& interval : result.intervals) {
+    interval.project = StoredText(interval.project);
+    interval.comment = StoredText(interval.comment);
   }
   return result;
 }

@@ -24,8 +24,9 @@ struct SourceResult {
 };
 
 // The whole source, checked: every time within what a punch time holds,
-// no end before its start, no name longer than a stored text. On an error
-// no interval comes back.
+// no end before its start, no name longer than a stored text. Names and
+// comments come back as StoredText cleans them. On an error no interval
+// comes back.
 SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags);
 
 // The parsers over text already read, for tests; `name` prefixes messages.

@@ -256,6 +256,26 @@ TEST_F(HrdbTest, ImportIsAllOrNothingAndListsOverlaps) {
   EXPECT_EQ(ReadFile(db), after);
 }
 
+// A name with a NUL and a batch start behind it, a comment with a line
+// break, a tab and an escape: stored cleaned, every record readable.
+TEST_F(HrdbTest, ImportStoresTextsCleaned) {
+  const std::string db = dir_.File("work.hrd");
+  const std::string batchStart = std::string("\xFF\xFF\0\0\x0C\0", 6) + "TimeDBObject";
+  WriteFile(dir_.File("in.csv"),
+            "start,end,project,comment\n"
+            "2026-12-20T07:00:00Z,2026-12-20T08:00:00Z,A,\n"
+            "2026-12-20T09:00:00Z,2026-12-20T10:00:00Z,\"X" + std::string(1, '\0') + batchStart +
+                "Y\",\n"
+                "2026-12-20T11:00:00Z,2026-12-20T12:00:00Z,C,\"two\nlines\tand \x1b[2J\"\n");
+  const ProgramRun run = Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<TimeDBObject> records = Records(db);
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[2].project, "X");
+  EXPECT_EQ(records[4].project, "C");
+  EXPECT_EQ(records[4].comment, "two lines and  [2J");
+}
+
 TEST_F(HrdbTest, ImportRefusesBadInputAndTargetsItCannotWrite) {
   const std::string db = Store("work.hrd", {{"Alpha", k0900, k0900 + 3600}});
   const std::string before = ReadFile(db);
@@ -408,7 +428,7 @@ TEST_F(HrdbTest, MergeAndReportsOverSeveralMachines) {
 TEST_F(HrdbTest, MergeTakesAConflictCopyBackIn) {
   const std::string work = Store("work.hrd", {{"A", k0900, k0900 + 60}, {"B", k0900 + 120, k0900 + 180}});
   const std::string copy = Store("work.sync-conflict-20261220-101010-ABCDEFG.hrd",
-                                 {{"A", k0900, k0900 + 60}, {"C", k0900 + 240, k0900 + 300}});
+                                 {{"A", k0900, k0900 + 60}, {"C\tx", k0900 + 240, k0900 + 300}});
   EXPECT_EQ(Hrdb({"check", work}).exitCode, 1);
   const ProgramRun run = Hrdb({"merge", work, copy, "--into=" + work});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -417,7 +437,7 @@ TEST_F(HrdbTest, MergeTakesAConflictCopyBackIn) {
   ASSERT_EQ(records.size(), 6u);
   EXPECT_EQ(records[0].project, "A");
   EXPECT_EQ(records[2].project, "B");
-  EXPECT_EQ(records[4].project, "C");
+  EXPECT_EQ(records[4].project, "C x");  // cleaned as it comes in
   // A second merge finds nothing new and writes nothing.
   const std::string merged = ReadFile(work);
   EXPECT_NE(Hrdb({"merge", copy, "--into=" + work}).out.find("nothing written"),
