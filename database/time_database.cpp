@@ -554,6 +554,25 @@ struct TimeDatabase::RecordsRead {
   bool operator==(const RecordsRead& o) const { return count == o.count && hash == o.hash; }
 };
 
+bool TimeDatabase::LastRecordOf(int fd, off_t size, bool withComments, TimeDBObject& last,
+                                bool& any) {
+  any = false;
+  if (size <= static_cast<off_t>(kHeaderSize)) return true;
+  RecordTail tail;
+  if (FindTailFromEnd(fd, size, withComments, tail)) {
+    any = tail.any;
+    if (any) last = std::move(tail.last);
+    return true;
+  }
+  DatabaseHeader header;
+  LastOnly sink;
+  AreaEnd area;
+  if (ReadRecordsFrom(fd, size, header, sink, area).end == LoadEnd::kReadError) return false;
+  any = sink.any;
+  if (any) last = std::move(sink.last);
+  return true;
+}
+
 bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
                                       std::optional<RecordsRead>& damagedRead) {
   damagedRead.reset();
@@ -598,17 +617,17 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
   return true;
 }
 
-bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
+bool TimeDatabase::AppendRecord(const TimeDBObject& given, bool mayCreate) {
   lastTailPath_.clear();
+  lastStoredTime_ = given.time;
   if (held_.Valid() && !heldForWriting_) return false;
   archive::ArchiveWriter out;
   out.ObjectTag(kRecordClass);
   // A file left in the layout without comments (its conversion failed) gets
   // records of that layout, so it stays readable and converts later.
   const bool withComment = header_.version != kVersionWithoutComments;
-  WriteRecordBody(out, record, withComment);
-  const std::string& batch = out.Bytes();
-  if (HoldsStrayBatchStart(batch, record_bytes::kBatchStartSize, record, withComment)) {
+  WriteRecordBody(out, given, withComment);
+  if (HoldsStrayBatchStart(out.Bytes(), record_bytes::kBatchStartSize, given, withComment)) {
     return false;
   }
 
@@ -620,6 +639,25 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
   std::uint8_t oldHeader[kHeaderSize] = {};
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
   if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
+  // A clock set back must not store a punch out before its punch in: the
+  // session then ends where it began.
+  std::optional<TimeDBObject> moved;
+  if (!given.IsPunchIn()) {
+    TimeDBObject last;
+    bool any = false;
+    if (!LastRecordOf(fd, oldSize, withComment, last, any)) return false;
+    if (any && last.IsPunchIn() && given.time < last.time) {
+      moved = given;
+      moved->time = last.time;
+      out.ClearBytes();
+      out.ResetTable();
+      out.ObjectTag(kRecordClass);
+      WriteRecordBody(out, *moved, withComment);
+      lastStoredTime_ = last.time;
+    }
+  }
+  const TimeDBObject& record = moved ? *moved : given;
+  const std::string& batch = out.Bytes();
 
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
@@ -868,6 +906,7 @@ bool TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, 
   if (!stored && view_) {
     view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
   }
+  if (stored && view_ && LastStoredTime() != record.time) view_->ShowNotice(kClockBehindText);
   if (!stored && switching) {
     // The running project stays, as the file still has it.
     header_.punchedInByte = 1;

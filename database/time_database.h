@@ -64,7 +64,15 @@ class PunchView {
   virtual void ShowFileError(const std::string& text) = 0;
   virtual ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                                 std::int32_t punchInTime) = 0;
+  // A punch stored otherwise than asked (kClockBehindText); the punch
+  // itself succeeded.
+  virtual void ShowNotice(const std::string& text) { (void)text; }
 };
+
+// What a punch out says when the clock reads earlier than its punch in.
+inline constexpr char kClockBehindText[] =
+    "The clock reads earlier than the punch in; the punch out is stored at the time of the "
+    "punch in.";
 
 class TimeDatabase {
  public:
@@ -139,7 +147,10 @@ class TimeDatabase {
   // for damage (a batch start in it, not wholly inside a text) is refused.
   // A punch that returns true is on the disk; on false the file is as it
   // was before the call.
+  // A punch out earlier than the punch in it closes (a clock set back) is
+  // stored at the punch in's time; LastStoredTime tells the time stored.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
+  std::int32_t LastStoredTime() const { return lastStoredTime_; }
   // Where the last append moved an unreadable tail; empty when none.
   const std::string& LastTailPath() const { return lastTailPath_; }
   // Header copy plus every loaded record, replacing the file whole; on
@@ -224,6 +235,7 @@ class TimeDatabase {
   LoadOutcome lastLoad_;
   std::string lastBackupPath_;
   std::string lastTailPath_;
+  std::int32_t lastStoredTime_ = 0;
   UniqueFd held_;
   bool heldForWriting_ = false;
   bool skipTold_ = false;
@@ -255,6 +267,9 @@ class TimeDatabase {
   // to check that it changed nothing of that.
   struct RecordsRead;
   bool MakeRoomAtBoundary(int fd, off_t& size, std::optional<RecordsRead>& damagedRead);
+  // The last whole record of the open file of `size` bytes; false on a
+  // read error.
+  static bool LastRecordOf(int fd, off_t size, bool withComments, TimeDBObject& last, bool& any);
 };
 
 // Reads a database file's header and records one at a time, handing each

@@ -125,13 +125,14 @@ void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::os
 bool DosDatabase::PunchOut(std::ostream& err) {
   if (!punchedIn_) return true;
   file_.Header().punchedInByte = 0;
-  const bool stored =
-      file_.AppendRecord({currentProject_, Now(), kPunchOut, ""}, /*mayCreate=*/false);
+  const std::int32_t now = Now();
+  const bool stored = file_.AppendRecord({currentProject_, now, kPunchOut, ""}, /*mayCreate=*/false);
   if (!stored) {
     err << "Error opening database file\n";
     file_.Header().punchedInByte = 1;
     return false;
   }
+  if (file_.LastStoredTime() != now) err << kClockBehindText << '\n';
   currentProject_.clear();
   punchedIn_ = false;
   return true;

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <chrono>
+#include <cstdio>
 
 #include "dialogs/popup_choice.h"
 #include "dialogs/punch_earlier_check.h"
@@ -720,6 +721,15 @@ void MainWindow::ShowFileError(const std::string& text) {
                            MessageButtons::kOk);
 }
 
+void MainWindow::ShowNotice(const std::string& text) {
+  if (ending_) {
+    std::fprintf(stderr, "hrmain: %s\n", text.c_str());
+    return;
+  }
+  platform::ShowMessageBox(this, "Chronotallyware", Text(text), MessageIcon::kInformation,
+                           MessageButtons::kOk);
+}
+
 PunchView::ActiveAnswer MainWindow::ShowActiveProjectWarning(const std::string& project,
                                                              std::int32_t punchInTime) {
   ActiveProjectDialog dialog(this, project, punchInTime, state_.Use24Hour());
@@ -781,6 +791,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndSession() {
   if (destroyed_) return;
+  ending_ = true;
   CloseSteps();
   DestroyWindow();
 }

@@ -97,6 +97,7 @@ class MainWindow : public QMainWindow,
   void ShowFileError(const std::string& text) override;
   ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                         std::int32_t punchInTime) override;
+  void ShowNotice(const std::string& text) override;
 
   // --- For the commands and dialogs that plug in, and for tests -------------
   // The database, the project list, the comments, the switches, the ready
@@ -228,6 +229,7 @@ class MainWindow : public QMainWindow,
   bool frameDue_ = false;                  // shown, its frame still to come
   const char* iconName_ = kOutIcon;
   bool destroyed_ = false;
+  bool ending_ = false;  // the session ends: nothing may wait for an answer
 };
 
 }  // namespace hr

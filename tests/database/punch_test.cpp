@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -34,6 +35,7 @@ class FakeView : public PunchView {
     log.push_back(icon == StateIcon::kPunchedIn ? "icon:TIMEICON" : "icon:OUTICON");
   }
   void ShowFileError(const std::string& text) override { log.push_back("error:" + text); }
+  void ShowNotice(const std::string& text) override { log.push_back("notice:" + text); }
   ActiveAnswer ShowActiveProjectWarning(const std::string& project, std::int32_t time) override {
     log.push_back("warning:" + project + "@" + std::to_string(time));
     return answer;
@@ -266,6 +268,38 @@ TEST_F(PunchTest, KilledPunchesOpenAsTheirLastRecord) {
 // A switch is one act: wherever a file-size limit cuts the punch out, the
 // In is written only behind a stored Out, and when no Out was stored the
 // old project stays active with one message.
+// With the clock set back behind the running session's punch in, a punch
+// out (plain, in a switch, or by another program's database object) is
+// stored at the punch in's time, and the window says so.
+TEST_F(PunchTest, AClockSetBackNeverStoresAPunchOutBeforeItsPunchIn) {
+  db_.Open(Path(), false, true);
+  now_ = 5000;
+  db_.PunchIn("Alpha", "");
+  now_ = 4000;
+  db_.PunchIn("Beta", "");  // Out at 4000, In at 4001
+  now_ = 3000;
+  db_.PunchOut(true);
+  const std::string notice = std::string("notice:") + kClockBehindText;
+  const Log log = TakeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), notice), 2) << ::testing::PrintToString(log);
+  now_ = 6000;
+  db_.PunchIn("Gamma", "");
+  TimeDatabase other;  // what hrdos does, with no state of its own
+  other.SetFileName(Path());
+  ASSERT_TRUE(other.ReadHeader());
+  ASSERT_TRUE(other.AppendRecord({"Gamma", 5500, kPunchOut, ""}, false));
+  EXPECT_EQ(other.LastStoredTime(), 6000);
+  std::vector<std::tuple<std::string, std::int32_t, std::int16_t>> got;
+  for (const TimeDBObject& r : Records()) got.emplace_back(r.project, r.time, r.kind);
+  EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::int32_t, std::int16_t>>{
+                     {"Alpha", 5000, kPunchIn},
+                     {"Alpha", 5000, kPunchOut},
+                     {"Beta", 4001, kPunchIn},
+                     {"Beta", 4001, kPunchOut},
+                     {"Gamma", 6000, kPunchIn},
+                     {"Gamma", 6000, kPunchOut}}));
+}
+
 TEST_F(PunchTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
   const std::string project(150, 'p');
   const std::string start = test::DbHeader(1) + test::Punch(project, 1, 1);

@@ -316,6 +316,20 @@ TEST_F(HrdosTest, ANameTypedInUtf8KeepsTheStoredSpelling) {
   }
 }
 
+// A punch in later than the clock (a clock set back since): the punch out
+// goes in at the punch in's time, with a notice, not before it.
+TEST_F(HrdosTest, AClockSetBackStoresNoPunchOutBeforeItsPunchIn) {
+  const std::int32_t later = 2'000'000'000;
+  const std::string start = Header(1) + Punch("Beta", later, 1);
+  WriteFile(Work("db.hrd"), start);
+  const RunResult r = Run({"-db", "db.hrd", "-out"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("the punch out is stored at the time of the punch in"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(Header(0) + start.substr(8) +
+                                                   Punch("Beta", later, 0)));
+}
+
 TEST_F(HrdosTest, HeaderSaysInButTheLastRecordIsOut) {
   // The stale header byte is not written back until the next punch.
   const std::string start = Header(1) + Punch("Beta", 1000, 1) + Punch("Beta", 2000, 0);

@@ -63,7 +63,9 @@ TEST_P(ClockChangeTest, DetailedTimesAreTheLibrarysInEveryFormAndClock) {
         const std::size_t found = report.find(stamp, at);
         ASSERT_NE(found, std::string::npos) << stamp << " after byte " << at << " in\n" << report;
         at = found + stamp.size();
-        if (!csv) EXPECT_TRUE(report[at] == ' ' || report[at] == '\r') << report;
+        if (!csv) {
+          EXPECT_TRUE(report[at] == ' ' || report[at] == '\r') << report;
+        }
         EXPECT_NE(report.rfind(date_, found), std::string::npos);
       }
     }

@@ -475,6 +475,32 @@ TEST_F(MainWindowTest, CloseWithoutPunchOutOnExitStaysPunchedIn) {
   EXPECT_EQ(test::ReadFile(DefaultDatabase())[1], 1);
 }
 
+// The clock set back behind the punch in: Exit's punch out goes in at the
+// punch in's time, never before it, and the window says so; at the end of
+// the desktop session nothing waits for an answer.
+TEST_F(MainWindowTest, ExitWithTheClockSetBackStoresNoNegativeSession) {
+  for (bool sessionEnds : {false, true}) {
+    SCOPED_TRACE(sessionEnds ? "session ends" : "Exit");
+    std::remove(DefaultDatabase().c_str());
+    const std::int32_t start = now_;
+    auto w = Start("+wv Alpha");
+    now_ = start - 3473;
+    if (sessionEnds) {
+      w->EndSession();
+    } else {
+      Trigger(*w, res::kCmdExit);
+    }
+    EXPECT_TRUE(w->Destroyed());
+    EXPECT_EQ(Records(DefaultDatabase(), /*withTimes=*/true),
+              (Lines{"In Alpha@" + std::to_string(start), "Out Alpha@" + std::to_string(start)}));
+    EXPECT_EQ(boxes_.Lines(),
+              sessionEnds ? std::vector<QString>{}
+                          : std::vector<QString>{QString("Chronotallyware: ") + kClockBehindText});
+    boxes_.seen.clear();
+    now_ = start;
+  }
+}
+
 TEST_F(MainWindowTest, CloseWhileMinimizedKeepsTheStoredPosition) {
   ASSERT_TRUE(Settings().WriteInt("Options", "X", 300));
   ASSERT_TRUE(Settings().WriteInt("Options", "Y", 200));
