@@ -176,7 +176,11 @@ AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
     check = EarlierCheck::kAfterNow;
   }
   choice.punchOutAllowed = check == EarlierCheck::kAccepted;
-  if (!choice.punchOutAllowed) choice.reason = PunchOutEarlierMessage(check).text;
+  if (!choice.punchOutAllowed) {
+    const CheckMessage message = PunchOutEarlierMessage(check);
+    choice.reason = message.text;
+    choice.reasonCaption = message.caption;
+  }
   return choice;
 }
 

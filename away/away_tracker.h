@@ -110,6 +110,7 @@ struct AwayChoice {
   std::string punchOutText;  // "Punch &Out at 10:02"
   bool punchOutAllowed = false;
   std::string reason;  // why only Keep is offered
+  std::string reasonCaption;  // the caption of its message box
   std::int32_t punchOutTime = 0;
 };
 AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,

@@ -13,6 +13,7 @@
 #include "away/x11_idle_source.h"
 #include "database/clock.h"
 #include "dialogs/punch_earlier_check.h"
+#include "platform/qt/message_box.h"
 
 namespace hr {
 
@@ -212,6 +213,7 @@ AwayChoice AwayWatch::ChoiceNow() {
   if (!loaded) {
     choice.punchOutAllowed = false;
     choice.reason = kCannotLoadDatabase;
+    choice.reasonCaption = "File error";
   }
   return choice;
 }
@@ -234,14 +236,26 @@ void AwayWatch::MaybeOffer() {
   shown_ = *tracker_.Offer();
   dialog.SetChoice(ChoiceNow());
   AwayAnswer answer = AwayAnswer::kKeep;
-  const bool alive = host_.RunAwayModal([&] { answer = dialog.Run(); });
+  AwayChoice choice;
+  for (;;) {
+    const bool alive = host_.RunAwayModal([&] { answer = dialog.Run(); });
+    if (!alive || !tracker_.Offer()) {  // gone, or punched out meanwhile
+      dialog_ = nullptr;
+      return;
+    }
+    // Checked again as it is now: the clock may have moved on, or back.
+    choice = ChoiceNow();
+    if (answer == AwayAnswer::kKeep || choice.punchOutAllowed) break;
+    // A refused punch out says why and leaves the dialog open, now with
+    // Keep alone.
+    platform::ShowMessageBox(&dialog, QString::fromStdString(choice.reasonCaption),
+                             QString::fromStdString(choice.reason),
+                             platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
+    dialog.SetChoice(choice);
+  }
   dialog_ = nullptr;
-  if (!alive) return;
-  if (!tracker_.Offer()) return;  // punched out meanwhile
-  // Checked again as it is now: the clock may have moved on.
-  const AwayChoice choice = ChoiceNow();
   tracker_.Answered();
-  if (answer == AwayAnswer::kKeep || !choice.punchOutAllowed) return;
+  if (answer == AwayAnswer::kKeep) return;
   TimeDatabase& database = host_.AwayDatabase();
   const std::string project = database.CurrentProject();
   database.PunchOutEarlier(choice.punchOutTime, /*changeIcon=*/true);

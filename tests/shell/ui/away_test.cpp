@@ -198,6 +198,38 @@ TEST_F(AwayInMainWindowTest, OnlyKeepWhenTheChecksWouldRefuse) {
   EXPECT_TRUE(w->State().Database().PunchedIn());
 }
 
+// The clock went back behind the away time while the dialog stood open: the
+// punch out is refused with the check's message and the dialog stays, now
+// with Keep alone.
+TEST_F(AwayInMainWindowTest, ARefusedPunchOutSaysWhyAndKeepsTheDialog) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 600));
+  const std::int32_t start = now_;
+  auto w = Start("+wv Alpha");
+  now_ = start + 60;
+  Deliver(*w, Kind::kSleeping);
+  now_ = start + 3600;
+  int opened = 0;
+  bool outShownAgain = true;
+  std::optional<test::ModalWatch> again;
+  auto watch = test::WhenModalOpens<AwayDialog>([&](AwayDialog* d) {
+    ++opened;
+    now_ = start + 30;  // before the away time began
+    d->ControlAs<QPushButton>(res::kAwayPunchOut)->click();
+    again.emplace(test::WhenModalOpens<AwayDialog>([&](AwayDialog* shown) {
+      ++opened;
+      outShownAgain = shown->ControlAs<QPushButton>(res::kAwayPunchOut)->isVisible();
+      shown->ControlAs<QPushButton>(res::kAwayKeep)->click();
+    }));
+  });
+  Deliver(*w, Kind::kResumed);
+  EXPECT_EQ(opened, 2);
+  EXPECT_FALSE(outShownAgain);
+  EXPECT_EQ(boxes_.Lines(), (std::vector<QString>{
+                                "Chronotallyware: Cannot set punch out time after current time!"}));
+  EXPECT_EQ(Records(), (Lines{At("In Alpha", start)}));
+  EXPECT_TRUE(w->State().Database().PunchedIn());
+}
+
 TEST_F(AwayInMainWindowTest, PunchedOutNothingIsShown) {
   ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 600));
   auto w = Start();
