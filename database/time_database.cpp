@@ -15,6 +15,7 @@
 #include "database/clock.h"
 #include "database/record_reader.h"
 #include "platform/file_util.h"
+#include "platform/stored_text.h"
 
 namespace hr {
 
@@ -272,6 +273,19 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
   const LoadOutcome got = ReadRecordsFrom(fd.Get(), st.st_size, header, sink, area);
   if (outcome) *outcome = got;
   return true;
+}
+
+std::string RecordSpelling(const std::string& fileName, const std::string& typed) {
+  const std::optional<std::string> old = Windows1252Spelling(typed);
+  if (!old) return typed;
+  bool typedSeen = false, oldSeen = false;
+  DatabaseHeader header;
+  ScanDatabaseFile(fileName, header, [&](TimeDBObject&& record) {
+    if (typedSeen) return;
+    typedSeen = record.project == typed;
+    oldSeen = oldSeen || record.project == *old;
+  });
+  return oldSeen && !typedSeen ? *old : typed;
 }
 
 namespace {

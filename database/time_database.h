@@ -280,6 +280,11 @@ bool ScanDatabaseFile(const std::string& fileName, DatabaseHeader& header,
                       const std::function<void(TimeDBObject&&)>& onRecord,
                       LoadOutcome* outcome = nullptr);
 
+// How the records of `fileName` spell a typed UTF-8 name: its Windows-1252
+// bytes when only those are stored, else the name as typed. Only a name
+// that has such bytes (not ASCII) costs a read of the file.
+std::string RecordSpelling(const std::string& fileName, const std::string& typed);
+
 // Keeps a file whose read skipped damaged bytes beside itself as
 // <name>.backup-N (a copy kept before of the same file is taken again) and
 // gives the line that says so: "N bytes of the database could not be read;

@@ -344,7 +344,11 @@ void MainWindow::ShowCannotPunchPrevious() {
 }
 
 std::string MainWindow::StoredProjectName(const std::string& name) {
-  return hr::StoredProjectName(*projectBox_, name);
+  const std::string stored = hr::StoredProjectName(*projectBox_, name);
+  // A name the list lacks keeps the spelling the records hold, as hrdos
+  // keeps it, so it stays one project.
+  if (stored != name || !state_.HasDatabase()) return stored;
+  return RecordSpelling(state_.Database().FileName(), name);
 }
 
 // --- Punch commands ----------------------------------------------------------------
@@ -356,7 +360,7 @@ void MainWindow::OutCommand() {
 
 void MainWindow::OnIn() {
   const std::string text = projectBox_->EditText();
-  const std::string name(FirstCharacters(text, kMaxProjectNameLength));
+  const std::string name = StoredProjectName(std::string(FirstCharacters(text, kMaxProjectNameLength)));
   if (name.empty()) return;
   if (!state_.ProjectList()->CommentPromptForSelection()) {
     state_.Database().PunchIn(name, "");

@@ -201,6 +201,30 @@ TEST_F(Windows1252Test, EveryViewShowsTheSameText) {
 
 // Each way to punch in to the project, typed or chosen, stores the bytes
 // the list and the database hold; the summary then lists it once.
+// A name the list lacks, stored in Windows-1252 by older punches only:
+// the launcher's and the In button's UTF-8 name take those bytes too.
+TEST_F(Windows1252Test, ANameOnlyTheRecordsHoldKeepsTheirSpelling) {
+  const std::string old = "Caf\xE9";
+  const QString shown = QString::fromUtf8("Caf\xC3\xA9");
+  {
+    TimeDatabase db;
+    db.SetFileName(DefaultDatabase());
+    ASSERT_TRUE(db.ReadHeader());
+    for (const TimeDBObject& r : {TimeDBObject{kOld, now_ - 3000, kPunchOut, ""},
+                                  TimeDBObject{old, now_ - 3000, kPunchIn, ""},
+                                  TimeDBObject{old, now_ - 2000, kPunchOut, ""}}) {
+      ASSERT_TRUE(db.AppendRecord(r, false));
+    }
+  }
+  auto w = Start();
+  ASSERT_TRUE(SendCommand(shown.toUtf8().toStdString()));
+  w->OutCommand();
+  TypeName(*w, shown);
+  Click(*w, res::kButtonIn);
+  EXPECT_EQ(Records(), (Lines{"In " + kOld + "/" + kOldComment, "Out " + kOld, "In " + old,
+                              "Out " + old, "In " + old, "Out " + old, "In " + old}));
+}
+
 TEST_F(Windows1252Test, EveryPunchStoresTheStoredBytes) {
   auto w = StartRemaining();
   Lines expected = {"In " + kOld + "/" + kOldComment};
