@@ -38,6 +38,7 @@ const char* ProblemName(Problem::Kind kind) {
     case Problem::Kind::kCutTail: return "cut-tail";
     case Problem::Kind::kNoHeader: return "no-header";
     case Problem::Kind::kVersion: return "version";
+    case Problem::Kind::kLayout: return "layout";
     case Problem::Kind::kHeaderState: return "header-state";
     case Problem::Kind::kBackwards: return "backwards";
     case Problem::Kind::kInWithoutOut: return "in-without-out";
@@ -52,7 +53,7 @@ bool CheckResult::Repairable() const {
   return std::any_of(problems.begin(), problems.end(), [](const Problem& p) {
     return p.kind == Problem::Kind::kDamaged || p.kind == Problem::Kind::kCutTail ||
            p.kind == Problem::Kind::kHeaderState || p.kind == Problem::Kind::kVersion ||
-           p.kind == Problem::Kind::kNoHeader;
+           p.kind == Problem::Kind::kLayout || p.kind == Problem::Kind::kNoHeader;
   });
 }
 
@@ -79,45 +80,18 @@ std::vector<std::string> ConflictCopies(const std::string& path) {
   return copies;
 }
 
-CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
-  CheckResult result;
-  file::UniqueFd fd = file::OpenLocked(path, O_RDONLY, LOCK_SH);
-  struct stat st;
-  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
-    result.error = std::string("cannot be opened: ") + std::strerror(errno);
-    return result;
-  }
+namespace {
+
+// One read of the records in one layout: the figures and the problems of
+// the records into `result`; false on a read error (`result.error`).
+bool CheckRecords(int fd, const std::uint8_t* header, bool withComments, std::int32_t now,
+                 CheckResult& result) {
   const auto add = [&](Problem::Kind kind, off_t offset, std::string text,
                        std::uint64_t bytes = 0) {
     result.problems.push_back({kind, offset, bytes, std::move(text)});
   };
-  if (st.st_size < static_cast<off_t>(kHeaderSize)) {
-    result.readable = true;
-    add(Problem::Kind::kNoHeader, 0,
-        "the file holds " + std::to_string(st.st_size) + " bytes, less than the 8-byte header");
-    for (const std::string& copy : ConflictCopies(path)) {
-      add(Problem::Kind::kConflictCopy, 0, "a sync tool's conflict copy: " + copy);
-    }
-    return result;
-  }
-  std::uint8_t header[kHeaderSize];
-  if (!file::ReadAll(fd.Get(), header, kHeaderSize, 0)) {
-    result.error = "read error in the header";
-    return result;
-  }
-  result.version = header[0];
-  const bool withComments = header[0] != kVersionWithoutComments;
-  if (header[0] != kCurrentVersion && header[0] != kVersionWithoutComments) {
-    char text[96];
-    std::snprintf(text, sizeof text,
-                  header[0] < kCurrentVersion
-                      ? "version byte 0x%02X, an older format (the main program converts it)"
-                      : "version byte 0x%02X, which no reader knows",
-                  header[0]);
-    add(Problem::Kind::kVersion, 0, text);
-  }
-
-  RecordReader reader(fd.Get(), withComments);
+  result.withComments = withComments;
+  RecordReader reader(fd, withComments);
   TimeDBObject record, previous;
   bool havePrevious = false;
   for (;;) {
@@ -126,7 +100,7 @@ CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
     const RecordReader::Step step = reader.Next(&record);
     if (step == RecordReader::Step::kReadError) {
       result.error = "read error after offset " + std::to_string(reader.Boundary());
-      return result;
+      return false;
     }
     const std::uint64_t skipped = reader.SkippedBytes() - skippedBefore;
     if (step == RecordReader::Step::kEnd) {
@@ -149,7 +123,7 @@ CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
     if (!batchStart && static_cast<std::size_t>(length) != 2 + body) {
       // A text stored in the long form although short: look at the tag.
       std::uint8_t tag[2] = {};
-      batchStart = file::ReadAll(fd.Get(), tag, 2, start) && tag[0] == 0xFF && tag[1] == 0xFF;
+      batchStart = file::ReadAll(fd, tag, 2, start) && tag[0] == 0xFF && tag[1] == 0xFF;
     }
     if (batchStart || skipped > 0) ++result.batches;
     ++result.records;
@@ -184,7 +158,6 @@ CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
     previous = std::move(record);
     havePrevious = true;
   }
-  result.readable = true;
   result.skippedBytes = reader.SkippedBytes();
   const bool headerIn = header[1] == 1;
   const bool lastIn = havePrevious && previous.IsPunchIn();
@@ -195,6 +168,83 @@ CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
                  : "the header says punched out, the last record is a punch in to " +
                        Name(previous));
   }
+  return true;
+}
+
+const char* LayoutName(bool withComments) {
+  return withComments ? "the layout with comments" : "the layout without comments";
+}
+
+}  // namespace
+
+bool ReadRecordsIn(int fd, bool withComments, std::vector<TimeDBObject>& records,
+                   std::uint64_t& skippedBytes) {
+  RecordReader reader(fd, withComments);
+  for (TimeDBObject record;;) {
+    const RecordReader::Step step = reader.Next(&record);
+    if (step == RecordReader::Step::kReadError) return false;
+    if (step == RecordReader::Step::kEnd) break;
+    records.push_back(std::move(record));
+  }
+  skippedBytes = reader.SkippedBytes();
+  return true;
+}
+
+CheckResult CheckDatabase(const std::string& path, std::int32_t now) {
+  CheckResult result;
+  file::UniqueFd fd = file::OpenLocked(path, O_RDONLY, LOCK_SH);
+  struct stat st;
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+    result.error = std::string("cannot be opened: ") + std::strerror(errno);
+    return result;
+  }
+  const auto add = [&](Problem::Kind kind, off_t offset, std::string text) {
+    result.problems.push_back({kind, offset, 0, std::move(text)});
+  };
+  if (st.st_size < static_cast<off_t>(kHeaderSize)) {
+    result.readable = true;
+    add(Problem::Kind::kNoHeader, 0,
+        "the file holds " + std::to_string(st.st_size) + " bytes, less than the 8-byte header");
+    for (const std::string& copy : ConflictCopies(path)) {
+      add(Problem::Kind::kConflictCopy, 0, "a sync tool's conflict copy: " + copy);
+    }
+    return result;
+  }
+  std::uint8_t header[kHeaderSize];
+  if (!file::ReadAll(fd.Get(), header, kHeaderSize, 0)) {
+    result.error = "read error in the header";
+    return result;
+  }
+  const bool named = header[0] != kVersionWithoutComments;
+  if (!CheckRecords(fd.Get(), header, named, now, result)) return result;
+  // A flipped version byte makes most of the file look damaged: the other
+  // layout is taken only when the whole file reads in it, so a file that
+  // is damaged in its own layout never loses its comments to a wrong one.
+  bool otherLayout = false;
+  if (result.skippedBytes > 0) {
+    CheckResult other;
+    if (CheckRecords(fd.Get(), header, !named, now, other) && other.skippedBytes == 0) {
+      result = std::move(other);
+      otherLayout = true;
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "version byte 0x%02X names %s, but the whole file reads only in %s; "
+                    "repair rewrites the byte",
+                    header[0], LayoutName(named), LayoutName(!named));
+      add(Problem::Kind::kLayout, 0, text);
+    }
+  }
+  result.version = header[0];
+  if (!otherLayout && header[0] != kCurrentVersion && header[0] != kVersionWithoutComments) {
+    char text[96];
+    std::snprintf(text, sizeof text,
+                  header[0] < kCurrentVersion
+                      ? "version byte 0x%02X, an older format (the main program converts it)"
+                      : "version byte 0x%02X, which no reader knows",
+                  header[0]);
+    add(Problem::Kind::kVersion, 0, text);
+  }
+  result.readable = true;
   std::stable_sort(result.problems.begin(), result.problems.end(),
                    [](const Problem& a, const Problem& b) { return a.offset < b.offset; });
   for (const std::string& copy : ConflictCopies(path)) {

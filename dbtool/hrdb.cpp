@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -320,11 +321,28 @@ int Repair(const Options& o, std::ostream& out, std::ostream& err) {
   TimeDatabase db;
   db.SetFileName(name);
   if (!db.HoldLock(false)) return Fail(err, name + ": cannot be opened for writing");
-  if (!db.LoadRecords() || db.LastLoad().end == LoadEnd::kReadError) {
-    return Fail(err, name + ": cannot be read");
-  }
-  if (db.Records().size() != r.records || db.LastLoad().skippedBytes != r.skippedBytes) {
-    return Fail(err, name + ": changed while it was checked; run the repair again");
+  const bool otherLayout = r.withComments != (r.version != kVersionWithoutComments);
+  if (otherLayout) {
+    // Readers go by the version byte; this file reads whole only in the
+    // layout check found, so it is read in that one, under the lock held.
+    bool read = false;
+    std::uint64_t skipped = 0;
+    if (!db.ReadOpenFile([&](int fd, off_t, bool) {
+          read = ReadRecordsIn(fd, r.withComments, db.Records(), skipped);
+        }) ||
+        !read) {
+      return Fail(err, name + ": cannot be read");
+    }
+    if (db.Records().size() != r.records || skipped != 0) {
+      return Fail(err, name + ": changed while it was checked; run the repair again");
+    }
+  } else {
+    if (!db.LoadRecords() || db.LastLoad().end == LoadEnd::kReadError) {
+      return Fail(err, name + ": cannot be read");
+    }
+    if (db.Records().size() != r.records || db.LastLoad().skippedBytes != r.skippedBytes) {
+      return Fail(err, name + ": changed while it was checked; run the repair again");
+    }
   }
   // Never in place without a copy: a rewrite after skipped bytes keeps one
   // itself, any other repair keeps one here.
@@ -340,6 +358,13 @@ int Repair(const Options& o, std::ostream& out, std::ostream& err) {
   }
   if (backup.empty()) backup = db.LastBackupPath();
   out << name << ": repaired; the original is kept as " << backup << '\n';
+  if (otherLayout) {
+    char versions[48];
+    std::snprintf(versions, sizeof versions, "version byte 0x%02X names; it is now 0x%02X",
+                  r.version, kCurrentVersion);
+    out << "read the records in the layout " << (r.withComments ? "with" : "without")
+        << " comments, not in the one the " << versions << '\n';
+  }
   for (const Problem& p : r.problems) {
     switch (p.kind) {
       case Problem::Kind::kDamaged:

@@ -196,6 +196,54 @@ TEST_F(HrdbTest, RepairKeepsTheOriginalAndEveryRecoverableRecord) {
   EXPECT_FALSE(FileExists(sound + ".backup-1"));
 }
 
+// A flipped version byte names the other layout: check says so, and repair
+// reads the records in the layout the whole file reads in, not as damage.
+TEST_F(HrdbTest, RepairTakesTheLayoutTheWholeFileReadsIn) {
+  const std::string a =
+      Punch("Alpha", k0900, 1, "note") + NextRecord("Alpha", k0900 + 60, 0, "done");
+  const std::string b = Punch("Beta", k0900 + 120, 1) + Punch("Beta", k0900 + 180, 0, "x");
+  const auto old = [](const std::string& start, std::string_view project, std::int32_t time,
+                      std::uint8_t kind) {
+    return start + RecordBody(project, time, kind, "", false);
+  };
+  const std::string oldRecords =
+      old(BatchStart(), "Alpha", k0900, 1) + old(ClassRef(1), "Alpha", k0900 + 60, 0) +
+      old(BatchStart(), "Beta", k0900 + 120, 1) + old(BatchStart(), "Beta", k0900 + 180, 0);
+  const std::string commented = "in Alpha 1797757200 note\nout Alpha 1797757260 done\n"
+                                "in Beta 1797757320 \nout Beta 1797757380 x\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool layout;  // check names the layout as the problem
+    std::string said, records;
+  } cases[] = {
+      {"0x12 read as 0x10", DbHeader(0, 0x10) + a + b, true, "in the layout with comments",
+       commented},
+      {"0x10 read as 0x12", DbHeader(0, 0x12) + oldRecords, true,
+       "in the layout without comments",
+       "in Alpha 1797757200 \nout Alpha 1797757260 \nin Beta 1797757320 \nout Beta 1797757380 \n"},
+      {"damaged", DbHeader() + a + Hex("00 00 00") + b, false,
+       "dropped 3 bytes at offset " + std::to_string(8 + a.size()), commented},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.File("m"));
+    std::filesystem::create_directories(dir_.File("m"));
+    const std::string path = dir_.File("m/work.hrd");
+    WriteFile(path, c.bytes);
+    const ProgramRun check = Hrdb({"check", path});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out.find(path + ":0: layout: ") != std::string::npos, c.layout) << check.out;
+    const ProgramRun run = Hrdb({"repair", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+    EXPECT_EQ(ReadFile(path + ".backup-1"), c.bytes);
+    EXPECT_EQ(ReadFile(path)[0], '\x12');
+    EXPECT_EQ(Text(Records(path)), c.records);
+    EXPECT_EQ(Hrdb({"check", path}).exitCode, 0) << Hrdb({"check", path}).out;
+  }
+}
+
 TEST_F(HrdbTest, WritesNothingWhileTheMainProgramRuns) {
   const std::string db = Store("work.hrd", {{"A", k0900, k0900 + 60}});
   WriteFile(db, ReadFile(db) + Hex("00"));  // something to repair
