@@ -306,6 +306,16 @@ std::string KeepCopy(const std::string& fileName) {
   return file::KeepBeside(path, ".backup-");
 }
 
+// Removes the file `fd` that the name still stands for; the caller holds
+// its lock, so no writer has punched into it.
+void RemoveIfStill(const std::string& fileName, int fd) {
+  struct stat named, held;
+  if (::stat(fileName.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+      file::SameFile(named, held)) {
+    ::unlink(fileName.c_str());
+  }
+}
+
 }  // namespace
 
 std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes) {
@@ -782,16 +792,25 @@ bool TimeDatabase::ReplaceRecords(
   // Hold the old file's lock until the new one is in place, so no punch is
   // appended to a file that is about to be replaced.
   UniqueFd fresh;
-  const int lock = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_EX); });
+  int lock = Access(fresh, [&] { return file::OpenLocked(fileName_, O_RDONLY, LOCK_EX); });
   // An existing file that cannot even be opened is not replaced blind.
   if (lock < 0 && errno != ENOENT) return false;
-  if (fromRead && loadedFrom_.size >= 0) {
+  if (fromRead) {
     struct stat st;
-    FileAt now;
+    FileAt now;  // none while the file is missing
     if (lock >= 0 && ::fstat(lock, &st) == 0) {
       now = {file::IdentityOf(st), static_cast<long long>(st.st_size)};
     }
-    if (!(now == loadedFrom_)) return false;  // written since we read it
+    if (!(now == loadedFrom_)) return false;  // written (or made) since we read it
+  }
+  // Read as missing: made here exclusively and locked until the new file is
+  // in place, so a punch that makes it meanwhile is never replaced.
+  const bool makes = fromRead && lock < 0;
+  if (makes) {
+    bool created = false;
+    fresh = file::OpenOrCreateLocked(fileName_, /*mayCreate=*/true, &created);
+    if (!created) return false;
+    lock = fresh.Get();
   }
   std::string backup;
   if (fromRead && lastLoad_.end == LoadEnd::kSkipped) {
@@ -808,6 +827,7 @@ bool TimeDatabase::ReplaceRecords(
   };
   if (!file::ReplaceFileWith(fileName_, write)) {
     if (!backup.empty()) ::unlink(backup.c_str());
+    if (makes) RemoveIfStill(fileName_, lock);
     return false;
   }
   lastBackupPath_ = backup;
@@ -828,6 +848,13 @@ bool TimeDatabase::ReplaceRecords(
                             : file::OpenLocked(fileName_, O_RDONLY, LOCK_SH);
   }
   return true;
+}
+
+void TimeDatabase::TakeAsMissing() {
+  FreeRecords();
+  recordsLoaded_ = true;
+  loadedFrom_ = {};  // what ReplaceRecords sees while no file is there
+  lastLoad_ = {};
 }
 
 void TimeDatabase::ConvertOldFormat() {

@@ -158,8 +158,13 @@ class TimeDatabase {
   // another program changed the file since, so its punch is not lost, and
   // when the load ended at a read error. When the load skipped damaged
   // bytes, the original file is first kept beside the database under a new
-  // name (LastBackupPath), so no byte is lost.
+  // name (LastBackupPath), so no byte is lost. After TakeAsMissing it
+  // creates the file exclusively, under its lock until the records are in,
+  // and fails, leaving no file of its own, when another program made one.
   bool RewriteFile();
+  // Takes the file as found missing: no records, loaded for a RewriteFile
+  // that makes it.
+  void TakeAsMissing();
   // After SurveyRecords: rewrites the file from its own records, read again
   // one at a time, leaving out those `leaveOut` picks (asked in file
   // order). Once the new file is written and before it takes the old one's

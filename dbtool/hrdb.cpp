@@ -194,6 +194,11 @@ std::string Shown(const Interval& i) {
   return text;
 }
 
+std::function<void()>& MissingTargetHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 bool MainProgramRuns(const std::string& file, std::ostream& err) {
   // Its punch state would disagree with a file rewritten behind its back.
   if (!platform::MainWindowListensAnywhere()) return false;
@@ -202,14 +207,19 @@ bool MainProgramRuns(const std::string& file, std::ostream& err) {
 }
 
 // Loads a database for a whole-file write: an existing one under its
-// exclusive lock (held until the object goes), a missing one as empty.
-// False after a message.
+// exclusive lock (held until the object goes), a missing one as empty, to
+// be made by the write only while it is still missing. False after a
+// message.
 bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
                     std::ostream& err) {
   db.SetFileName(name);
   struct stat st;
   exists = ::lstat(name.c_str(), &st) == 0;
-  if (!exists) return true;
+  if (!exists) {
+    db.TakeAsMissing();
+    if (MissingTargetHook()) MissingTargetHook()();
+    return true;
+  }
   if (!dryRun && !db.HoldLock(false)) {
     err << "hrdb: " << name << ": cannot be opened for writing: " << std::strerror(errno) << '\n';
     return false;
@@ -682,6 +692,10 @@ int RunHrdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (name == "import") return Import(o, out, err);
   if (name == "export") return Export(o, out, err);
   return Merge(o, out, err);
+}
+
+void SetMissingTargetHookForTesting(std::function<void()> hook) {
+  MissingTargetHook() = std::move(hook);
 }
 
 }  // namespace hr::dbtool

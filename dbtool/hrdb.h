@@ -3,6 +3,7 @@
 // files of several machines.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,5 +19,10 @@ inline constexpr int kError = 2;
 // One run: `args` as the program receives them (args[0] its own name). The
 // environment gives PATH, TZ and the settings directory.
 int RunHrdb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Test seam: called when import or merge has found the database it writes
+// missing, before it writes; a test makes the file there as another
+// program could.
+void SetMissingTargetHookForTesting(std::function<void()> hook);
 
 }  // namespace hr::dbtool

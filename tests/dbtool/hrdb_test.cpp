@@ -10,9 +10,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "database/time_database.h"
+#include "dbtool/hrdb.h"
 #include "platform/channel.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
@@ -358,7 +360,11 @@ TEST_F(HrdbTest, ImportRefusesBadInputAndTargetsItCannotWrite) {
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.err.find("could not be written"), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(db), before);
-  // A missing target that cannot be made stays missing.
+  // A missing target that cannot be made or filled stays missing.
+  run = Run(HRDB_PATH,
+            {"import", "--from=csv", dir_.File("good.csv"), "--into=" + dir_.File("new.hrd")}, 30);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(FileExists(dir_.File("new.hrd")));
   run = Hrdb({"import", "--from=csv", dir_.File("good.csv"),
               "--into=" + dir_.File("nowhere/new.hrd")});
   EXPECT_EQ(run.exitCode, 2);
@@ -393,6 +399,38 @@ TEST_F(HrdbTest, AKilledImportLeavesTheOldFileOrTheNewOne) {
     if (now != before) {
       EXPECT_EQ(Records(db).size(), 100002u);
     }
+  }
+}
+
+// A punch that makes the missing target between hrdb's look and its write
+// is kept: the write refuses, and a run again takes the punch in.
+TEST_F(HrdbTest, APunchIntoTheMissingTargetMeanwhileIsKept) {
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.File("run").c_str());
+  WriteFile(dir_.File("in.csv"),
+            "start,end,project\n2026-12-20T07:00:00Z,2026-12-20T08:00:00Z,A\n");
+  const std::string other = Store("other.hrd", {{"B", k0900 - 7200, k0900 - 3600}});
+  const std::string db = dir_.File("new.hrd");
+  const std::string punch = "in Punch " + std::to_string(k0900) + " \n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"hrdb", "import", "--from=csv", dir_.File("in.csv"),
+                                 "--into=" + db},
+        std::vector<std::string>{"hrdb", "merge", other, "--into=" + db}}) {
+    SCOPED_TRACE(args[1]);
+    std::filesystem::remove(db);
+    dbtool::SetMissingTargetHookForTesting([&] {
+      TimeDatabase hrdos;
+      hrdos.SetFileName(db);
+      EXPECT_TRUE(hrdos.AppendRecord({"Punch", k0900, kPunchIn, ""}, /*mayCreate=*/true));
+    });
+    std::ostringstream out, err;
+    const int code = dbtool::RunHrdb(args, out, err);
+    dbtool::SetMissingTargetHookForTesting({});
+    EXPECT_EQ(code, dbtool::kError) << out.str() << err.str();
+    EXPECT_EQ(Text(Records(db)), punch);
+    EXPECT_EQ(dbtool::RunHrdb(args, out, err), dbtool::kClean) << err.str();
+    const std::string records = Text(Records(db));
+    EXPECT_TRUE(records.ends_with(punch)) << records;
+    EXPECT_EQ(Records(db).size(), 3u) << records;
   }
 }
 
