@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -28,26 +27,70 @@ void Written(int n) {
   if (DeletionWriteHook()) DeletionWriteHook()(n);
 }
 
-// How much of `batch` the file's last `size` bytes already end with. A run
-// killed after it archived the records, before its rewrite of the database
-// took them out, left them there (or, killed while writing, their first
-// part), and its retry must not keep them twice. Only a stretch that
-// begins with the batch's class description counts, so no other batch's
-// last bytes pass for it.
-std::size_t AlreadyArchived(int fd, off_t size, const std::string& batch) {
-  constexpr std::size_t kClassDescription = 6 + sizeof kRecordClassName - 1;
-  const auto window = static_cast<std::size_t>(std::min<off_t>(size, batch.size()));
-  if (window < kClassDescription) return 0;
-  std::string tail(window, '\0');
-  if (!file::ReadAll(fd, tail.data(), window, size - static_cast<off_t>(window))) return 0;
-  for (std::size_t q = 0; q + kClassDescription <= window; ++q) {
-    // Only where the tag's first byte is can the batch begin.
-    const void* hit = std::memchr(tail.data() + q, batch[0], window - kClassDescription + 1 - q);
-    if (!hit) break;
-    q = static_cast<std::size_t>(static_cast<const char*>(hit) - tail.data());
-    if (std::memcmp(tail.data() + q, batch.data(), window - q) == 0) return window - q;
+// While a run's removed records may be both in the deleted-data file and
+// still in the database, a journal beside the database tells where they
+// went and which file the run read: the next run takes them back when the
+// database is still that file (killed before its rewrite), and leaves them
+// when it was renamed over (killed after), whatever that run removes.
+std::string JournalName(const std::string& databaseFile) {
+  return file::ResolvedPath(databaseFile) + ".deleting";
+}
+
+struct Journal {
+  file::FileIdentity database;
+  DeletedDataAppend appended;
+};
+
+// One line of numbers, then the deleted-data file's name.
+std::string Encode(const Journal& j) {
+  const DeletedDataAppend& a = j.appended;
+  return std::to_string(j.database.device) + ' ' + std::to_string(j.database.inode) + ' ' +
+         std::to_string(a.identity.device) + ' ' + std::to_string(a.identity.inode) + ' ' +
+         std::to_string(a.formerSize) + ' ' + (a.created ? '1' : '0') + '\n' + a.fileName;
+}
+
+std::optional<Journal> Decode(const std::string& text) {
+  const std::size_t eol = text.find('\n');
+  if (eol == std::string::npos) return std::nullopt;
+  unsigned long long dbDevice, dbInode, device, inode;
+  long long formerSize;
+  int created;
+  char extra;
+  if (std::sscanf(text.substr(0, eol).c_str(), "%llu %llu %llu %llu %lld %d %c", &dbDevice,
+                  &dbInode, &device, &inode, &formerSize, &created, &extra) != 6) {
+    return std::nullopt;
   }
-  return 0;
+  Journal j;
+  j.database = {static_cast<dev_t>(dbDevice), static_cast<ino_t>(dbInode)};
+  j.appended.fileName = text.substr(eol + 1);
+  j.appended.created = created != 0;
+  j.appended.identity = {static_cast<dev_t>(device), static_cast<ino_t>(inode)};
+  j.appended.formerSize = formerSize;
+  return j;
+}
+
+// Written before the first byte goes to the deleted-data file.
+bool WriteJournal(const std::string& journal, const std::string& databaseFile,
+                  const DeletedDataAppend& appended) {
+  struct stat st;
+  return ::stat(databaseFile.c_str(), &st) == 0 &&
+         file::ReplaceFile(journal, Encode({file::IdentityOf(st), appended}));
+}
+
+// Ends what a journal tells of, taking the records back while the database
+// still holds them. False, the journal kept, when that cannot be done.
+bool Settle(const std::string& journal, const std::string& databaseFile) {
+  std::string text;
+  const file::ReadResult read = file::ReadWholeFile(journal, text);
+  if (read == file::ReadResult::kMissing) return true;
+  if (read == file::ReadResult::kFailed) return false;
+  // Written whole by a rename, a journal that does not read is none of ours.
+  if (const std::optional<Journal> j = Decode(text)) {
+    struct stat st;
+    if (::stat(databaseFile.c_str(), &st) != 0) return false;
+    if (file::IdentityOf(st) == j->database && !TakeBack(j->appended)) return false;
+  }
+  return ::unlink(journal.c_str()) == 0 || errno == ENOENT;
 }
 
 // Which records a walk over from..to removes, asked one record at a time
@@ -95,21 +138,18 @@ std::string DeletedDataFileName(const std::string& databaseFile) {
   return name;
 }
 
-std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
-                                                    const std::string& batch) {
+std::optional<DeletedDataAppend> AppendDeletedBatch(
+    const std::string& fileName, const std::string& batch,
+    const std::function<bool(const DeletedDataAppend&)>& beforeWrite) {
   DeletedDataAppend appended;
   appended.fileName = fileName;
   appended.created = true;
   UniqueFd fd(::open(fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  bool readable = false;
   if (!fd.Valid()) {
     if (errno != EEXIST) return std::nullopt;
     appended.created = false;
     // Without waiting for a reader: a FIFO of that name is refused below.
-    fd = UniqueFd(::open(fileName.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    readable = fd.Valid();
-    // A file that may only be written still takes the records.
-    if (!fd.Valid()) fd = UniqueFd(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    fd = UniqueFd(::open(fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) return std::nullopt;
   }
   struct stat st;
@@ -119,8 +159,11 @@ std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
   }
   appended.identity = file::IdentityOf(st);
   appended.formerSize = st.st_size;
-  const std::size_t kept = readable ? AlreadyArchived(fd.Get(), st.st_size, batch) : 0;
-  if (file::WriteAll(fd.Get(), batch.data() + kept, batch.size() - kept, st.st_size) &&
+  if (beforeWrite && !beforeWrite(appended)) {
+    if (appended.created) ::unlink(fileName.c_str());
+    return std::nullopt;
+  }
+  if (file::WriteAll(fd.Get(), batch.data(), batch.size(), st.st_size) &&
       ::fdatasync(fd.Get()) == 0) {
     return appended;
   }
@@ -131,15 +174,13 @@ std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
 
 bool TakeBack(const DeletedDataAppend& appended) {
   struct stat st;
-  if (appended.created) {
-    // Only the file this run made: whatever took its name since stays.
-    if (::stat(appended.fileName.c_str(), &st) != 0 || file::IdentityOf(st) != appended.identity)
-      return false;
-    return ::unlink(appended.fileName.c_str()) == 0;
-  }
+  // Only the file this run wrote: whatever took its name since stays.
+  if (::stat(appended.fileName.c_str(), &st) != 0) return errno == ENOENT;
+  if (file::IdentityOf(st) != appended.identity) return true;
+  if (appended.created) return ::unlink(appended.fileName.c_str()) == 0;
   UniqueFd fd(::open(appended.fileName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || file::IdentityOf(st) != appended.identity)
-    return false;
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return false;
+  if (file::IdentityOf(st) != appended.identity || st.st_size <= appended.formerSize) return true;
   return ::ftruncate(fd.Get(), appended.formerSize) == 0 && ::fdatasync(fd.Get()) == 0;
 }
 
@@ -147,6 +188,9 @@ DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
   // Without a survey of the file there is nothing to check it against.
   const RecordSurvey* survey = db.Survey();
   if (!survey) return DeletionOutcome::kNotLoaded;
+  // A run killed on its way may have left its records in both files.
+  const std::string journal = JournalName(db.FileName());
+  if (!Settle(journal, db.FileName())) return DeletionOutcome::kDeletedDataFileError;
   // One walk over the file writes the records that stay into the new file
   // and encodes those removed; they go to the deleted-data file before the
   // new file takes the database's name, so a failure on the way leaves
@@ -165,12 +209,12 @@ DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
     return takes;
   };
   const bool store = !last && request.deletedDataFile;
-  std::optional<DeletedDataAppend> appended;
   bool archiveFailed = false;
   const auto beforeReplace = [&](const std::string& removed) {
     if (store) {
-      appended = AppendDeletedBatch(*request.deletedDataFile, removed);
-      archiveFailed = !appended;
+      archiveFailed = !AppendDeletedBatch(
+          *request.deletedDataFile, removed,
+          [&](const DeletedDataAppend& a) { return WriteJournal(journal, db.FileName(), a); });
       if (archiveFailed) return false;
     }
     Written(1);
@@ -180,12 +224,13 @@ DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request) {
     // The previous project may have been among them: read the file again.
     db.ForgetPreviousProject();
     Written(2);
+    ::unlink(journal.c_str());
     return DeletionOutcome::kDone;
   }
-  if (archiveFailed) return DeletionOutcome::kDeletedDataFileError;
-  // Archived but still in the database would be archived twice on a retry.
-  if (appended) TakeBack(*appended);
-  return DeletionOutcome::kRewriteFailed;
+  // Archived but still in the database would stay archived on a retry; a
+  // journal that cannot be settled now is settled by the next run.
+  Settle(journal, db.FileName());
+  return archiveFailed ? DeletionOutcome::kDeletedDataFileError : DeletionOutcome::kRewriteFailed;
 }
 
 void SetDeletionWriteHookForTesting(std::function<void(int write)> hook) {

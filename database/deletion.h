@@ -34,16 +34,17 @@ struct DeletedDataAppend {
 };
 
 // Appends records encoded by EncodeRecordBatches to a regular file,
-// creating the file when missing, and flushes them. A file that already
-// ends with the batch, or with its first part, holds them from a run
-// killed before its rewrite: only what is missing is written, so a retry
-// keeps every record once. Nothing, with the file as it was, when it
-// cannot be opened or written, or is no regular file (a directory, FIFO or
-// device of that name).
-std::optional<DeletedDataAppend> AppendDeletedBatch(const std::string& fileName,
-                                                    const std::string& batch);
+// creating the file when missing, and flushes them. `beforeWrite` learns
+// where they go before the first byte is written; its false writes
+// nothing. Nothing, with the file as it was, when it cannot be opened or
+// written, or is no regular file (a directory, FIFO or device of that
+// name).
+std::optional<DeletedDataAppend> AppendDeletedBatch(
+    const std::string& fileName, const std::string& batch,
+    const std::function<bool(const DeletedDataAppend&)>& beforeWrite = {});
 // Cuts the file back to its former length, or removes it when the append
-// created it. False when that failed.
+// created it. False when that failed; true when another file took the
+// name or the file is gone, as none of the run's bytes stay.
 bool TakeBack(const DeletedDataAppend& appended);
 
 // Sessions: every session whose punch in lies within from..to, both
@@ -72,7 +73,10 @@ enum class DeletionOutcome {
 // records that stay into a new file and hands those removed to the
 // deleted-data file, then the new file takes the database's place. On
 // every outcome but kDone both files are as they were; a file written
-// since the survey is refused (kRewriteFailed).
+// since the survey is refused (kRewriteFailed). A run killed after storing
+// the removed records leaves a journal beside the database; the next run,
+// whatever it removes, first takes those records back when its rewrite
+// never replaced the database (kDeletedDataFileError when it cannot).
 DeletionOutcome RunDeletion(TimeDatabase& db, const DeletionRequest& request);
 
 // Test seam: called with 1 once the removed records are stored (before the

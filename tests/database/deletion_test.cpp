@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -93,6 +94,26 @@ class DeletionTest : public ::testing::Test {
     db.SetFileName(copy);
     EXPECT_TRUE(db.LoadRecords());
     return db.Records();
+  }
+
+  // Runs `request` in a child process that ends at the deletion's write
+  // `write`, once `atKill` did its part; gives 0 when it ended there.
+  int KilledAt(int write, const DeletionRequest& request,
+               const std::function<bool()>& atKill = {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      SetDeletionWriteHookForTesting([&](int at) {
+        if (at == write) ::_exit(!atKill || atKill() ? 0 : 2);
+      });
+      TimeDatabase db;
+      db.SetFileName(Path());
+      if (!db.SurveyRecords()) ::_exit(3);
+      RunDeletion(db, request);
+      ::_exit(4);  // not killed
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
   }
 
   test::ScopedEnv tz_{"TZ", "UTC0"};
@@ -449,22 +470,22 @@ TEST_F(DeletionTest, FailedRewriteTakesTheArchivedRecordsBack) {
 }
 
 // A deletion killed at each of its writes, and while it wrote the removed
-// records (some first bytes of their batch stored), then run again: every
-// removed record is in the deleted-data file once and in the database not
-// at all, and what the file held before stays as it was.
+// records (some first bytes of their batch stored), then run again: the
+// deleted-data file holds what it held before and the removed records
+// once, the database none of them.
 TEST_F(DeletionTest, KilledDeletionAndItsRetryKeepEveryRemovedRecordOnce) {
   const std::string earlier = test::Punch("Old", 1, 1) + test::NextRecord("Old", 2, 0);
   const DeletionRequest request{DeletionRequest::Mode::kSessions, DayStart(3, 1), DayEnd(3, 1),
                                 Deleted()};
   const std::vector<TimeDBObject> six = SixRecords();
-  const std::size_t batch = EncodeRecordBatches({six.begin(), six.begin() + 4}).size();
+  const std::string batch = EncodeRecordBatches({six.begin(), six.begin() + 4});
   constexpr std::size_t kWhole = SIZE_MAX;
   struct Kill {
     int write;
     std::size_t stored;  // bytes of the batch in the file at the kill
   };
   std::vector<Kill> kills{{1, kWhole}, {2, kWhole}};
-  for (std::size_t cut : {std::size_t{1}, std::size_t{17}, std::size_t{18}, batch / 2, batch - 1}) {
+  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, batch.size() / 2, batch.size() - 1}) {
     kills.push_back({1, cut});
   }
   for (const bool withEarlier : {true, false}) {
@@ -476,40 +497,73 @@ TEST_F(DeletionTest, KilledDeletionAndItsRetryKeepEveryRemovedRecordOnce) {
       std::filesystem::remove(Deleted());
       if (withEarlier) test::WriteFile(Deleted(), earlier);
       const std::size_t former = withEarlier ? earlier.size() : 0;
-      const pid_t pid = ::fork();
-      if (pid == 0) {
-        SetDeletionWriteHookForTesting([&](int write) {
-          if (write != kill.write) return;
-          if (kill.stored != kWhole &&
-              ::truncate(Deleted().c_str(), static_cast<off_t>(former + kill.stored)) != 0) {
-            ::_exit(2);
-          }
-          ::_exit(0);
-        });
-        TimeDatabase db;
-        db.SetFileName(Path());
-        if (!db.SurveyRecords()) ::_exit(3);
-        RunDeletion(db, request);
-        ::_exit(4);  // not killed
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-      ASSERT_TRUE(WIFEXITED(status));
-      ASSERT_EQ(WEXITSTATUS(status), 0);
+      const auto cut = [&] {
+        return kill.stored == kWhole ||
+               ::truncate(Deleted().c_str(), static_cast<off_t>(former + kill.stored)) == 0;
+      };
+      ASSERT_EQ(KilledAt(kill.write, request, cut), 0);
 
       TimeDatabase db = Surveyed();
       ASSERT_EQ(RunDeletion(db, request), DeletionOutcome::kDone);
       EXPECT_EQ(Describe(Loaded().Records()), (Lines{"In Gamma", "Out Gamma"}));
-      Lines archived = withEarlier ? Lines{"In Old", "Out Old"} : Lines{};
-      for (const char* line : {"In Alpha", "Out Alpha", "In Beta", "Out Beta"}) {
-        archived.push_back(line);
+      // Any part of the batch the killed run stored is cut off first.
+      EXPECT_EQ(ToHex(ReadFile(Deleted())), ToHex(earlier.substr(0, former) + batch));
+    }
+  }
+}
+
+// A deletion killed before or after its rewrite, then run again over
+// another range or without storing: the deleted-data file keeps what it
+// held before and gains each record a storing run took out of the
+// database, once, and none that stays.
+TEST_F(DeletionTest, RetryOverAnyRangeArchivesEachRemovedRecordOnce) {
+  using Mode = DeletionRequest::Mode;
+  const std::string earlier = test::Punch("Old", 1, 1) + test::NextRecord("Old", 2, 0);
+  const Lines all{"In Alpha", "Out Alpha", "In Beta", "Out Beta", "In Gamma", "Out Gamma"};
+  const Lines alpha(all.begin(), all.begin() + 2), alphaBeta(all.begin(), all.begin() + 4),
+      gamma(all.begin() + 4, all.end());
+  struct Retry {
+    const char* what;
+    Mode mode;
+    std::int32_t from, to;
+    bool store;
+    Lines stays;  // of the six records
+  } retries[] = {
+      {"the same range", Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), true, gamma},
+      {"a later range", Mode::kSessions, DayStart(3, 2), DayEnd(3, 2), true, alphaBeta},
+      {"a wider range", Mode::kSessions, DayStart(3, 1), DayEnd(3, 2), true, {}},
+      {"an overlapping range", Mode::kSessions, At(3, 1, 12, 0), DayEnd(3, 2), true, alpha},
+      {"a range around no punch in", Mode::kSessions, DayStart(3, 3), DayEnd(3, 3), true, all},
+      {"the same range, not stored", Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), false, gamma},
+      {"the last session", Mode::kLastSession, 0, 0, false, alphaBeta},
+  };
+  for (const int kill : {1, 2}) {
+    for (const Retry& r : retries) {
+      SCOPED_TRACE(std::string(r.what) + ", killed at write " + std::to_string(kill));
+      Write(SixRecords());
+      test::WriteFile(Deleted(), earlier);
+      ASSERT_EQ(KilledAt(kill, {Mode::kSessions, DayStart(3, 1), DayEnd(3, 1), Deleted()}), 0);
+      // Killed after its rewrite, the first run took Alpha and Beta out.
+      const Lines before = kill == 1 ? all : gamma;
+      Lines stays = r.stays;
+      std::erase_if(stays, [&](const std::string& l) { return !std::ranges::count(before, l); });
+
+      TimeDatabase db = Surveyed();
+      DeletionRequest retry{r.mode, r.from, r.to, std::nullopt};
+      if (r.store) retry.deletedDataFile = Deleted();
+      ASSERT_EQ(RunDeletion(db, retry), DeletionOutcome::kDone);
+      EXPECT_EQ(Describe(Loaded().Records()), stays);
+      Lines archived{"In Old", "Out Old"};
+      if (kill == 2) archived.insert(archived.end(), alphaBeta.begin(), alphaBeta.end());
+      for (const std::string& line : before) {
+        if (r.store && !std::ranges::count(stays, line)) archived.push_back(line);
       }
       EXPECT_EQ(Describe(ReadBack(Deleted(), dir_)), archived);
-      EXPECT_EQ(ReadFile(Deleted()).substr(0, former), earlier.substr(0, former));
-      // A batch cut before its class description was whole is left as the
-      // damaged place it is; any longer part is completed.
-      const std::size_t junk = kill.stored < 18 ? kill.stored : 0;
-      EXPECT_EQ(ReadFile(Deleted()).size(), former + junk + batch);
+      // Nothing is left over but the two files (and the read-back copy).
+      int files = 0;
+      for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_.Path())) ++files;
+      EXPECT_EQ(files, 3);
+      std::filesystem::remove(dir_.File("readback.hrd"));
     }
   }
 }
