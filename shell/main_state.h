@@ -6,6 +6,7 @@
 // others. The window shows it; dialogs get a DialogContext of it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,12 @@ class MainState {
   // --- The ready flag ---------------------------------------------------
   bool Ready() const { return ready_; }
   // Has no effect once the program has ended.
-  void SetReady(bool on) { ready_ = on && !ended_; }
+  void SetReady(bool on) {
+    ready_ = on && !ended_;
+    if (onReady_) onReady_();
+  }
+  // Called after every change of the flag (the session bus shows it).
+  void SetReadyObserver(std::function<void()> observer) { onReady_ = std::move(observer); }
   // The window has gone: the flag stays off from now on.
   void End();
   bool Ended() const { return ended_; }
@@ -99,6 +105,7 @@ class MainState {
    public:
     explicit ReadyOff(MainState& state) : state_(state), saved_(state.ready_) {
       state_.ready_ = false;
+      if (state_.onReady_) state_.onReady_();
     }
     ~ReadyOff() { state_.SetReady(saved_); }
     ReadyOff(const ReadyOff&) = delete;
@@ -132,6 +139,7 @@ class MainState {
   bool switches_[4] = {true, true, false, false};
   bool use24Hour_ = false;
   bool ready_ = false;
+  std::function<void()> onReady_;
   bool ended_ = false;
   bool topmostByRule_ = false;
   bool hookInstalled_ = false;

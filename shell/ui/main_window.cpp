@@ -49,6 +49,7 @@
 #include "shell/ui/app_punch.h"
 #include "shell/ui/away_punch.h"
 #include "shell/ui/main_window_resources.h"
+#include "shell/ui/state_bus.h"
 #include "shell/window_place.h"
 
 namespace hr {
@@ -318,6 +319,7 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   SetHook(state_.EnableAppPunch());
   away_ = std::make_unique<AwayPunch>(*this);
   away_->Start();
+  stateBus_ = new StateBus(*this);
 }
 
 // --- Commands from outside -------------------------------------------------------
@@ -710,6 +712,8 @@ void MainWindow::RefreshTitle() {
       state_.HasDatabase() ? state_.Database().CurrentProject() : std::string();
   setWindowTitle(Text(WindowTitle(isMinimized(), punchedIn, project)));
   tray_->SetToolTip(Text(WindowTitle(/*minimized=*/true, punchedIn, project)));
+  // Every punch refreshes the title: the session bus follows it.
+  if (stateBus_) stateBus_->Refresh();
 }
 
 void MainWindow::ShowStateIcon(StateIcon icon) {
@@ -775,6 +779,9 @@ void MainWindow::DestroyWindow() {
   if (destroyed_) return;
   destroyed_ = true;
   state_.End();
+  // The bus name goes with the window: panels see the program end.
+  delete stateBus_;
+  stateBus_ = nullptr;
   // From now on a launcher starts a new main program.
   channel_->Close();
   tray_->SetShown(false);

@@ -39,6 +39,7 @@ namespace hr {
 
 class AppPunch;
 class AwayPunch;
+class StateBus;
 class ComboProjectBox;
 
 class MainWindow : public QMainWindow,
@@ -77,6 +78,9 @@ class MainWindow : public QMainWindow,
 
   // The Out command: ReleaseTopmost, then PunchOut with the icon changed.
   void OutCommand() override;
+  // The bytes a name typed or passed on (UTF-8) is stored with: the list's
+  // entry that reads as it, else the records' spelling, else the name.
+  std::string SpellingOf(const std::string& name) { return StoredProjectName(name); }
   // Drops the topmost state that an Activate rule gave the window.
   void ReleaseTopmost();
   // The Activate action of an application rule: restore the window and
@@ -221,6 +225,7 @@ class MainWindow : public QMainWindow,
   // From creation on; goes before the state it reads.
   std::unique_ptr<AppPunch> appPunch_;
   std::unique_ptr<AwayPunch> away_;
+  StateBus* stateBus_ = nullptr;  // a child object; null before Create and once gone
 
   bool topmost_ = false;
   bool placed_ = false;  // moved to the stored position

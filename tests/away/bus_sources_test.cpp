@@ -22,6 +22,7 @@
 #include "away/lock_sources.h"
 #include "away/notifier.h"
 #include "support/program.h"
+#include "support/private_bus.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -30,47 +31,6 @@ namespace {
 using Kind = AwayEvent::Kind;
 using namespace std::chrono_literals;
 
-
-// A dbus-daemon of the test's own, stopped by its process id.
-class Daemon {
- public:
-  Daemon(const test::TempDir& dir, bool system) {
-    const std::string socket = dir.File(system ? "system_bus" : "session_bus");
-    address_ = "unix:path=" + socket;
-    std::vector<std::string> args{"dbus-daemon", "--nofork"};
-    if (system) {
-      const std::string config = dir.File("system.conf");
-      std::string text = test::ReadFile(HR_SYSTEM_BUS_CONF);
-      text.replace(text.find("@LISTEN@"), 8, address_);
-      test::WriteFile(config, text);
-      args.push_back("--config-file=" + config);
-    } else {
-      args.push_back("--session");
-      args.push_back("--address=" + address_);
-    }
-    test::ProgramSpec daemon;
-    daemon.path = "/usr/bin/dbus-daemon";
-    daemon.args = args;
-    daemon.outPath = dir.File(system ? "system.log" : "session.log");
-    daemon.errPath = daemon.outPath + ".err";
-    pid_ = test::StartProgram(daemon);
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!test::FileExists(socket) && std::chrono::steady_clock::now() < until) {
-      usleep(20000);
-    }
-  }
-  ~Daemon() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 struct BusCloser {
   void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
@@ -156,7 +116,7 @@ constexpr const char* kManager = "org.freedesktop.login1.Manager";
 constexpr const char* kSessionPath = "/org/freedesktop/login1/session/_31";
 
 TEST_F(BusSourcesTest, LogindSleepWithADelayInhibitorAndTheSessionLock) {
-  Daemon daemon(dir_, /*system=*/true);
+  test::BusDaemon daemon(dir_, /*system=*/true, HR_SYSTEM_BUS_CONF);
   test::ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", daemon.Address().c_str());
   Service logind(daemon.Address(), "org.freedesktop.login1");
   int inhibits = 0;
@@ -223,7 +183,7 @@ TEST_F(BusSourcesTest, LogindSleepWithADelayInhibitorAndTheSessionLock) {
 }
 
 TEST_F(BusSourcesTest, ScreenSaversOnTheSessionBus) {
-  Daemon daemon(dir_, /*system=*/false);
+  test::BusDaemon daemon(dir_);
   test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", daemon.Address().c_str());
   auto source = OpenScreenSaverSource(deliver_);
   ASSERT_TRUE(source);
@@ -251,7 +211,7 @@ TEST_F(BusSourcesTest, ScreenSaversOnTheSessionBus) {
 }
 
 TEST_F(BusSourcesTest, GnomeIdleMonitorWatches) {
-  Daemon daemon(dir_, /*system=*/false);
+  test::BusDaemon daemon(dir_);
   test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", daemon.Address().c_str());
   Service mutter(daemon.Address(), "org.gnome.Mutter.IdleMonitor");
   std::uint64_t interval = 0;
@@ -290,7 +250,7 @@ TEST_F(BusSourcesTest, GnomeIdleMonitorWatches) {
 // The reminder's notification goes to the service that owns the name, and
 // is not sent while none does.
 TEST_F(BusSourcesTest, NotificationsGoToTheService) {
-  Daemon daemon(dir_, /*system=*/false);
+  test::BusDaemon daemon(dir_);
   test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", daemon.Address().c_str());
   auto notifier = Notifier::Open();
   ASSERT_TRUE(notifier);

@@ -1,0 +1,147 @@
+#include "shell/ui/state_bus.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <ctime>
+
+#include "database/clock.h"
+#include "database/stored_text.h"
+#include "dialogs/punch_earlier_check.h"
+#include "platform/stored_text.h"
+#include "projects/project_names.h"
+#include "shell/ui/main_window.h"
+
+namespace hr {
+
+StateBus::StateBus(MainWindow& window, sd_bus* bus)
+    : QObject(&window),
+      window_(window),
+      service_(std::make_unique<StateService>(static_cast<StateHost&>(*this), bus)) {
+  if (!service_->Running()) return;
+  read_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Read, this);
+  write_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Write, this);
+  timeout_ = new QTimer(this);
+  timeout_->setSingleShot(true);
+  minute_ = new QTimer(this);
+  minute_->setInterval(60'000);
+  connect(read_, &QSocketNotifier::activated, this, &StateBus::Pump);
+  connect(write_, &QSocketNotifier::activated, this, &StateBus::Pump);
+  connect(timeout_, &QTimer::timeout, this, &StateBus::Pump);
+  connect(minute_, &QTimer::timeout, this, &StateBus::Refresh);
+  window_.State().SetReadyObserver([this] { Refresh(); });
+  Rearm();
+}
+
+StateBus::~StateBus() { window_.State().SetReadyObserver({}); }
+
+void StateBus::Refresh() {
+  if (!service_->Running()) return;
+  service_->Refresh();
+  // Today's and the week's totals move on only while a session runs.
+  const bool in = window_.State().HasDatabase() && window_.State().Database().PunchedIn();
+  if (in && !minute_->isActive()) minute_->start();
+  if (!in) minute_->stop();
+  Rearm();
+}
+
+void StateBus::Pump() {
+  service_->Dispatch();
+  Rearm();
+}
+
+void StateBus::Rearm() {
+  write_->setEnabled(service_->WantsWrite());
+  if (const std::optional<std::uint64_t> due = service_->Timeout()) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const std::uint64_t nowUs = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000 +
+                                static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+    timeout_->start(static_cast<int>(*due > nowUs ? (*due - nowUs + 999) / 1000 : 0));
+  } else {
+    timeout_->stop();
+  }
+}
+
+PunchState StateBus::CurrentState() {
+  PunchState state;
+  if (window_.State().HasDatabase()) {
+    ReadPunchState(window_.State().Database().FileName(), Now(), state);
+  }
+  return state;
+}
+
+bool StateBus::CommandsReady() { return window_.State().Ready() && !window_.Destroyed(); }
+
+std::string StateBus::StoredName(const std::string& project) {
+  const std::string cleaned = StoredText(project);
+  return window_.SpellingOf(std::string(FirstCharacters(cleaned, kMaxProjectNameLength)));
+}
+
+std::string StateBus::BusPunchIn(const std::string& project) {
+  const std::string name = StoredName(project);
+  if (name.empty()) return PunchInEarlierMessage(EarlierCheck::kNoProjectName).text;
+  window_.ReleaseTopmost();
+  window_.State().Database().PunchIn(name, "");
+  return {};
+}
+
+std::string StateBus::BusPunchOut() {
+  window_.OutCommand();
+  return {};
+}
+
+namespace {
+
+// The time of the file's last record, which an earlier punch may not lie
+// before; none without records.
+std::optional<std::int32_t> LastPunchTime(TimeDatabase& database) {
+  TimeDBObject last;
+  bool any = false;
+  TimeDatabase reader;
+  reader.SetFileName(database.FileName());
+  if (!reader.ReadLastRecord(last, any) || !any) return std::nullopt;
+  return last.time;
+}
+
+EarlierCheck CheckTime(std::optional<std::int32_t> notBefore, std::int32_t time) {
+  if (notBefore && time < *notBefore) return EarlierCheck::kBeforeLast;
+  if (time > Now()) return EarlierCheck::kAfterNow;
+  return EarlierCheck::kAccepted;
+}
+
+}  // namespace
+
+std::string StateBus::BusPunchInAt(const std::string& project, std::int32_t time) {
+  TimeDatabase& database = window_.State().Database();
+  const EarlierCheck check = CheckTime(LastPunchTime(database), time);
+  if (check != EarlierCheck::kAccepted) return PunchInEarlierMessage(check).text;
+  const std::string name = StoredName(project);
+  if (name.empty()) return PunchInEarlierMessage(EarlierCheck::kNoProjectName).text;
+  database.PunchInEarlier(name, time, "");
+  return {};
+}
+
+std::string StateBus::BusPunchOutAt(std::int32_t time) {
+  TimeDatabase& database = window_.State().Database();
+  if (!database.PunchedIn()) return kNotPunchedIn;
+  const EarlierCheck check = CheckTime(LastPunchTime(database), time);
+  if (check != EarlierCheck::kAccepted) return PunchOutEarlierMessage(check).text;
+  window_.ReleaseTopmost();
+  database.PunchOutEarlier(time, /*changeIcon=*/true);
+  return {};
+}
+
+std::vector<std::string> StateBus::ProjectNames() {
+  std::vector<std::string> names;
+  ProjectBox& box = window_.State().Projects();
+  for (int i = 0, n = box.Count(); i < n; ++i) names.push_back(TextAsUtf8(box.Text(i)));
+  return names;
+}
+
+void StateBus::ShowWindow() {
+  window_.showNormal();
+  window_.raise();
+  window_.activateWindow();
+}
+
+}  // namespace hr

@@ -1,0 +1,52 @@
+// The main window's state on the session bus, driven from the Qt event
+// loop: the service's descriptor, its timeouts, and a refresh at every
+// punch, every change of the ready flag and once a minute while punched in
+// (the day's and the week's totals move on).
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "statebus/state_service.h"
+
+class QSocketNotifier;
+class QTimer;
+
+namespace hr {
+
+class MainWindow;
+
+class StateBus : public QObject, private StateHost {
+ public:
+  // `bus`: a connection to use (tests); else the session bus.
+  explicit StateBus(MainWindow& window, sd_bus* bus = nullptr);
+  ~StateBus() override;
+
+  bool Running() const { return service_->Running(); }
+  // Signals what changed since the last refresh.
+  void Refresh();
+
+ private:
+  PunchState CurrentState() override;
+  bool CommandsReady() override;
+  std::string BusPunchIn(const std::string& project) override;
+  std::string BusPunchOut() override;
+  std::string BusPunchInAt(const std::string& project, std::int32_t time) override;
+  std::string BusPunchOutAt(std::int32_t time) override;
+  std::vector<std::string> ProjectNames() override;
+  void ShowWindow() override;
+  void Pump();
+  void Rearm();
+  // The name as it is stored: cleaned, cut to the project box's length, in
+  // the list's or the records' spelling; empty for none.
+  std::string StoredName(const std::string& project);
+
+  MainWindow& window_;
+  std::unique_ptr<StateService> service_;
+  QSocketNotifier* read_ = nullptr;
+  QSocketNotifier* write_ = nullptr;
+  QTimer* timeout_ = nullptr;
+  QTimer* minute_ = nullptr;
+};
+
+}  // namespace hr

@@ -1,0 +1,76 @@
+#include "statebus/punch_state.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "database/record_reader.h"
+#include "database/time_database.h"
+
+namespace hr {
+
+std::int64_t DayStartOf(std::int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+std::int64_t WeekStartOf(std::int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  tm.tm_mday -= (tm.tm_wday + 6) % 7;  // back to Monday
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+namespace {
+
+// The part of [from, to) that lies in [since, now).
+std::int64_t Within(std::int64_t from, std::int64_t to, std::int64_t since, std::int64_t now) {
+  return std::max<std::int64_t>(0, std::min(to, now) - std::max(from, since));
+}
+
+}  // namespace
+
+bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& state) {
+  state = {};
+  const std::int64_t today = DayStartOf(now), week = WeekStartOf(now);
+  TimeDatabase db;
+  db.SetFileName(fileName);
+  bool open = false;
+  std::int32_t start = 0;
+  std::string project;
+  const auto close = [&](std::int64_t end) {
+    state.todaySeconds += Within(start, end, today, now);
+    state.weekSeconds += Within(start, end, week, now);
+  };
+  const bool read = db.ReadOpenFile([&](int fd, off_t size, bool withComments) {
+    // From a batch that holds the last record before the week began.
+    RecordReader reader(fd, withComments, ReadStartFor(fd, size, withComments,
+                                                       static_cast<std::int32_t>(week)));
+    reader.ForEachView([&](const RecordView& record) {
+      if (record.IsPunchIn()) {
+        open = true;
+        start = record.time;
+        project.assign(record.project);
+      } else if (open) {
+        close(record.time);
+        open = false;
+      }
+    });
+  });
+  if (!read) return false;
+  if (open) {
+    close(now);
+    state.punchedIn = true;
+    state.project = project;
+    state.sessionStart = start;
+  }
+  return true;
+}
+
+}  // namespace hr

@@ -1,0 +1,30 @@
+// The punch state as panels and the session bus show it: whether a session
+// runs, since when, and the time worked today and this week, read from the
+// database's tail without walking its history.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hr {
+
+struct PunchState {
+  bool punchedIn = false;
+  std::string project;           // the stored name; empty when out
+  std::int32_t sessionStart = 0; // UTC seconds; 0 when out
+  std::int64_t todaySeconds = 0;
+  std::int64_t weekSeconds = 0;  // Monday to Sunday
+  bool operator==(const PunchState&) const = default;
+};
+
+// Local midnight of the day of `time`, and of the Monday of its week.
+std::int64_t DayStartOf(std::int64_t time);
+std::int64_t WeekStartOf(std::int64_t time);
+
+// The state of the database file at `now`; false when it cannot be read
+// (missing, unreadable). Sessions pair as the daily report pairs them: a
+// punch in that another follows counts nothing more, the open session
+// counts up to now.
+bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& state);
+
+}  // namespace hr
