@@ -253,10 +253,14 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   std::vector<std::string> databaseNames;
   platform::DatabaseLookup found;
   std::string errorText;
-  const bool foundDatabase = platform::LookUpDatabase(found, errorText);
-  // The settings file the search finds (in the current folder first) is
-  // kept also when the database comes from the command line.
-  kept.push_back(found.iniPath);
+  // The search reads every folder of PATH: only when it names the database,
+  // or when the settings file it finds (in the current folder first) must
+  // be kept from an output file.
+  bool foundDatabase = false;
+  if (options.db.empty() || options.output) {
+    foundDatabase = platform::LookUpDatabase(found, errorText);
+    kept.push_back(found.iniPath);
+  }
   if (!options.db.empty()) {
     for (const std::string& name : options.db) {
       if (!AddDatabases(name, databaseNames)) return Fail(err, "Error reading database file.");
