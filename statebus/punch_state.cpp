@@ -1,10 +1,12 @@
 #include "statebus/punch_state.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "database/record_reader.h"
 #include "database/time_database.h"
+#include "database/time_text.h"
 
 namespace hr {
 
@@ -71,6 +73,15 @@ bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& s
     state.sessionStart = start;
   }
   return true;
+}
+
+std::string StateSummary(const PunchState& state, bool use24Hour) {
+  const std::int64_t minutes = state.todaySeconds / 60;
+  char today[32];
+  std::snprintf(today, sizeof today, "today %lld:%02lld", static_cast<long long>(minutes / 60),
+                static_cast<long long>(minutes % 60));
+  if (!state.punchedIn) return today;
+  return "since " + FormatTime(state.sessionStart, false, use24Hour, false) + " \xC2\xB7 " + today;
 }
 
 }  // namespace hr

@@ -27,4 +27,8 @@ std::int64_t WeekStartOf(std::int64_t time);
 // counts up to now.
 bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& state);
 
+// The line a tooltip adds below the title: "since 9:05a · today 5:12" while
+// punched in, "today 5:12" while out (UTF-8).
+std::string StateSummary(const PunchState& state, bool use24Hour);
+
 }  // namespace hr

@@ -75,9 +75,8 @@ void StateService::Dispatch() {
   sd_bus_flush(bus_);
 }
 
-void StateService::Refresh() {
+void StateService::Refresh(const PunchState& now) {
   if (!bus_) return;
-  const PunchState now = host_.CurrentState();
   const bool ready = host_.CommandsReady();
   std::vector<const char*> changed;
   if (now.punchedIn != shown_.punchedIn) changed.push_back(kProperties[0]);

@@ -56,7 +56,9 @@ class StateService {
   std::optional<std::uint64_t> Timeout() const;
   void Dispatch();
   // Reads the state and the ready flag again and signals what changed.
-  void Refresh();
+  void Refresh() { Refresh(host_.CurrentState()); }
+  // The same with the state already read.
+  void Refresh(const PunchState& state);
 
  private:
   static int GetProperty(sd_bus* bus, const char* path, const char* interface,

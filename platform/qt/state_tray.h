@@ -1,5 +1,5 @@
 // The tray icon of the minimized main window: the same picture as the
-// window's icon, the minimized title as tooltip. Where the desktop has no
+// window's icon, the minimized title and the day's state as tooltip. Where the desktop has no
 // tray nothing is shown and nothing else changes.
 #pragma once
 
@@ -21,6 +21,7 @@ class StateTray : public QObject {
 
   void SetIcon(const QIcon& icon);
   void SetToolTip(const QString& text);
+  const QString& ToolTip() const { return toolTip_; }
   // Shown while the window is minimized.
   void SetShown(bool shown);
   bool Shown() const;

@@ -7,9 +7,11 @@
 #include "database/clock.h"
 #include "database/stored_text.h"
 #include "dialogs/punch_earlier_check.h"
+#include "platform/qt/state_tray.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
 #include "shell/ui/main_window.h"
+#include "shell/window_look.h"
 
 namespace hr {
 
@@ -17,30 +19,37 @@ StateBus::StateBus(MainWindow& window, sd_bus* bus)
     : QObject(&window),
       window_(window),
       service_(std::make_unique<StateService>(static_cast<StateHost&>(*this), bus)) {
-  if (!service_->Running()) return;
-  read_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Read, this);
-  write_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Write, this);
-  timeout_ = new QTimer(this);
-  timeout_->setSingleShot(true);
   minute_ = new QTimer(this);
   minute_->setInterval(60'000);
-  connect(read_, &QSocketNotifier::activated, this, &StateBus::Pump);
-  connect(write_, &QSocketNotifier::activated, this, &StateBus::Pump);
-  connect(timeout_, &QTimer::timeout, this, &StateBus::Pump);
   connect(minute_, &QTimer::timeout, this, &StateBus::Refresh);
-  window_.State().SetReadyObserver([this] { Refresh(); });
-  Rearm();
+  if (service_->Running()) {
+    read_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Read, this);
+    write_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Write, this);
+    timeout_ = new QTimer(this);
+    timeout_->setSingleShot(true);
+    connect(read_, &QSocketNotifier::activated, this, &StateBus::Pump);
+    connect(write_, &QSocketNotifier::activated, this, &StateBus::Pump);
+    connect(timeout_, &QTimer::timeout, this, &StateBus::Pump);
+    window_.State().SetReadyObserver([this] { Refresh(); });
+  }
+  Refresh();
 }
 
 StateBus::~StateBus() { window_.State().SetReadyObserver({}); }
 
 void StateBus::Refresh() {
-  if (!service_->Running()) return;
-  service_->Refresh();
+  if (!window_.State().HasDatabase()) return;
+  const PunchState state = CurrentState();
+  const TimeDatabase& database = window_.State().Database();
+  const bool in = database.PunchedIn();
+  window_.Tray().SetToolTip(QString::fromStdString(
+      TextAsUtf8(WindowTitle(/*minimized=*/true, in, database.CurrentProject())) + "\n" +
+      StateSummary(state, window_.State().Use24Hour())));
   // Today's and the week's totals move on only while a session runs.
-  const bool in = window_.State().HasDatabase() && window_.State().Database().PunchedIn();
   if (in && !minute_->isActive()) minute_->start();
   if (!in) minute_->stop();
+  if (!service_->Running()) return;
+  service_->Refresh(state);
   Rearm();
 }
 

@@ -1,7 +1,7 @@
-// The main window's state on the session bus, driven from the Qt event
-// loop: the service's descriptor, its timeouts, and a refresh at every
-// punch, every change of the ready flag and once a minute while punched in
-// (the day's and the week's totals move on).
+// The main window's state on the session bus and in the tray's tooltip,
+// driven from the Qt event loop: the service's descriptor, its timeouts,
+// and a refresh at every punch, every change of the ready flag and once a
+// minute while punched in (the day's and the week's totals move on).
 #pragma once
 
 #include <QObject>
@@ -23,7 +23,8 @@ class StateBus : public QObject, private StateHost {
   ~StateBus() override;
 
   bool Running() const { return service_->Running(); }
-  // Signals what changed since the last refresh.
+  // Reads the state again: the tooltip shows it, the bus signals what
+  // changed since the last refresh.
   void Refresh();
 
  private:

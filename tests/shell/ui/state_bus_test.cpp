@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <memory>
 
+#include "database/time_text.h"
 #include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "platform/qt/state_tray.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
 #include "statebus/state_service.h"
@@ -164,6 +166,14 @@ TEST_F(StateBusTest, PropertiesFollowEveryPunchAndMethodsPunch) {
   EXPECT_TRUE(SignalsChange("Project"));
   EXPECT_EQ(Property("Project"), "Beta");
   EXPECT_EQ(Property("TodaySeconds"), "600");
+  // The tray's tooltip says the same.
+  w->State().SetUse24Hour(true);
+  now_ = start + 720;
+  w->RefreshTitle();
+  EXPECT_EQ(w->Tray().ToolTip(),
+            QString::fromUtf8("HrLog - Beta\nsince ") +
+                QString::fromStdString(FormatTime(start + 600, false, true, false)) +
+                QString::fromUtf8(" \xC2\xB7 today 0:12"));
 
   now_ = start + 900;
   EXPECT_EQ(Call("PunchIn", "s", "Gamma").error, "");
