@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 #include "database/archive.h"
 #include "database/archive_format.h"
@@ -147,12 +148,14 @@ std::function<void(int)>& AppendWriteHook() {
   return hook;
 }
 
-// Flushes, then lets a test stop the process after write `n`.
-bool Written(int fd, int n) {
-  if (!Flush(fd)) return false;
+// Lets a test stop the process after write `n`.
+bool Reached(int n) {
   if (AppendWriteHook()) AppendWriteHook()(n);
   return true;
 }
+
+// Flushes, then the same.
+bool Written(int fd, int n) { return Flush(fd) && Reached(n); }
 
 // About the size of a stored record: a class reference, a project name of
 // some eight characters, the time, the kind and an empty comment.
@@ -641,19 +644,35 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
   return true;
 }
 
-bool TimeDatabase::AppendRecord(const TimeDBObject& given, bool mayCreate) {
+bool TimeDatabase::AppendRecord(const TimeDBObject& record, bool mayCreate) {
+  return AppendRecords(std::span<const TimeDBObject>(&record, 1), mayCreate);
+}
+
+bool TimeDatabase::AppendRecords(std::span<const TimeDBObject> given, bool mayCreate) {
   lastTailPath_.clear();
-  lastStoredTime_ = given.time;
+  if (given.empty()) return true;
+  lastStoredTime_ = given.front().time;
   if (held_.Valid() && !heldForWriting_) return false;
-  archive::ArchiveWriter out;
-  out.ObjectTag(kRecordClass);
+  std::vector<TimeDBObject> records(given.begin(), given.end());
   // A file left in the layout without comments (its conversion failed) gets
   // records of that layout, so it stays readable and converts later.
   const bool withComment = header_.version != kVersionWithoutComments;
-  WriteRecordBody(out, given, withComment);
-  if (HoldsStrayBatchStart(out.Bytes(), record_bytes::kBatchStartSize, given, withComment)) {
-    return false;
-  }
+  // One batch per record, as every punch writes it.
+  std::string batch;
+  const auto encode = [&] {
+    batch.clear();
+    for (const TimeDBObject& record : records) {
+      archive::ArchiveWriter out;
+      out.ObjectTag(kRecordClass);
+      WriteRecordBody(out, record, withComment);
+      if (HoldsStrayBatchStart(out.Bytes(), record_bytes::kBatchStartSize, record, withComment)) {
+        return false;
+      }
+      batch += out.Bytes();
+    }
+    return true;
+  };
+  if (!encode()) return false;
 
   UniqueFd fresh;
   const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
@@ -663,37 +682,49 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& given, bool mayCreate) {
   std::uint8_t oldHeader[kHeaderSize] = {};
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
   if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
+  // A half record at the end would hide every later punch from every
+  // reader, so a failed append gives the file back its former length, its
+  // tail and header.
+  const auto giveBack = [&] {
+    if (::ftruncate(fd, oldSize) != 0) return false;
+    if (!lastTailPath_.empty()) {
+      std::string tail;
+      if (file::ReadWholeFile(lastTailPath_, tail) == file::ReadResult::kRead &&
+          file::WriteAll(fd, tail.data(), tail.size(), oldSize) && Flush(fd)) {
+        ::unlink(lastTailPath_.c_str());
+        lastTailPath_.clear();
+      }
+    }
+    file::WriteAll(fd, oldHeader, oldHeaderSize, 0);
+    Flush(fd);
+    return false;
+  };
   // A clock set back must not store a punch out before its punch in: the
   // session then ends where it began.
-  std::optional<TimeDBObject> moved;
-  if (!given.IsPunchIn()) {
+  if (!records.front().IsPunchIn()) {
     TimeDBObject last;
     bool any = false;
-    if (!LastRecordOf(fd, oldSize, withComment, last, any)) return false;
-    if (any && last.IsPunchIn() && given.time < last.time) {
-      moved = given;
-      moved->time = last.time;
-      out.ClearBytes();
-      out.ResetTable();
-      out.ObjectTag(kRecordClass);
-      WriteRecordBody(out, *moved, withComment);
+    if (!LastRecordOf(fd, oldSize, withComment, last, any)) return giveBack();
+    if (any && last.IsPunchIn() && records.front().time < last.time) {
+      records.front().time = last.time;
       lastStoredTime_ = last.time;
+      if (!encode()) return giveBack();
     }
   }
-  const TimeDBObject& record = moved ? *moved : given;
-  const std::string& batch = out.Bytes();
 
   auto header = header_.Bytes();
   const off_t end = std::max<off_t>(oldSize, kHeaderSize);
   // In a damaged file, the append must leave every record read as before,
-  // with the punch after them.
+  // with the punches after them.
   std::optional<RecordsRead> expected = damagedRead;
   if (expected) {
-    // The punch as readers get it back.
-    const std::string_view project = record.project, comment = record.comment;
-    expected->Take({project.substr(0, archive::kMaxTextLength), record.time,
-                    static_cast<std::int16_t>(record.kind & 0xFF),
-                    withComment ? comment.substr(0, archive::kMaxTextLength) : ""});
+    // The punches as readers get them back.
+    for (const TimeDBObject& record : records) {
+      const std::string_view project = record.project, comment = record.comment;
+      expected->Take({project.substr(0, archive::kMaxTextLength), record.time,
+                      static_cast<std::int16_t>(record.kind & 0xFF),
+                      withComment ? comment.substr(0, archive::kMaxTextLength) : ""});
+    }
   }
   const auto readsAsExpected = [&] {
     if (!expected) return true;
@@ -705,8 +736,11 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& given, bool mayCreate) {
            ReadRecordsFrom(fd, st.st_size, ignored, now, area).end != LoadEnd::kReadError &&
            now == *expected;
   };
+  // One flush: the records are on the disk before the call returns. The
+  // header byte after them is a hint that the last record overrules, so a
+  // power cut that loses it loses no punch.
   if (file::WriteAll(fd, batch.data(), batch.size(), end) && Written(fd, 1) &&
-      file::WriteAll(fd, header.data(), header.size(), 0) && Written(fd, 2)) {
+      file::WriteAll(fd, header.data(), header.size(), 0) && Reached(2)) {
     if (!expected) {
       struct stat st;
       if (::fstat(fd, &st) == 0) {
@@ -725,21 +759,7 @@ bool TimeDatabase::AppendRecord(const TimeDBObject& given, bool mayCreate) {
       return true;
     }
   }
-  // A half record at the end would hide every later punch from every
-  // reader, so the file gets back its former length, its tail and header.
-  if (::ftruncate(fd, oldSize) == 0) {
-    if (!lastTailPath_.empty()) {
-      std::string tail;
-      if (file::ReadWholeFile(lastTailPath_, tail) == file::ReadResult::kRead &&
-          file::WriteAll(fd, tail.data(), tail.size(), oldSize) && Flush(fd)) {
-        ::unlink(lastTailPath_.c_str());
-        lastTailPath_.clear();
-      }
-    }
-    file::WriteAll(fd, oldHeader, oldHeaderSize, 0);
-    Flush(fd);
-  }
-  return false;
+  return giveBack();
 }
 
 bool TimeDatabase::RewriteFile() {
@@ -915,9 +935,10 @@ void TimeDatabase::PunchInEarlier(const std::string& project, std::int32_t time,
 void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
                              const std::string& comment, bool earlier) {
   const bool wasPunchedOut = !punchedIn_;
-  // A switch is one act: an In behind an Out that was not stored would
-  // leave In after In, a session that never ends.
-  if (punchedIn_ && !PunchOutAt(time, /*changeIcon=*/false, earlier, /*switching=*/true)) return;
+  if (punchedIn_) {
+    SwitchTo(project, time, comment, earlier);
+    return;
+  }
   header_.punchedInByte = 1;
   if (view_) view_->SetStatusLine(project + " active");
   currentProject_ = project;
@@ -932,28 +953,49 @@ void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
   }
 }
 
+void TimeDatabase::SwitchTo(const std::string& project, std::int32_t time,
+                            const std::string& comment, bool earlier) {
+  // A switch is one act, written and flushed once: an In behind an Out that
+  // was not stored would leave In after In, a session that never ends.
+  const TimeDBObject records[] = {{currentProject_, earlier ? time : Now(), kPunchOut, ""},
+                                  {project, earlier ? time : Now(), kPunchIn, comment}};
+  header_.punchedInByte = 1;
+  if (!AppendRecords(records, /*mayCreate=*/false)) {
+    if (view_) view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
+    return;  // the running project stays, as the file still has it
+  }
+  if (view_ && LastStoredTime() != records[0].time) view_->ShowNotice(kClockBehindText);
+  // The window shows the punch out and then the punch in.
+  previousProject_ = currentProject_;
+  previousKnown_ = true;
+  currentProject_.clear();
+  punchedIn_ = false;
+  if (view_) {
+    view_->SetStatusLine("no project selected");
+    view_->RefreshTitle();
+    view_->SetStatusLine(project + " active");
+  }
+  currentProject_ = project;
+  punchedIn_ = true;
+  if (view_) view_->RefreshTitle();
+}
+
 void TimeDatabase::PunchOut(bool changeIcon) { PunchOutAt(0, changeIcon, /*earlier=*/false); }
 
 void TimeDatabase::PunchOutEarlier(std::int32_t time, bool changeIcon) {
   PunchOutAt(time, changeIcon, /*earlier=*/true);
 }
 
-bool TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching) {
-  if (!punchedIn_) return true;
+void TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier) {
+  if (!punchedIn_) return;
   header_.punchedInByte = 0;
-  if (view_ && !switching) view_->SetStatusLine("no project selected");
+  if (view_) view_->SetStatusLine("no project selected");
   TimeDBObject record{currentProject_, earlier ? time : Now(), kPunchOut, ""};
   const bool stored = AppendRecord(record, /*mayCreate=*/false);
   if (!stored && view_) {
     view_->ShowFileError(earlier ? "Error storing data." : "Error opening database file.");
   }
   if (stored && view_ && LastStoredTime() != record.time) view_->ShowNotice(kClockBehindText);
-  if (!stored && switching) {
-    // The running project stays, as the file still has it.
-    header_.punchedInByte = 1;
-    return false;
-  }
-  if (view_ && switching) view_->SetStatusLine("no project selected");
   previousProject_ = currentProject_;
   previousKnown_ = true;
   currentProject_.clear();
@@ -962,7 +1004,6 @@ bool TimeDatabase::PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, 
     view_->RefreshTitle();
     if (changeIcon) view_->ShowStateIcon(PunchView::StateIcon::kPunchedOut);
   }
-  return stored;
 }
 
 bool TimeDatabase::RestoreStateAtOpen(bool warn) {

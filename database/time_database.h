@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,8 +140,9 @@ class TimeDatabase {
   const std::vector<TimeDBObject>& Records() const { return records_; }
 
   // A one-record batch at the end of the file, in the layout of the header
-  // copy's version, then the header copy at offset 0, each flushed: a writer
-  // killed between the two leaves the record, and readers follow it. A
+  // copy's version, flushed, then the header copy at offset 0: a writer
+  // killed (or a power cut) before the header leaves the record, and
+  // readers follow it, the last record overruling the header's byte. A
   // record area that does not end at a record boundary (a cut record) has
   // its unreadable tail moved to a new file beside the database first, so
   // the punch is not hidden behind it. A record that every reader would take
@@ -150,6 +152,9 @@ class TimeDatabase {
   // A punch out earlier than the punch in it closes (a clock set back) is
   // stored at the punch in's time; LastStoredTime tells the time stored.
   bool AppendRecord(const TimeDBObject& record, bool mayCreate);
+  // The same for a switch's punch out and punch in: one write, one flush,
+  // both stored or neither. LastStoredTime tells the first one's time.
+  bool AppendRecords(std::span<const TimeDBObject> records, bool mayCreate);
   std::int32_t LastStoredTime() const { return lastStoredTime_; }
   // Where the last append moved an unreadable tail; empty when none.
   const std::string& LastTailPath() const { return lastTailPath_; }
@@ -213,9 +218,11 @@ class TimeDatabase {
  private:
   void PunchInAt(const std::string& project, std::int32_t time, const std::string& comment,
                  bool earlier);
-  // False when the record was not stored. A plain punch out changes the
-  // state all the same; one `switching` to another project changes nothing.
-  bool PunchOutAt(std::int32_t time, bool changeIcon, bool earlier, bool switching = false);
+  // The state changes also when the record is not stored.
+  void PunchOutAt(std::int32_t time, bool changeIcon, bool earlier);
+  // From the running project to `project`: both records or neither.
+  void SwitchTo(const std::string& project, std::int32_t time, const std::string& comment,
+                bool earlier);
 
   PunchView* view_;
   std::string fileName_;

@@ -104,15 +104,27 @@ DosDatabase::Opened DosDatabase::Open(const std::string& project) {
 }
 
 void DosDatabase::PunchIn(const std::string& project, std::ostream& out, std::ostream& err) {
-  if (punchedIn_) {
-    // A switch is one act: an In behind an Out that was not stored would
-    // leave In after In, a session that never ends.
-    if (!PunchOut(err)) return;
-    Step("punched out");
-  }
-  file_.Header().punchedInByte = 1;
   // A name longer than a record holds is stored cut; show what was stored.
-  currentProject_ = project.substr(0, archive::kMaxTextLength);
+  const std::string name = project.substr(0, archive::kMaxTextLength);
+  file_.Header().punchedInByte = 1;
+  if (punchedIn_) {
+    // A switch is one act, written and flushed once: an In behind an Out
+    // that was not stored would leave In after In, a session that never
+    // ends.
+    const std::int32_t now = Now();
+    const TimeDBObject records[] = {{currentProject_, now, kPunchOut, ""},
+                                    {name, now, kPunchIn, ""}};
+    if (!file_.AppendRecords(records, /*mayCreate=*/false)) {
+      err << "Error opening database file\n";
+      return;
+    }
+    if (file_.LastStoredTime() != now) err << kClockBehindText << '\n';
+    Step("punched out");
+    currentProject_ = name;
+    out << TextAsUtf8(currentProject_) << " active.\n";
+    return;
+  }
+  currentProject_ = name;
   // AppendRecord leaves the file as it was when it fails, also part way.
   if (file_.AppendRecord({currentProject_, Now(), kPunchIn, ""}, /*mayCreate=*/true)) {
     out << TextAsUtf8(currentProject_) << " active.\n";

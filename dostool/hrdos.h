@@ -37,8 +37,8 @@ std::string HelpText(const std::string& programName);
 int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Test seam: called while the database is locked, with "state read" once
-// the punch state is read and with "punched out" between the punch out and
-// the punch in of a switch; tests pause there to interleave runs.
+// the punch state is read and with "punched out" once a switch's punch out
+// and punch in are stored; tests pause there to interleave runs.
 void SetStepHookForTesting(std::function<void(const char* step)> hook);
 
 }  // namespace hr::dostool

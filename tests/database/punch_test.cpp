@@ -265,9 +265,6 @@ TEST_F(PunchTest, KilledPunchesOpenAsTheirLastRecord) {
   }
 }
 
-// A switch is one act: wherever a file-size limit cuts the punch out, the
-// In is written only behind a stored Out, and when no Out was stored the
-// old project stays active with one message.
 // With the clock set back behind the running session's punch in, a punch
 // out (plain, in a switch, or by another program's database object) is
 // stored at the punch in's time, and the window says so.
@@ -300,11 +297,14 @@ TEST_F(PunchTest, AClockSetBackNeverStoresAPunchOutBeforeItsPunchIn) {
                      {"Gamma", 6000, kPunchOut}}));
 }
 
+// A switch is one act: wherever a file-size limit cuts its one write, both
+// records are stored or neither, and then the old project stays active
+// with one message.
 TEST_F(PunchTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
   const std::string project(150, 'p');
   const std::string start = test::DbHeader(1) + test::Punch(project, 1, 1);
-  const std::size_t outEnd = start.size() + test::Punch(project, 0, 0).size();
-  const std::size_t inEnd = outEnd + test::Punch("X", 0, 1).size();
+  const std::size_t inEnd =
+      start.size() + test::Punch(project, 0, 0).size() + test::Punch("X", 0, 1).size();
   enum Outcome { kOldActive = 10, kSwitched, kOutOnly, kWrong };
   for (std::size_t limit = start.size(); limit <= inEnd; ++limit) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
@@ -333,14 +333,10 @@ TEST_F(PunchTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     const std::string bytes = ReadFile(Path());
-    if (limit < outEnd) {
+    if (limit < inEnd) {
+      // One write for both records: neither is stored, the old project runs.
       EXPECT_EQ(WEXITSTATUS(status), kOldActive);
       EXPECT_EQ(ToHex(bytes), ToHex(start));
-    } else if (limit < inEnd) {
-      // The Out is stored, the In is not: the state follows the punch in
-      // as any failed punch in does, and the file says out.
-      EXPECT_EQ(WEXITSTATUS(status), kOutOnly);
-      EXPECT_EQ(bytes.size(), outEnd);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), kSwitched);
       EXPECT_EQ(bytes.size(), inEnd);

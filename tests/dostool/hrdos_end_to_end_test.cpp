@@ -470,8 +470,7 @@ TEST_F(HrdosTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
   const std::string project(150, 'p');
   const std::string start = Header(1) + Punch(project, 1000, 1);
   ASSERT_EQ(start.size(), 183u);
-  const std::size_t outEnd = start.size() + Punch(project, 0, 0).size();
-  const std::size_t inEnd = outEnd + Punch("X", 0, 1).size();
+  const std::size_t inEnd = start.size() + Punch(project, 0, 0).size() + Punch("X", 0, 1).size();
   const std::string previously =
       kBanner + "Using Database: f.hrd\nPreviously active project: " + project + "\n";
   for (std::size_t limit = start.size(); limit <= inEnd; ++limit) {
@@ -480,18 +479,13 @@ TEST_F(HrdosTest, SwitchUnderAFileSizeLimitNeverLeavesInAfterIn) {
     const RunResult r = Run({"-db", "f.hrd", "X"}, limit);
     EXPECT_EQ(r.exitCode, 0);
     const std::string bytes = ReadFile(Work("f.hrd"));
-    if (limit < outEnd) {
+    if (limit < inEnd) {
+      // One write for both records: neither is stored, the old project runs.
       EXPECT_EQ(r.out, previously);
       EXPECT_EQ(r.err, "Error opening database file\n");
       EXPECT_EQ(ToHex(bytes), ToHex(start));
       EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
                 kBanner + "Using Database: f.hrd\nStatus: " + project + " active.\n");
-    } else if (limit < inEnd) {
-      EXPECT_EQ(r.out, previously);
-      EXPECT_EQ(r.err, "Error opening database file\n");
-      EXPECT_EQ(bytes.size(), outEnd);
-      EXPECT_EQ(Run({"-db", "f.hrd", "-status"}).out,
-                kBanner + "Using Database: f.hrd\nStatus: no projects active.\n");
     } else {
       EXPECT_EQ(r.out, previously + "X active.\n");
       EXPECT_EQ(r.err, "");
