@@ -8,8 +8,13 @@
 namespace hr::hook {
 
 bool IsOwnAppId(std::string_view appId) {
-  return appId == "chronotallyware" || appId == "hrmain" ||
-         appId == "org.chronotallyware.Chronotallyware";
+  static constexpr std::string_view kOwn[] = {"chronotallyware", "hrmain",
+                                              "org.chronotallyware.Chronotallyware"};
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  const auto same = [&](std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+  };
+  return std::ranges::any_of(kOwn, [&](std::string_view own) { return same(appId, own); });
 }
 
 std::string SourceTitle(std::string_view bytes) {
@@ -38,6 +43,7 @@ void Toplevels::SetAppId(std::uint64_t id, std::string_view appId) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   it->second.appId = std::string(appId.substr(0, 256));
+  // Known only now, also for a window shown untitled a moment ago.
   if (IsOwnAppId(appId) && it->second.phase != Phase::kReported &&
       it->second.phase != Phase::kAdopted) {
     it->second.phase = Phase::kIgnored;
@@ -46,16 +52,29 @@ void Toplevels::SetAppId(std::uint64_t id, std::string_view appId) {
 
 void Toplevels::SetParent(std::uint64_t id, bool hasParent) {
   auto it = windows_.find(id);
-  if (it != windows_.end()) it->second.hasParent = hasParent;
+  if (it == windows_.end()) return;
+  it->second.hasParent = hasParent;
+  if (hasParent && it->second.phase == Phase::kAwaitTitle) it->second.phase = Phase::kIgnored;
 }
 
 void Toplevels::Done(std::uint64_t id) {
   auto it = windows_.find(id);
-  if (it != windows_.end() && it->second.phase == Phase::kNew) Decide(id, it->second, false);
+  if (it == windows_.end()) return;
+  if (it->second.phase == Phase::kNew || it->second.phase == Phase::kAwaitDone) {
+    Decide(id, it->second, false);
+  }
+}
+
+void Toplevels::AwaitDone(std::uint64_t id) {
+  auto it = windows_.find(id);
+  if (it == windows_.end() || it->second.phase != Phase::kNew) return;
+  it->second.phase = Phase::kAwaitDone;
+  it->second.deadline = SourceClock::now() + kDetailsGrace;
 }
 
 void Toplevels::Adopt(std::uint64_t id) {
   auto it = windows_.find(id);
+  // One announced as new a moment ago is still new.
   if (it != windows_.end() && it->second.phase == Phase::kNew) Decide(id, it->second, true);
 }
 
@@ -91,7 +110,10 @@ void Toplevels::Gone(std::uint64_t id) {
 void Toplevels::CheckDeadlines() {
   const auto now = SourceClock::now();
   for (auto& [id, w] : windows_) {
-    if (w.phase == Phase::kAwaitTitle && w.deadline <= now) {
+    if (!Waiting(w) || w.deadline > now) continue;
+    if (w.phase == Phase::kAwaitDone) {
+      Decide(id, w, false);
+    } else {
       w.phase = Phase::kReported;
       queued_.push_back({HRHOOK_CODE_CREATED, id, w.title});
     }
@@ -101,7 +123,7 @@ void Toplevels::CheckDeadlines() {
 std::optional<SourceClock::time_point> Toplevels::NextDeadline() const {
   std::optional<SourceClock::time_point> next;
   for (const auto& [id, w] : windows_) {
-    if (w.phase == Phase::kAwaitTitle && (!next || w.deadline < *next)) next = w.deadline;
+    if (Waiting(w) && (!next || w.deadline < *next)) next = w.deadline;
   }
   return next;
 }

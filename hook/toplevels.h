@@ -1,9 +1,12 @@
 // The table of windows that a non-X11 source reports, with the rules every
-// source keeps: a Start at the first non-empty title, or half a second
-// after the window appeared without one; a Close only for a window whose
-// Start was delivered or that existed when the watch started; dialogs and
-// the program's own windows never reported. A window's latest title is
-// kept, since a window that is gone can no longer be asked for it.
+// source keeps: a window is decided once its details are complete, as the
+// source says (or, where it may never say, half a second after it was
+// announced); then a Start at the first non-empty title, or half a second
+// after it was shown without one; a Close only for a window whose Start
+// was delivered or that existed when the watch started; dialogs and the
+// program's own windows never reported, also when what makes them so comes
+// after they were shown. A window's latest title is kept, since a window
+// that is gone can no longer be asked for it.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +22,8 @@
 
 namespace hr::hook {
 
-// The program's own app ids: its windows never feed its rules.
+// The program's own app ids, in any letter case (an X11 class is
+// capitalised): its windows never feed its rules.
 bool IsOwnAppId(std::string_view appId);
 
 // A title as a source hands it on: valid UTF-8, cut to 126 characters,
@@ -36,6 +40,7 @@ class Toplevels {
   // keeps the memory bounded.
   static constexpr std::size_t kMaxWindows = 4096;
   static constexpr auto kUntitledGrace = std::chrono::milliseconds(500);
+  static constexpr auto kDetailsGrace = std::chrono::milliseconds(500);
 
   explicit Toplevels(Deliver deliver) : deliver_(std::move(deliver)) {}
 
@@ -47,8 +52,12 @@ class Toplevels {
   void SetParent(std::uint64_t id, bool hasParent);
   // The details so far are complete: the first Done decides the window.
   void Done(std::uint64_t id);
+  // A window announced before its details are known, by a source that says
+  // with a Done when they are: decided then, or with what is known once
+  // kDetailsGrace has passed without one (a source that never says so).
+  void AwaitDone(std::uint64_t id);
   // A window that existed when the watch started: decided at once, with
-  // no Start, so that its Close still fires.
+  // no Start, so that its Close still fires; not one announced as new.
   void Adopt(std::uint64_t id);
   void Gone(std::uint64_t id);
   // Forgets every window without a report: their ids mean nothing now.
@@ -63,7 +72,14 @@ class Toplevels {
   void Flush();
 
  private:
-  enum class Phase : std::uint8_t { kNew, kAwaitTitle, kReported, kAdopted, kIgnored };
+  enum class Phase : std::uint8_t {
+    kNew,
+    kAwaitDone,   // announced early; the deadline is set
+    kAwaitTitle,  // shown untitled; the deadline is set
+    kReported,
+    kAdopted,
+    kIgnored,
+  };
   struct Window {
     Phase phase = Phase::kNew;
     bool hasParent = false;
@@ -71,6 +87,9 @@ class Toplevels {
     std::string appId;
     SourceClock::time_point deadline{};
   };
+  static bool Waiting(const Window& w) {
+    return w.phase == Phase::kAwaitDone || w.phase == Phase::kAwaitTitle;
+  }
   void Decide(std::uint64_t id, Window& w, bool adopted);
   void ReportStart(std::uint64_t id);
 

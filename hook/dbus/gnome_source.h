@@ -18,7 +18,9 @@ inline constexpr const char* kGnomeModuleExtensionUuid = "chronotallyware-module
 
 // Null when there is no session bus; `why` then says so. Otherwise the
 // source runs even while the shell or its extension is not there yet, and
-// says so in what it sees; it takes up the windows once they come.
+// says so in what it sees (having waited a moment for a running shell's
+// answers, so that what it says right away is right); it takes up the
+// windows once they come.
 std::unique_ptr<WindowSource> StartGnomeShellWindows(Toplevels::Deliver deliver, std::string& why);
 
 }  // namespace hr::hook

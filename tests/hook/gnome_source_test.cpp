@@ -1,14 +1,16 @@
 // The GNOME source against a real session bus of its own, with a stand-in
 // for GNOME Shell and its extension (fake_gnome_shell.py): what it sees
-// as the shell and the extension come and go, the window events, and
-// signals forged by another connection. Then the extension's module form
-// itself, run by gjs under a stand-in shell (module_shell.js).
+// as the shell and the extension come and go (or are not installed), the
+// window events, windows whose details come after them, and signals forged
+// by another connection. Then the extension's module form itself, run by
+// gjs under a stand-in shell (module_shell.js).
 #include <poll.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,20 @@ const std::string kEnableModule =
     "Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
     "chronotallyware-module@chronotallyware.org)";
 const std::string kAll = "Windows seen: all applications (GNOME)";
+constexpr const char* kScriptForm = "chronotallyware@chronotallyware.org";
+constexpr const char* kModuleForm = "chronotallyware-module@chronotallyware.org";
+const std::string kNotInstalled =
+    "Windows seen: none: the Chronotallyware extension chronotallyware@chronotallyware.org is "
+    "not installed (install the chronotallyware package, then log in again)";
+const std::string kModuleNotInstalled =
+    "Windows seen: none: the Chronotallyware extension chronotallyware-module@chronotallyware.org "
+    "is not installed (install the chronotallyware package, then log in again)";
+const std::string kInstalledLate =
+    "Windows seen: none: the Chronotallyware extension was installed after GNOME Shell started "
+    "(log in again, then run gnome-extensions enable chronotallyware@chronotallyware.org)";
+const std::string kModuleInstalledLate =
+    "Windows seen: none: the Chronotallyware extension was installed after GNOME Shell started "
+    "(log in again, then run gnome-extensions enable chronotallyware-module@chronotallyware.org)";
 
 class GnomeSourceTest : public RecordingWatchTest {
  protected:
@@ -71,9 +87,21 @@ class GnomeSourceTest : public RecordingWatchTest {
     return HOOKSEEN() == seen;
   }
 
+  // The extension's files in the data directory `dir` ("home" or "system").
+  void InstallFiles(const std::string& dir, const char* uuid) {
+    const std::string where = data_.File(dir) + "/gnome-shell/extensions/" + uuid;
+    std::filesystem::create_directories(where);
+    WriteFile(where + "/metadata.json", "{}");
+  }
+
   std::vector<std::string> shellCommand_{"/usr/bin/python3", HR_FAKE_GNOME_SHELL};
   Child bus_, shell_;
   std::optional<ScopedEnv> address_;
+  // Where GNOME Shell would find extensions: none here unless a test puts
+  // them there.
+  TempDir data_;
+  ScopedEnv dataHome_{"XDG_DATA_HOME", data_.File("home").c_str()};
+  ScopedEnv dataDirs_{"XDG_DATA_DIRS", ("/nonexistent:" + data_.File("system")).c_str()};
   ScopedEnv wayland_{"WAYLAND_DISPLAY", "wayland-gnome"};
   ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
   ScopedEnv display_{"DISPLAY", nullptr};
@@ -119,6 +147,62 @@ TEST_F(GnomeSourceTest, SaysWhatItSeesAsTheShellAndItsExtensionCome) {
   EXPECT_EQ(events.back(), (Event{HRHOOK_CODE_DESTROYED, "Notepad - AGAIN.TXT"}));
 }
 
+// Mutter makes a Wayland client's window before the client has named it,
+// given it an app id or a parent: the window is decided once the extension
+// says it is shown. The program's own windows and dialogs, also ones known
+// as such only after they were shown untitled, report nothing.
+TEST_F(GnomeSourceTest, AWindowIsDecidedOnlyOnceItsDetailsAreKnown) {
+  StartShell();
+  Shell("own 43.9");
+  Shell("enable");
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  ASSERT_EQ(HOOKSEEN(), kAll);
+  for (const char* line :
+       {"create 3", "title 3 Chronotallyware", "details 3 chronotallyware 0", "show 3", "create 4",
+        "title 4 Notepad - LETTER.TXT", "details 4 editor 0", "show 4"}) {
+    Shell(line);
+  }
+  WaitFor(1);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"}}));
+  // A Find dialog of Notepad, and one that shows untitled and only then
+  // becomes a dialog; the XWayland class of the program's own window.
+  for (const char* line : {"create 5", "title 5 Notepad - Find", "details 5 editor 1", "show 5",
+                           "create 6", "show 6", "details 6 editor 1", "title 6 Notepad - Save As",
+                           "create 7", "title 7 Notepad - ABOUT", "details 7 Chronotallyware 0",
+                           "show 7", "close 5", "close 6", "close 7", "close 3", "close 4"}) {
+    Shell(line);
+  }
+  WaitFor(2);
+  WaitFor(3, 700ms);  // past every deadline
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - LETTER.TXT"}}));
+}
+
+// An extension loaded before the watch said more than WindowOpened (a shell
+// that has run since an upgrade) still reports: each window half a second
+// after it was announced. One announced as new is not taken for one that
+// was there when the extension listed them.
+TEST_F(GnomeSourceTest, AnOlderExtensionStillReportsItsWindows) {
+  StartShell();
+  Shell("own 43.9");
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  // Announced before the list that the Started asks for is answered, and
+  // so in that list too.
+  Shell("enable 7 Notepad - LETTER.TXT");
+  const auto start = Clock::now();
+  WaitFor(1);
+  EXPECT_GE(Clock::now() - start, 400ms);
+  Shell("announce 8 Notepad - MEMO.TXT");
+  WaitFor(2);
+  Shell("close 7");
+  Shell("close 8");
+  WaitFor(4);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_CREATED, "Notepad - MEMO.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - MEMO.TXT"}}));
+}
+
 // Window events from any other connection than the shell's are forged:
 // broadcast or sent to the watch directly, they report nothing.
 TEST_F(GnomeSourceTest, ASpoofedSignalReportsNothing) {
@@ -154,6 +238,98 @@ TEST_F(GnomeSourceTest, TheExtensionKeepsTheWindowAbove) {
     ASSERT_TRUE(shell_.WriteLine("calls") && shell_.ReadLine(line, 10s));
   }
   EXPECT_EQ(line, "ok above:true above:false");
+}
+
+// Read right after the start, the line is already what the shell says:
+// the form its version loads, enabled or not, installed or not.
+TEST_F(GnomeSourceTest, TheLineIsRightRightAfterTheStart) {
+  const struct {
+    std::vector<std::string> shell;
+    const std::string& seen;
+  } cases[] = {
+      {{"own 43.9"}, kEnable},
+      {{"own 47.2"}, kEnableModule},
+      {{"own 43.9", "enable"}, kAll},
+      {{"uninstall", "own 44.1"}, kNotInstalled},
+      {{"uninstall", "own 46.0"}, kModuleNotInstalled},
+  };
+  for (const auto& c : cases) {
+    StartShell();
+    for (const std::string& line : c.shell) Shell(line);
+    ASSERT_EQ(INSTALLFILTER(1), 1);
+    EXPECT_EQ(HOOKSEEN(), c.seen) << c.shell.back();
+    Shell("quit");
+    shell_.Kill();
+    INSTALLFILTER(0);
+  }
+}
+
+// GNOME Shell takes its name on the bus before its objects are there:
+// asked too early, it is asked again, and the line names no form before.
+TEST_F(GnomeSourceTest, AShellAskedTooEarlyIsAskedAgain) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  StartShell();
+  Shell("own-late 43.9");
+  EXPECT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell has not answered yet")) << HOOKSEEN();
+  EXPECT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
+}
+
+// Not installed, the extension cannot be enabled: the line says what to
+// install, or, when its files came after the shell started (which finds
+// extensions only then), to log in again. Only the form this shell loads
+// counts.
+TEST_F(GnomeSourceTest, TheLineSaysWhatToInstall) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  StartShell();
+  Shell("uninstall");
+  Shell("own 43.9");
+  EXPECT_TRUE(SeenBecomes(kNotInstalled)) << HOOKSEEN();
+  InstallFiles("home", kModuleForm);
+  WaitFor(1, 100ms);
+  EXPECT_EQ(HOOKSEEN(), kNotInstalled);
+  InstallFiles("home", kScriptForm);
+  EXPECT_EQ(HOOKSEEN(), kInstalledLate);
+  Shell("quit");
+  ASSERT_TRUE(SeenBecomes("Windows seen: none: GNOME Shell is not running")) << HOOKSEEN();
+  shell_.Kill();
+
+  // The system's data directories count as well.
+  std::filesystem::remove_all(data_.File("home"));
+  StartShell();
+  Shell("uninstall");
+  Shell("own 45.0");
+  EXPECT_TRUE(SeenBecomes(kModuleNotInstalled)) << HOOKSEEN();
+  InstallFiles("system", kModuleForm);
+  EXPECT_EQ(HOOKSEEN(), kModuleInstalledLate);
+}
+
+// An extension the shell has but cannot run: no enable command helps.
+TEST_F(GnomeSourceTest, TheLineFollowsTheExtensionsState) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  StartShell();
+  Shell("own 43.9");
+  ASSERT_TRUE(SeenBecomes(kEnable)) << HOOKSEEN();
+  const struct {
+    const char* state;
+    std::string seen;
+  } cases[] = {
+      {"state chronotallyware@chronotallyware.org 4",
+       "Windows seen: none: the installed Chronotallyware extension is not made for GNOME Shell "
+       "43.9 (install a newer chronotallyware package)"},
+      {"state chronotallyware@chronotallyware.org 3",
+       "Windows seen: none: the Chronotallyware extension failed in GNOME Shell (log in again)"},
+      {"state chronotallyware@chronotallyware.org 2", kEnable},
+      // The other form is not this shell's.
+      {"state chronotallyware-module@chronotallyware.org 4", kEnable},
+  };
+  for (const auto& c : cases) {
+    Shell(c.state);
+    EXPECT_TRUE(SeenBecomes(c.seen)) << c.state << ": " << HOOKSEEN();
+  }
+  // A forged state change counts for nothing.
+  Shell("spoof-state chronotallyware@chronotallyware.org 4");
+  WaitFor(1, 300ms);
+  EXPECT_EQ(HOOKSEEN(), kEnable);
 }
 
 // Shell 43 and 44 load the script form, 45 and later only the module
@@ -230,7 +406,7 @@ TEST_F(GnomeModuleExtensionTest, ReportsTheWindowsUntilDisabled) {
   // screen lock).
   Shell("open 4 Calculator");
   WaitFor(4);
-  EXPECT_EQ(Answer("handlers"), "ok 3");
+  EXPECT_EQ(Answer("handlers"), "ok 7");
   Shell("disable");
   EXPECT_EQ(Answer("handlers"), "ok 0");
   EXPECT_TRUE(SeenBecomes(kEnableModule)) << HOOKSEEN();
@@ -243,6 +419,41 @@ TEST_F(GnomeModuleExtensionTest, ReportsTheWindowsUntilDisabled) {
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[3], (Event{HRHOOK_CODE_CREATED, "Calculator"}));
   EXPECT_EQ(events[4], (Event{HRHOOK_CODE_CREATED, "Notepad - AGAIN.TXT"}));
+}
+
+// As Mutter makes a Wayland client's window: created before its app id,
+// its parent or its type are known. The extension reports them as they
+// come and says when the window is shown; only then does it count. A
+// window created but not yet shown when the watch lists them is not taken
+// for one that was there before.
+TEST_F(GnomeModuleExtensionTest, ReportsAWindowOnlyOnceItsDetailsAreKnown) {
+  StartShell();
+  Shell("own 45.0");
+  Shell("enable");
+  Shell("create 9");
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  ASSERT_EQ(HOOKSEEN(), kAll);
+  Shell("title 9 Notepad - LATE.TXT");
+  Shell("show 9");
+  WaitFor(1);
+  for (const char* line :
+       {"create 3", "title 3 Notepad - OWN.TXT", "appid 3 org.chronotallyware.Chronotallyware",
+        "show 3", "open 4 Notepad - LETTER.TXT", "create 5", "title 5 Notepad - Find", "parent 5 4",
+        "show 5", "create 6", "title 6 Notepad - menu", "type 6 POPUP_MENU", "show 6", "create 7",
+        "show 7", "type 7 DIALOG", "title 7 Notepad - Save As", "dialog 8 Notepad - Open"}) {
+    EXPECT_EQ(Answer(line), "ok") << line;
+  }
+  WaitFor(2);
+  for (const char* line :
+       {"close 8", "close 7", "close 6", "close 5", "close 3", "close 4", "close 9"}) {
+    EXPECT_EQ(Answer(line), "ok") << line;
+  }
+  WaitFor(4);
+  WaitFor(5, 700ms);  // past every deadline
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LATE.TXT"},
+                                        {HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - LETTER.TXT"},
+                                        {HRHOOK_CODE_DESTROYED, "Notepad - LATE.TXT"}}));
 }
 
 // An Activate rule keeps Chronotallyware's own window above, no other.

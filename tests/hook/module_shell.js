@@ -7,9 +7,17 @@
 // input as fake_gnome_shell.py is, each answered by "ok" once done:
 //   own VERSION       export ShellVersion VERSION, take org.gnome.Shell
 //   enable, disable   the extension's enable() and disable()
-//   open ID TITLE     a window opens (app id "editor")
-//   dialog ID TITLE   a dialog of the first window opens
-//   program ID TITLE  a window of Chronotallyware's own opens
+//   open ID TITLE     a window opens (app id "editor") as Mutter makes a
+//                     Wayland client's: created with nothing known, then
+//                     its title and app id, then shown
+//   dialog ID TITLE   the same for a dialog of the first window
+//   program ID TITLE  the same for a window of Chronotallyware's own
+//   create ID         a window is created, nothing known yet
+//   appid ID APP      its app id becomes APP
+//   parent ID OTHER   it becomes transient for window OTHER (no
+//                     notification, as in Mutter)
+//   type ID TYPE      its type becomes Meta.WindowType.TYPE ("DIALOG")
+//   show ID           it is shown
 //   title ID TITLE    its title changes
 //   close ID          it is unmanaged
 //   handlers          "ok N": the signal handlers connected to the display
@@ -41,18 +49,24 @@ const Counted = GObject.registerClass(class Counted extends GObject.Object {
     }
 });
 
+const string = name => GObject.ParamSpec.string(name, '', '', GObject.ParamFlags.READWRITE, '');
 const StandInWindow = GObject.registerClass({
     Properties: {
-        title: GObject.ParamSpec.string('title', '', '', GObject.ParamFlags.READWRITE, ''),
+        'title': string('title'),
+        'gtk-application-id': string('gtk-application-id'),
+        'wm-class': string('wm-class'),
+        'window-type': GObject.ParamSpec.int('window-type', '', '', GObject.ParamFlags.READWRITE,
+            0, 100, Meta.WindowType.NORMAL),
     },
-    Signals: {unmanaged: {}},
+    Signals: {unmanaged: {}, shown: {}},
 }, class StandInWindow extends Counted {
-    constructor(id, title, appId, parent) {
+    constructor(id) {
         super();
         this._id = id;
-        this._title = title;
-        this._appId = appId;
-        this._parent = parent;
+        this._title = '';
+        this._appId = '';
+        this._parent = null;
+        this._type = Meta.WindowType.NORMAL;
         this.above = false;
     }
 
@@ -65,6 +79,22 @@ const StandInWindow = GObject.registerClass({
         this.notify('title');
     }
 
+    // Mutter's Wayland windows: the app id is the WM class as well.
+    setAppId(appId) {
+        this._appId = appId;
+        this.notify('gtk-application-id');
+        this.notify('wm-class');
+    }
+
+    setParent(parent) {
+        this._parent = parent;
+    }
+
+    setType(type) {
+        this._type = type;
+        this.notify('window-type');
+    }
+
     get_id() {
         return this._id;
     }
@@ -74,7 +104,7 @@ const StandInWindow = GObject.registerClass({
     }
 
     get_gtk_application_id() {
-        return this._appId;
+        return this._appId || null;
     }
 
     get_sandboxed_app_id() {
@@ -82,7 +112,7 @@ const StandInWindow = GObject.registerClass({
     }
 
     get_wm_class() {
-        return null;
+        return this._appId || null;
     }
 
     get_transient_for() {
@@ -90,7 +120,7 @@ const StandInWindow = GObject.registerClass({
     }
 
     get_window_type() {
-        return this._parent ? Meta.WindowType.DIALOG : Meta.WindowType.NORMAL;
+        return this._type;
     }
 
     make_above() {
@@ -140,10 +170,21 @@ function own(version) {
         throw new Error(`org.gnome.Shell not taken (${reply})`);
 }
 
-function open(id, title, appId, parent) {
-    const win = new StandInWindow(Number(id), title, appId, parent);
+function create(id) {
+    const win = new StandInWindow(Number(id));
     windows.set(win.get_id(), win);
     global.display.emit('window-created', win);
+    return win;
+}
+
+// As a Wayland client's window comes: created before the client's first
+// requests are handled, shown once they are.
+function open(id, title, appId, parent) {
+    const win = create(id);
+    win.title = title;
+    win.setAppId(appId);
+    win.setParent(parent);
+    win.emit('shown');
 }
 
 function windowOf(id) {
@@ -174,6 +215,21 @@ function handle(line) {
         break;
     case 'program':
         open(id, title, 'org.chronotallyware.Chronotallyware', null);
+        break;
+    case 'create':
+        create(id);
+        break;
+    case 'appid':
+        windowOf(id).setAppId(title);
+        break;
+    case 'parent':
+        windowOf(id).setParent(windowOf(title));
+        break;
+    case 'type':
+        windowOf(id).setType(Meta.WindowType[title]);
+        break;
+    case 'show':
+        windowOf(id).emit('shown');
         break;
     case 'title':
         windowOf(id).title = title;

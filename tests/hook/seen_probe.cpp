@@ -1,6 +1,7 @@
 // The window watch in a process of its own, for a desktop whose session
 // bus only its user may join: prints "seen: " and the watch's line at the
-// start and at each change, until its standard input ends or SECONDS pass.
+// start and at each change, and "event: " with the code and title of each
+// window event it delivers, until its standard input ends or SECONDS pass.
 //   hook_seen_probe SECONDS
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +15,10 @@
 
 namespace {
 
-void Ignore(void*, int, const char*) {}
+void Print(void*, int code, const char* title) {
+  std::printf("event: %d %s\n", code, title);
+  std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -24,7 +28,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[1]));
-  const HrHookTarget target{&Ignore, nullptr};
+  const HrHookTarget target{&Print, nullptr};
   INITHOOKSDLL(&target);
   INSTALLFILTER(1);
   std::string said;

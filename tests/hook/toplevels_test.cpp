@@ -99,6 +99,52 @@ TEST_F(ToplevelsTest, WhatIsNeverReportedAndWhatOnlyCloses) {
   EXPECT_EQ(seen_, (std::vector<Report>{{kClose, "Notepad - EARLY.TXT"}}));
 }
 
+// Announced before its details (GNOME): decided at its Done, with what
+// came meanwhile; never adopted as one that was there before; and decided
+// anyway once kDetailsGrace passed without a Done. What makes a window a
+// dialog or the program's own, known only after it was shown untitled,
+// still keeps it from being reported.
+TEST_F(ToplevelsTest, AWindowAnnouncedEarlyIsDecidedOnceItsDetailsAreKnown) {
+  table_.Appeared(1);
+  table_.AwaitDone(1);
+  table_.SetTitle(1, "Notepad - Find");
+  table_.SetParent(1, true);
+  table_.Adopt(1);
+  table_.Done(1);
+  table_.Appeared(2);
+  table_.AwaitDone(2);
+  table_.SetTitle(2, "Notepad - OWN.TXT");
+  table_.SetAppId(2, "Chronotallyware");  // an X11 class
+  table_.Done(2);
+  Open(3, "");
+  table_.SetParent(3, true);
+  table_.SetTitle(3, "Notepad - Save As");
+  Open(4, "");
+  table_.SetAppId(4, "hrmain");
+  table_.SetTitle(4, "Notepad - Help");
+  table_.Flush();
+  EXPECT_TRUE(seen_.empty());
+  for (std::uint64_t id : {1, 2, 3, 4}) Close(id);
+  EXPECT_EQ(table_.Size(), 0u);
+
+  table_.Appeared(5);
+  table_.AwaitDone(5);
+  table_.SetTitle(5, "Notepad - LETTER.TXT");
+  ASSERT_TRUE(table_.NextDeadline());
+  table_.CheckDeadlines();
+  table_.Flush();
+  EXPECT_TRUE(seen_.empty());
+  std::this_thread::sleep_until(*table_.NextDeadline());
+  table_.CheckDeadlines();
+  table_.Flush();
+  EXPECT_EQ(seen_, (std::vector<Report>{{kStart, "Notepad - LETTER.TXT"}}));
+  table_.Done(5);
+  Close(5);
+  EXPECT_EQ(seen_, (std::vector<Report>{{kStart, "Notepad - LETTER.TXT"},
+                                        {kClose, "Notepad - LETTER.TXT"}}));
+  EXPECT_FALSE(table_.NextDeadline());
+}
+
 // One already running (the program's own dialog opened the window): the
 // Start is dropped, and its Close with it, even when queued together.
 TEST_F(ToplevelsTest, ADroppedStartBringsNoClose) {

@@ -69,6 +69,8 @@ class GnomeShell {
 
   std::vector<std::string> ClientEnv() const;
   const std::string& SessionBus() const { return bus_; }
+  // Its user's home, where a user's extensions go.
+  std::string Home() const { return dir_.File("home"); }
   // Runs a tool on its session bus as its user; its output lines.
   std::vector<std::string> Tool(const std::vector<std::string>& argv) const;
 

@@ -1,13 +1,15 @@
 // The hook library on a real headless Sway: native windows through the
 // compositor's toplevel list, XWayland windows seen once, windows that
 // existed before the watch, and the compositor going away. Then on a real
-// GNOME Shell 43 with both forms of the extension installed.
+// GNOME Shell 43: with both forms of the extension installed or with none,
+// and with its windows, the program's own and dialogs.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -167,33 +169,77 @@ TEST(WindowSourceChoiceTest, TheX11WatchRunsWhereNoToplevelListIs) {
   WEP(0);
 }
 
-// GNOME Shell 43 with both forms of the package's extension installed: the
-// line names the script form (the shell's ShellVersion says 43), the shell
-// refuses the module form by its version list, and the script form, once
-// enabled, reports the windows. The watch runs as the shell's user, the
-// one its session bus lets in.
-TEST(GnomeShellWatchTest, TheLineNamesTheFormThisShellLoads) {
-  if (!GnomeShell::Installed()) {
-    if (std::getenv("CI")) FAIL() << "gnome-shell is needed in CI";
-    GTEST_SKIP() << "gnome-shell is not installed";
+// The watch in a process of its own on GNOME Shell's session bus, which
+// only the shell's user may join (hook_seen_probe): its line as it was
+// right after the start and as it is now, and the window events it
+// delivered.
+class GnomeProbe {
+ public:
+  bool Start(const GnomeShell& shell) {
+    return probe_.Start(AsUser({HR_SEEN_PROBE, "60"}, shell.ClientEnv()), true) && Read(10s) &&
+           !first_.empty();
   }
+  const std::string& First() const { return first_; }
+  bool Says(const std::string& seen) {
+    const auto end = Clock::now() + 10s;
+    while (seen_ != seen && Clock::now() < end) Read(200ms);
+    return seen_ == seen;
+  }
+  const std::string& Seen() const { return seen_; }
+  // The events once `count` came, or ten seconds passed; then `settle`
+  // more for any that should not come.
+  const std::vector<std::string>& Events(std::size_t count, std::chrono::milliseconds settle) {
+    const auto end = Clock::now() + 10s;
+    while (events_.size() < count && Clock::now() < end) Read(200ms);
+    const auto quiet = Clock::now() + settle;
+    while (Clock::now() < quiet) Read(100ms);
+    return events_;
+  }
+
+ private:
+  // One line, if one comes within `wait`.
+  bool Read(std::chrono::milliseconds wait) {
+    std::string line;
+    if (!probe_.ReadLine(line, wait)) return false;
+    if (line.starts_with("seen: ")) {
+      seen_ = line.substr(6);
+      if (first_.empty()) first_ = seen_;
+    } else if (line.starts_with("event: ")) {
+      events_.push_back(line.substr(7));
+    }
+    return true;
+  }
+
+  Child probe_;
+  std::string first_, seen_;
+  std::vector<std::string> events_;
+};
+
+const std::string kGnomeAll = "Windows seen: all applications (GNOME)";
+const std::string kGnomeEnable =
+    "Windows seen: none: enable the Chronotallyware extension "
+    "(gnome-extensions enable chronotallyware@chronotallyware.org)";
+
+bool GnomeShellAvailable() {
+  if (GnomeShell::Installed()) return true;
+  if (std::getenv("CI")) ADD_FAILURE() << "gnome-shell is needed in CI";
+  return false;
+}
+
+// GNOME Shell 43 with both forms of the package's extension installed: the
+// line names the script form (the shell's ShellVersion says 43) already
+// when read right after the start, the shell refuses the module form by
+// its version list, and the script form, once enabled, reports the
+// windows. The watch runs as the shell's user, the one its session bus
+// lets in.
+TEST(GnomeShellWatchTest, TheLineNamesTheFormThisShellLoads) {
+  if (!GnomeShellAvailable()) GTEST_SKIP() << "gnome-shell is not installed";
   GnomeShell shell;
   std::string error;
   ASSERT_TRUE(shell.Start(HR_GNOME_EXTENSIONS, "", error)) << error;
-  Child probe;
-  ASSERT_TRUE(probe.Start(AsUser({HR_SEEN_PROBE, "60"}, shell.ClientEnv()), true));
-  std::string said;
-  const auto says = [&](const std::string& seen) {
-    const auto end = Clock::now() + 10s;
-    std::string line;
-    while (said != "seen: " + seen && Clock::now() < end) {
-      if (probe.ReadLine(line, 200ms) && !line.empty()) said = line;
-    }
-    return said == "seen: " + seen;
-  };
-  EXPECT_TRUE(says("Windows seen: none: enable the Chronotallyware extension "
-                   "(gnome-extensions enable chronotallyware@chronotallyware.org)"))
-      << said;
+  GnomeProbe probe;
+  ASSERT_TRUE(probe.Start(shell));
+  EXPECT_EQ(probe.First(), kGnomeEnable);
 
   shell.Tool({"gnome-extensions", "enable", "chronotallyware-module@chronotallyware.org"});
   // GetExtensionInfo's state 4: OUT_OF_DATE, not loaded.
@@ -204,12 +250,90 @@ TEST(GnomeShellWatchTest, TheLineNamesTheFormThisShellLoads) {
       << (info.empty() ? "no answer" : info[0]);
 
   shell.Tool({"gnome-extensions", "enable", "chronotallyware@chronotallyware.org"});
-  EXPECT_TRUE(says("Windows seen: all applications (GNOME)")) << said;
+  EXPECT_TRUE(probe.Says(kGnomeAll)) << probe.Seen();
   // Disabled again, it is told as not enabled.
   shell.Tool({"gnome-extensions", "disable", "chronotallyware@chronotallyware.org"});
-  EXPECT_TRUE(says("Windows seen: none: enable the Chronotallyware extension "
-                   "(gnome-extensions enable chronotallyware@chronotallyware.org)"))
-      << said;
+  EXPECT_TRUE(probe.Says(kGnomeEnable)) << probe.Seen();
+}
+
+// A shell that has no Chronotallyware extension: the enable command would
+// do nothing, so the line says what to install, right from the start; its
+// files put there while the shell runs count only from its next start, a
+// new login.
+TEST(GnomeShellWatchTest, TheLineSaysWhenTheExtensionIsNotInstalled) {
+  if (!GnomeShellAvailable()) GTEST_SKIP() << "gnome-shell is not installed";
+  for (const char* system : {"/usr/share", "/usr/local/share"}) {
+    if (std::filesystem::exists(std::string(system) + "/gnome-shell/extensions/" +
+                                "chronotallyware@chronotallyware.org")) {
+      GTEST_SKIP() << "the extension is installed in " << system;
+    }
+  }
+  TempDir none;
+  GnomeShell shell;
+  std::string error;
+  ASSERT_TRUE(shell.Start(none.Path(), "", error)) << error;
+  GnomeProbe probe;
+  ASSERT_TRUE(probe.Start(shell));
+  EXPECT_EQ(probe.First(),
+            "Windows seen: none: the Chronotallyware extension chronotallyware@chronotallyware.org "
+            "is not installed (install the chronotallyware package, then log in again)");
+  shell.Tool({"gnome-extensions", "enable", "chronotallyware@chronotallyware.org"});
+
+  const std::string extensions = shell.Home() + "/.local/share/gnome-shell/extensions";
+  std::filesystem::copy(std::string(HR_GNOME_EXTENSIONS) + "/chronotallyware@chronotallyware.org",
+                        extensions + "/chronotallyware@chronotallyware.org",
+                        std::filesystem::copy_options::recursive);
+  GiveToUser(extensions);
+  EXPECT_TRUE(probe.Says(
+      "Windows seen: none: the Chronotallyware extension was installed after GNOME Shell started "
+      "(log in again, then run gnome-extensions enable chronotallyware@chronotallyware.org)"))
+      << probe.Seen();
+}
+
+// Mutter makes a Wayland client's window before the client has named it,
+// given it an app id or a parent. Neither a window of the program's own
+// (by its app id) nor a dialog of another application's window reports
+// anything; that application's window does.
+TEST(GnomeShellWatchTest, OwnWindowsAndDialogsReportNothing) {
+  if (!GnomeShellAvailable()) GTEST_SKIP() << "gnome-shell is not installed";
+  GnomeShell shell;
+  std::string error;
+  ASSERT_TRUE(shell.Start(HR_GNOME_EXTENSIONS, "chronotallyware@chronotallyware.org", error))
+      << error;
+  GnomeProbe probe;
+  ASSERT_TRUE(probe.Start(shell));
+  ASSERT_TRUE(probe.Says(kGnomeAll)) << probe.Seen();
+  const auto listed = [&](const std::string& title) {
+    const auto end = Clock::now() + 10s;
+    while (Clock::now() < end) {
+      for (const std::string& line :
+           shell.Tool({"busctl", "--user", "call", "org.gnome.Shell",
+                       "/org/chronotallyware/Windows", "org.chronotallyware.Windows", "List"})) {
+        if (line.find("\"" + title + "\"") != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  };
+  const auto qt = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"env", "QT_QPA_PLATFORM=wayland", HR_QT_WINDOW});
+    return AsUser(args, shell.ClientEnv());
+  };
+  Child own, editor;
+  ASSERT_TRUE(own.Start(qt({"--app-id", "chronotallyware", "Notepad - OWN.TXT"}), true));
+  ASSERT_TRUE(listed("Notepad - OWN.TXT"));
+  ASSERT_TRUE(editor.Start(qt({"Notepad - LETTER.TXT"}), true));
+  ASSERT_TRUE(listed("Notepad - LETTER.TXT"));
+  std::string line;
+  ASSERT_TRUE(editor.WriteLine("dialog Notepad - Find") && editor.ReadLine(line, 10s));
+  ASSERT_TRUE(listed("Notepad - Find"));
+  EXPECT_EQ(probe.Events(1, 1s), (std::vector<std::string>{"1 Notepad - LETTER.TXT"}));
+  ASSERT_TRUE(editor.WriteLine("close") && editor.ReadLine(line, 10s));
+  own.Kill();
+  EXPECT_EQ(probe.Events(1, 1s), (std::vector<std::string>{"1 Notepad - LETTER.TXT"}));
+  editor.Kill();
+  EXPECT_EQ(probe.Events(2, 500ms),
+            (std::vector<std::string>{"1 Notepad - LETTER.TXT", "2 Notepad - LETTER.TXT"}));
 }
 
 }  // namespace

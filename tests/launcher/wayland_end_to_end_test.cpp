@@ -321,6 +321,21 @@ class GnomeEndToEndTest : public DesktopEndToEndTest {
 
 TEST_F(GnomeEndToEndTest, ANativeWindowPunchesInAndOutByTheRules) { PunchByTheRules(); }
 
+// A rule for every window: hrmain's own window, which GNOME announces
+// before it has its app id, punches nothing; another program's does.
+TEST_F(GnomeEndToEndTest, TheProgramsOwnWindowFiresNoRule) {
+  WriteRules({{RuleEvent::kStart, "", RuleAction::kPunchIn, "Letters",
+               CommentMode::kApplicationTitle, ""}});
+  StartMainProgram();
+  std::this_thread::sleep_for(1500ms);  // past every deadline of the watch
+  EXPECT_EQ(Records(), Strings{});
+  test::Child editor;
+  ASSERT_TRUE(
+      editor.Start(test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()), false));
+  EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
+      << testing::PrintToString(Records());
+}
+
 // KWin headless: the watch loads its script into KWin over the session
 // bus. A foot window does not map there; a Qt one does.
 class KWinEndToEndTest : public DesktopEndToEndTest {
