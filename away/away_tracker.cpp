@@ -53,6 +53,13 @@ void AwayTracker::MaybeBack(std::int32_t at) {
   }
 }
 
+void AwayTracker::Answered(std::int32_t at) {
+  offer_.reset();
+  // The idle source may tell the input of the answer only after it.
+  lastBack_ = at;
+  if (start_) start_ = std::max(*start_, at);
+}
+
 void AwayTracker::Idle(std::int32_t since, std::int32_t at) {
   Alive(at);
   if (!settings_.Enabled()) return;

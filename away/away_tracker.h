@@ -80,8 +80,9 @@ class AwayTracker {
   bool Away() const { return start_.has_value() && !back_; }
   // The period to offer, once the user is back; stays until Answered().
   const std::optional<AwayPeriod>& Offer() const { return offer_; }
-  // The dialog was answered: the offer goes.
-  void Answered() { offer_.reset(); }
+  // The dialog was answered at `at`: the offer goes. The answer is a sign
+  // of the user, so the time the dialog stood open is no new away period.
+  void Answered(std::int32_t at);
 
  private:
   void Begin(std::int32_t at);

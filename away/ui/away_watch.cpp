@@ -254,7 +254,7 @@ void AwayWatch::MaybeOffer() {
     dialog.SetChoice(choice);
   }
   dialog_ = nullptr;
-  tracker_.Answered();
+  tracker_.Answered(Now());
   if (answer == AwayAnswer::kKeep) return;
   TimeDatabase& database = host_.AwayDatabase();
   const std::string project = database.CurrentProject();

@@ -59,7 +59,7 @@ void Feed(AwayTracker& tracker, const Event& e) {
       tracker.SetPunchedIn(false, e.at);
       break;
     case Kind::kAnswer:
-      tracker.Answered();
+      tracker.Answered(e.at);
       break;
   }
 }
@@ -153,6 +153,32 @@ const Case kCases[] = {
       {K::kSleep, M(70)},
       {K::kResume, M(90)}},
      AwayPeriod{M(70), M(90)}},
+    {"idle while the dialog stood open, its input told after the answer",
+     {{K::kIn, M(0)},
+      {K::kLock, M(5)},
+      {K::kUnlock, M(30)},
+      {K::kIdle, M(45), M(31)},
+      {K::kAnswer, M(50)},
+      {K::kActive, M(50) + 2}},
+     std::nullopt},
+    {"an idle report after the answer counts from the answer",
+     {{K::kIn, M(0)},
+      {K::kLock, M(5)},
+      {K::kUnlock, M(30)},
+      {K::kAnswer, M(50)},
+      {K::kIdle, M(51), M(31)},
+      {K::kActive, M(52)}},
+     std::nullopt},
+    {"away again after the answer",
+     {{K::kIn, M(0)},
+      {K::kLock, M(5)},
+      {K::kUnlock, M(30)},
+      {K::kIdle, M(45), M(31)},
+      {K::kAnswer, M(50)},
+      {K::kActive, M(50) + 2},
+      {K::kIdle, M(62), M(52)},
+      {K::kActive, M(80)}},
+     AwayPeriod{M(52), M(80)}},
     {"punched out: nothing", {{K::kSleep, M(3)}, {K::kResume, M(60)}}, std::nullopt},
     {"punched out while away: nothing",
      {{K::kIn, M(0)}, {K::kSleep, M(3)}, {K::kOut, M(10)}, {K::kResume, M(60)}},

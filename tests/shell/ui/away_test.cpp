@@ -230,6 +230,35 @@ TEST_F(AwayInMainWindowTest, ARefusedPunchOutSaysWhyAndKeepsTheDialog) {
   EXPECT_TRUE(w->State().Database().PunchedIn());
 }
 
+// The user read the dialog for longer than the threshold before answering;
+// the idle source tells the input of the answer only after the dialog went.
+TEST_F(AwayInMainWindowTest, TheTimeTheDialogStoodOpenIsNoNewPeriod) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 4));
+  const std::int32_t start = now_;
+  auto w = Start("+wv Alpha");
+  now_ = start + 10;
+  Deliver(*w, Kind::kLocked);
+  now_ = start + 60;
+  int opened = 0;
+  std::optional<test::ModalWatch> again;
+  auto watch = test::WhenModalOpens<AwayDialog>([&](AwayDialog* d) {
+    ++opened;
+    now_ = start + 70;
+    Deliver(*w, Kind::kIdle);
+    now_ = start + 75;
+    again.emplace(test::WhenModalOpens<AwayDialog>([&](AwayDialog* shown) {
+      ++opened;
+      shown->reject();
+    }));
+    d->ControlAs<QPushButton>(res::kAwayKeep)->click();
+  });
+  Deliver(*w, Kind::kUnlocked);
+  now_ = start + 76;
+  Deliver(*w, Kind::kActive);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(w->Away()->Watch().Tracker().Offer());
+}
+
 TEST_F(AwayInMainWindowTest, PunchedOutNothingIsShown) {
   ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 600));
   auto w = Start();
