@@ -201,6 +201,12 @@ std::string AwaySourcesText(const AwaySourceNames& names) {
          "; sleep: " + part(names.sleep, names.noSleepReason);
 }
 
+ReminderText MakeReminder(const std::string& project, int hours) {
+  const std::string length = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+  return {"Punched in to " + project + " for more than " + length + ".",
+          "Over " + length + " on " + project};
+}
+
 int AwayMinutes(std::int32_t seconds) {
   if (seconds <= 0) return kDefaultAwayMinutes;
   return static_cast<int>((std::int64_t{seconds} + 59) / 60);

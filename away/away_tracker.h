@@ -140,6 +140,15 @@ class IdleSampler {
   std::uint32_t last_ = 0;
 };
 
+// The reminder once punched in to `project` longer than `hours`: the
+// notification's text, and the status line's, short enough to fit there,
+// with the name last so that only a long name is cut.
+struct ReminderText {
+  std::string message;     // "Punched in to Alpha for more than 1 hour."
+  std::string statusLine;  // "Over 1 hour on Alpha"
+};
+ReminderText MakeReminder(const std::string& project, int hours);
+
 // Minutes as the dialog shows them: whole minutes of a threshold, rounded up.
 int AwayMinutes(std::int32_t seconds);
 

@@ -268,10 +268,10 @@ void AwayWatch::Remind(std::int32_t now) {
   if (hours <= 0 || !punchedIn_ || reminded_ || !punchInTime_) return;
   if (now - *punchInTime_ < std::int64_t{hours} * 3600) return;
   reminded_ = true;
-  const std::string text = "Punched in to " + project_ + " for more than " + std::to_string(hours) +
-                           (hours == 1 ? " hour." : " hours.");
-  if (notifier_ && notifier_->Notify("Chronotallyware", text)) return;
-  host_.ShowTrayMessage("Chronotallyware", QString::fromStdString(text));
+  const ReminderText text = MakeReminder(project_, hours);
+  if (notifier_ && notifier_->Notify("Chronotallyware", text.message)) return;
+  host_.ShowTrayMessage("Chronotallyware", QString::fromStdString(text.message),
+                        QString::fromStdString(text.statusLine));
 }
 
 }  // namespace hr

@@ -39,8 +39,10 @@ class AwayHost {
   virtual bool RunAwayModal(const std::function<void()>& run) = 0;
   // A punch in to `project` now, with its comment rules.
   virtual void PunchInAgain(const std::string& project) = 0;
-  // The reminder where no notification service answers.
-  virtual void ShowTrayMessage(const QString& title, const QString& text) = 0;
+  // The reminder where no notification service answers; `statusLine` is
+  // its short form for a window without a tray icon.
+  virtual void ShowTrayMessage(const QString& title, const QString& text,
+                               const QString& statusLine) = 0;
 };
 
 class AwayWatch : public QObject {

@@ -37,9 +37,10 @@ void AwayPunch::PunchInAgain(const std::string& project) {
   state.Database().PunchIn(project, dialog.Comment());
 }
 
-void AwayPunch::ShowTrayMessage(const QString& title, const QString& text) {
+void AwayPunch::ShowTrayMessage(const QString& title, const QString& text,
+                                const QString& statusLine) {
   // Restored, the window has no tray icon: the status line says it.
-  if (!window_.Tray().ShowMessage(title, text)) window_.SetStatusLine(text.toStdString());
+  if (!window_.Tray().ShowMessage(title, text)) window_.SetStatusLine(statusLine.toStdString());
 }
 
 void AwayDetection(MainWindow& window) {

@@ -25,7 +25,8 @@ class AwayPunch final : private AwayHost {
   QWidget* AwayDialogOwner() override;
   bool RunAwayModal(const std::function<void()>& run) override;
   void PunchInAgain(const std::string& project) override;
-  void ShowTrayMessage(const QString& title, const QString& text) override;
+  void ShowTrayMessage(const QString& title, const QString& text,
+                       const QString& statusLine) override;
 
   MainWindow& window_;
   AwayWatch watch_;

@@ -300,5 +300,16 @@ TEST(AwaySourcesTextTest, NamesAndReasons) {
   EXPECT_EQ(AwayMinutes(5), 1);
 }
 
+// The status line's form puts the name last: a long name is what its
+// narrow field cuts.
+TEST(ReminderTextTest, OneHourAndMore) {
+  const ReminderText one = MakeReminder("Alpha", 1);
+  EXPECT_EQ(one.message, "Punched in to Alpha for more than 1 hour.");
+  EXPECT_EQ(one.statusLine, "Over 1 hour on Alpha");
+  const ReminderText many = MakeReminder("Alpha", 24);
+  EXPECT_EQ(many.message, "Punched in to Alpha for more than 24 hours.");
+  EXPECT_EQ(many.statusLine, "Over 24 hours on Alpha");
+}
+
 }  // namespace
 }  // namespace hr

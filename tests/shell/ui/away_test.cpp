@@ -274,7 +274,7 @@ TEST_F(AwayInMainWindowTest, PunchedOutNothingIsShown) {
 }
 
 // Without a notification service, and restored (no tray icon), the
-// reminder is the status line; once per session.
+// reminder is the status line, whole; once per session.
 TEST_F(AwayInMainWindowTest, ReminderOncePerSession) {
   ASSERT_TRUE(Settings().WriteInt("Options", "RemindAfterHours", 1));
   const std::int32_t start = now_;
@@ -284,7 +284,9 @@ TEST_F(AwayInMainWindowTest, ReminderOncePerSession) {
   EXPECT_EQ(Status(*w).toStdString().find("for more than"), std::string::npos);
   now_ = start + 3600;
   w->Away()->Watch().Tick();
-  EXPECT_EQ(Status(*w), "Punched in to Alpha for more than 1 hour.");
+  EXPECT_EQ(Status(*w), "Over 1 hour on Alpha");
+  const auto* line = qobject_cast<QLineEdit*>(w->Control(res::kStatusLine));
+  EXPECT_LE(line->fontMetrics().horizontalAdvance(Status(*w)), line->contentsRect().width() - 4);
   w->SetStatusLine("");
   now_ = start + 7200;
   w->Away()->Watch().Tick();
