@@ -13,7 +13,12 @@ constexpr const char* kOptions = "Options";
 
 AwaySettings ReadAwaySettings(const SettingsFile& settings) {
   AwaySettings away;
-  away.afterSeconds = std::max(0, settings.ReadInt(kOptions, kAwayAfterSecondsKey, 0));
+  const int seconds = settings.ReadInt(kOptions, kAwayAfterSecondsKey, 0);
+  away.afterSeconds = std::max(0, seconds);
+  away.keptSeconds =
+      seconds < 0
+          ? static_cast<std::int32_t>(std::min<std::int64_t>(-std::int64_t{seconds}, INT32_MAX))
+          : 0;
   away.onLock = settings.ReadSwitch(kOptions, kAwayOnLockKey, "YES");
   away.onSleep = settings.ReadSwitch(kOptions, kAwayOnSleepKey, "YES");
   away.remindAfterHours = std::max(0, settings.ReadInt(kOptions, kRemindAfterHoursKey, 0));
@@ -21,7 +26,8 @@ AwaySettings ReadAwaySettings(const SettingsFile& settings) {
 }
 
 bool WriteAwaySettings(const SettingsFile& settings, const AwaySettings& away) {
-  bool ok = settings.WriteInt(kOptions, kAwayAfterSecondsKey, away.afterSeconds);
+  const std::int32_t seconds = away.Enabled() ? away.afterSeconds : -std::max(0, away.keptSeconds);
+  bool ok = settings.WriteInt(kOptions, kAwayAfterSecondsKey, seconds);
   ok = settings.WriteSwitch(kOptions, kAwayOnLockKey, away.onLock) && ok;
   ok = settings.WriteSwitch(kOptions, kAwayOnSleepKey, away.onSleep) && ok;
   ok = settings.WriteInt(kOptions, kRemindAfterHoursKey, away.remindAfterHours) && ok;

@@ -17,7 +17,8 @@
 
 namespace hr {
 
-// "Options" keys of the settings file; absent or 0 means off.
+// "Options" keys of the settings file; absent or 0 means off, and so does
+// a negative threshold, which keeps its seconds for when it is on again.
 inline constexpr const char* kAwayAfterSecondsKey = "AwayAfterSeconds";
 inline constexpr const char* kAwayOnLockKey = "AwayOnLock";
 inline constexpr const char* kAwayOnSleepKey = "AwayOnSleep";
@@ -30,7 +31,8 @@ struct AwaySettings {
   std::int32_t afterSeconds = 0;  // 0: away detection is off
   bool onLock = true;
   bool onSleep = true;
-  int remindAfterHours = 0;  // 0: no reminder
+  int remindAfterHours = 0;      // 0: no reminder
+  std::int32_t keptSeconds = 0;  // while off: the threshold chosen before
   bool Enabled() const { return afterSeconds > 0; }
 };
 

@@ -194,5 +194,7 @@ inline constexpr int kAwayOnLock = 913;
 inline constexpr int kAwayOnSleep = 914;
 inline constexpr int kAwayRemindHours = 915;
 inline constexpr int kAwaySources = 916;
+inline constexpr int kAwayAfterLabel = 917;
+inline constexpr int kAwayMinutesLabel = 918;
 
 }  // namespace hr::res

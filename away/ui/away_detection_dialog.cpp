@@ -26,9 +26,10 @@ const platform::DialogTemplate& Template() {
       {
           {res::kAwayDetectOn, ControlKind::kAutoCheckBox, "&Detect when I am away", 8, 8, 200,
            10},
-          {-1, ControlKind::kStatic, "&away after", 20, 24, 40, 8},
+          {res::kAwayAfterLabel, ControlKind::kStatic, "&away after", 20, 24, 40, 8},
           {res::kAwayMinutes, ControlKind::kEdit, "", 62, 22, 24, 12},
-          {-1, ControlKind::kStatic, "minutes without keyboard or mouse", 90, 24, 140, 8},
+          {res::kAwayMinutesLabel, ControlKind::kStatic, "minutes without keyboard or mouse", 90,
+           24, 140, 8},
           {res::kAwayOnLock, ControlKind::kAutoCheckBox, "a &locked screen counts as away", 20,
            40, 190, 10},
           {res::kAwayOnSleep, ControlKind::kAutoCheckBox, "a &suspended machine counts as away",
@@ -58,8 +59,7 @@ AwayDetectionDialog::AwayDetectionDialog(QWidget* owner, const SettingsFile& set
       settings_(settings),
       stored_(ReadAwaySettings(settings)) {
   ControlAs<QCheckBox>(res::kAwayDetectOn)->setChecked(stored_.Enabled());
-  ControlAs<QLineEdit>(res::kAwayMinutes)
-      ->setText(QString::number(AwayMinutes(stored_.afterSeconds)));
+  ControlAs<QLineEdit>(res::kAwayMinutes)->setText(QString::number(AwayMinutes(Threshold())));
   ControlAs<QCheckBox>(res::kAwayOnLock)->setChecked(stored_.onLock);
   ControlAs<QCheckBox>(res::kAwayOnSleep)->setChecked(stored_.onSleep);
   ControlAs<QLineEdit>(res::kAwayRemindHours)->setText(QString::number(stored_.remindAfterHours));
@@ -76,9 +76,14 @@ AwayDetectionDialog::AwayDetectionDialog(QWidget* owner, const SettingsFile& set
 
 void AwayDetectionDialog::UpdateFields() {
   const bool on = ControlAs<QCheckBox>(res::kAwayDetectOn)->isChecked();
-  for (int id : {res::kAwayMinutes, res::kAwayOnLock, res::kAwayOnSleep}) {
+  for (int id : {res::kAwayAfterLabel, res::kAwayMinutes, res::kAwayMinutesLabel, res::kAwayOnLock,
+                 res::kAwayOnSleep}) {
     Control(id)->setEnabled(on);
   }
+}
+
+std::int32_t AwayDetectionDialog::Threshold() const {
+  return stored_.Enabled() ? stored_.afterSeconds : stored_.keptSeconds;
 }
 
 bool AwayDetectionDialog::Run() { return exec() == QDialog::Accepted; }
@@ -101,12 +106,14 @@ void AwayDetectionDialog::accept() {
     refuse("Please enter the hours as a whole number from 0 to 24.", res::kAwayRemindHours);
     return;
   }
-  if (!on) {
-    chosen.afterSeconds = 0;
-  } else if (!stored_.Enabled() || minutes != AwayMinutes(stored_.afterSeconds)) {
-    // An unchanged field keeps a threshold stored in seconds.
-    chosen.afterSeconds = minutes * 60;
-  }
+  // An unchanged field keeps a threshold stored in seconds; switched off,
+  // the threshold stays for the next time it is switched on.
+  std::int32_t threshold = Threshold();
+  if (minutes > 0 && minutes != AwayMinutes(threshold)) threshold = minutes * 60;
+  // Switched on with the default minutes as they stood.
+  if (on && threshold == 0) threshold = minutes * 60;
+  chosen.afterSeconds = on ? threshold : 0;
+  chosen.keptSeconds = on ? 0 : threshold;
   chosen.onLock = ControlAs<QCheckBox>(res::kAwayOnLock)->isChecked();
   chosen.onSleep = ControlAs<QCheckBox>(res::kAwayOnSleep)->isChecked();
   chosen.remindAfterHours = hours;

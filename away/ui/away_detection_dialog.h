@@ -24,6 +24,8 @@ class AwayDetectionDialog : public platform::TemplateDialog {
 
  private:
   void UpdateFields();
+  // The threshold stored, whether on or kept while off; 0 for none.
+  std::int32_t Threshold() const;
 
   const SettingsFile& settings_;
   AwaySettings stored_;

@@ -86,6 +86,40 @@ TEST_F(AwayInMainWindowTest, AwayDetectionStoresTheSettings) {
   EXPECT_EQ(settings.ReadText("Options", "AwayAfterSeconds", ""), "5");
 }
 
+// Off, the minutes field and the labels beside it grey out together; the
+// minutes stay in the file for when detection is switched on again.
+TEST_F(AwayInMainWindowTest, SwitchedOffTheMinutesStay) {
+  ASSERT_TRUE(Settings().WriteInt("Options", "AwayAfterSeconds", 900));
+  auto w = Start();
+  const auto enabled = [](AwayDetectionDialog* d) {
+    std::vector<bool> states;
+    for (int id : {res::kAwayAfterLabel, res::kAwayMinutes, res::kAwayMinutesLabel}) {
+      states.push_back(d->Control(id)->isEnabled());
+    }
+    return states;
+  };
+  const std::vector<bool> on(3, true), off(3, false);
+  auto watch = test::WhenModalOpens<AwayDetectionDialog>([&](AwayDetectionDialog* d) {
+    EXPECT_EQ(enabled(d), on);
+    d->ControlAs<QCheckBox>(res::kAwayDetectOn)->click();
+    EXPECT_EQ(enabled(d), off);
+    d->ControlAs<QPushButton>(res::kIdOk)->click();
+  });
+  Trigger(*w, res::kCmdAwayDetection);
+  EXPECT_FALSE(w->Away()->Watch().Tracker().Settings().Enabled());
+  auto again = test::WhenModalOpens<AwayDetectionDialog>([&](AwayDetectionDialog* d) {
+    EXPECT_FALSE(d->ControlAs<QCheckBox>(res::kAwayDetectOn)->isChecked());
+    EXPECT_EQ(enabled(d), off);
+    EXPECT_EQ(d->ControlAs<QLineEdit>(res::kAwayMinutes)->text(), "15");
+    d->ControlAs<QCheckBox>(res::kAwayDetectOn)->click();
+    EXPECT_EQ(enabled(d), on);
+    d->ControlAs<QPushButton>(res::kIdOk)->click();
+  });
+  Trigger(*w, res::kCmdAwayDetection);
+  EXPECT_EQ(Settings().ReadText("Options", "AwayAfterSeconds", ""), "900");
+  EXPECT_EQ(w->Away()->Watch().Tracker().Settings().afterSeconds, 900);
+}
+
 struct AnswerCase {
   const char* name;
   int button;  // 0: Escape
