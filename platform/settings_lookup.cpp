@@ -109,7 +109,7 @@ std::vector<std::string> SettingsSearchPath() {
   return directories;
 }
 
-bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
+bool LookUpDatabase(DatabaseLookup& found, std::string& errorText, std::string_view dbOption) {
   found = {};
   errorText.clear();
   for (const std::string& directory : SettingsSearchPath()) {
@@ -124,7 +124,8 @@ bool LookUpDatabase(DatabaseLookup& found, std::string& errorText) {
     errorText =
         "Error: Cannot find HRLOG.INI.  Make sure it is your path.  This file is\n"
         "       Normally in your Windows directory.  Alternatively, specify a\n"
-        "       database file with the -db option.\n";
+        "       database file with the " +
+        std::string(dbOption) + " option.\n";
     return false;
   }
   // A FIFO or device of that name is refused here rather than waited on.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hr::platform {
 
@@ -17,7 +18,9 @@ struct DatabaseLookup {
 // Searches hrlog.ini (any letter case) in the current directory, each
 // directory of PATH in order, then the settings directory, and scans it for
 // [Database] Filename=. On failure `errorText` holds the lines to print on
-// standard error, each ending in a line end, and the caller ends with 255.
-bool LookUpDatabase(DatabaseLookup& found, std::string& errorText);
+// standard error, each ending in a line end, and the caller ends with 255;
+// they name the caller's own option for a database, `dbOption`.
+bool LookUpDatabase(DatabaseLookup& found, std::string& errorText,
+                    std::string_view dbOption = "-db");
 
 }  // namespace hr::platform

@@ -258,7 +258,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   // be kept from an output file.
   bool foundDatabase = false;
   if (options.db.empty() || options.output) {
-    foundDatabase = platform::LookUpDatabase(found, errorText);
+    foundDatabase = platform::LookUpDatabase(found, errorText, "--db");
     kept.push_back(found.iniPath);
   }
   if (!options.db.empty()) {

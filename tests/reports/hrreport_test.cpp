@@ -149,10 +149,14 @@ TEST_F(HrreportTest, SameBytesAsTheWriters) {
 
 TEST_F(HrreportTest, DefaultsAndSettings) {
   StoreClosedSessions();
-  // No settings file anywhere: the messages of the punch tool.
+  // No settings file anywhere: the messages of the punch tool, with this
+  // program's option.
   ProgramRun lost = Hrreport({"--from", "03/01/94"});
   EXPECT_EQ(lost.exitCode, 255);
-  EXPECT_TRUE(lost.err.starts_with("Error: Cannot find HRLOG.INI.")) << lost.err;
+  EXPECT_EQ(lost.err,
+            "Error: Cannot find HRLOG.INI.  Make sure it is your path.  This file is\n"
+            "       Normally in your Windows directory.  Alternatively, specify a\n"
+            "       database file with the --db option.\n");
   EXPECT_EQ(lost.out, "");
 
   WriteFile(SettingsPath(), "[Database]\r\nFilename=" + DatabasePath() + "\r\n");
