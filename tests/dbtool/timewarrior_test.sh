@@ -2,10 +2,11 @@
 # Round trips between hrdb and the real Timewarrior, each in a throw-away
 # TIMEWARRIORDB: a Timewarrior history imported and exported again gives
 # Timewarrior's own export; what hrdb exports, entered into Timewarrior,
-# comes out of `timew export` as hrdb wrote it.
-# Usage: timewarrior_test.sh HRDB PYTHON3 REPLAY_SCRIPT
+# comes out of `timew export` as hrdb wrote it; the folder the manual's and
+# the help book's examples import is where this Timewarrior keeps its data.
+# Usage: timewarrior_test.sh HRDB PYTHON3 REPLAY_SCRIPT MAN_PAGE HELP_PAGE
 set -euo pipefail
-hrdb=$1 python=$2 replay=$3
+hrdb=$1 python=$2 replay=$3 man=$4 help=$5
 
 if ! command -v timew >/dev/null; then
   if [ "${CI:-}" = true ]; then echo "FAIL: timew is missing" >&2; exit 1; fi
@@ -59,4 +60,17 @@ fresh_timew "$work/tw2"
 "$python" "$replay" "$work/c.json"
 timew export >"$work/c-timew.json"
 same_json "$work/c.json" "$work/c-timew.json" "timew reads what hrdb exported"
+
+# 3. The examples' folder, where a Timewarrior without TIMEWARRIORDB writes.
+unset TIMEWARRIORDB
+quiet timew track 2026-12-07T09:00:00Z - 2026-12-07T10:00:00Z Default <<<yes
+for example in "$(sed -n 's/^hrdb import \\-\\-from=timewarrior \([^ ]*\).*/\1/p' "$man" | head -1)" \
+  "$(sed -n 's|.*<code>hrdb import --from=timewarrior \([^<]*\)</code>.*|\1|p' "$help")"; do
+  folder=${example/#\~/$HOME}
+  rm -f "$work/d.hrd"
+  "$hrdb" import --from=timewarrior "$folder" --into="$work/d.hrd" >/dev/null 2>&1 ||
+    { echo "FAIL: the example's folder '$example' holds no Timewarrior data"; exit 1; }
+  [[ $("$hrdb" export --to=csv "$work/d.hrd") == *,\"Default\",* ]] ||
+    { echo "FAIL: '$example' gave no interval Default"; exit 1; }
+done
 echo "PASS"
