@@ -92,7 +92,7 @@ void WriteIcal(const std::vector<Interval>& sessions, std::int32_t now, std::ost
 // Quoted, and kept from being read as a formula by a spreadsheet.
 std::string CsvCell(const std::string& text) {
   std::string cell = TextAsUtf8(text);
-  if (!cell.empty() && std::string_view("=+-@").find(cell[0]) != std::string_view::npos) {
+  if (!cell.empty() && kCsvFormulaStarts.find(cell[0]) != std::string_view::npos) {
     cell.insert(0, "'");
   }
   std::string out = "\"";

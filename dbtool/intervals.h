@@ -5,11 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "database/time_db_object.h"
 
 namespace hr::dbtool {
+
+// The first characters that make a spreadsheet read a CSV cell as a
+// formula: the CSV export puts a ' before them, the CSV import takes it off.
+inline constexpr std::string_view kCsvFormulaStarts = "=+-@\t\r";
 
 struct Interval {
   std::int64_t start = 0;             // seconds since 1970, UTC

@@ -484,8 +484,8 @@ SourceResult ParseCsv(std::string_view text, const std::string& name) {
   }
   // Our own export guards cells against spreadsheets; the guard comes off.
   const auto unguard = [](std::string cell) {
-    if (cell.size() >= 2 && cell[0] == '\'' && std::string_view("=+-@").find(cell[1]) !=
-                                                   std::string_view::npos) {
+    if (cell.size() >= 2 && cell[0] == '\'' &&
+        kCsvFormulaStarts.find(cell[1]) != std::string_view::npos) {
       cell.erase(0, 1);
     }
     return cell;

@@ -467,6 +467,36 @@ TEST_F(HrdbTest, ExportsForSpreadsheetsCalendarsAndBack) {
   }
 }
 
+// Every start a spreadsheet reads as a formula, a leading TAB or CR too, gets
+// the guard; a CSV import of our export takes it off again.
+TEST_F(HrdbTest, TheCsvGuardCoversEveryFormulaStart) {
+  const struct {
+    std::string project, cell, back;
+  } cases[] = {
+      {"=1", "'=1", "=1"},   {"+1", "'+1", "+1"},      {"-1", "'-1", "-1"},
+      {"@1", "'@1", "@1"},   {"\t=1", "'\t=1", " =1"}, {"\r=1", "'\r=1", " =1"},
+      {"a=1", "a=1", "a=1"},
+  };
+  std::vector<S> sessions;
+  for (const auto& c : cases) {
+    const std::int32_t start = k0900 + static_cast<std::int32_t>(sessions.size()) * 600;
+    sessions.push_back({c.project, start, start + 60, ""});
+  }
+  const std::string db = Store("work.hrd", sessions);
+  const std::string csv = dir_.File("out.csv");
+  ASSERT_EQ(Hrdb({"export", "--to=csv", db, "--output=" + csv}).exitCode, 0);
+  const std::string out = ReadFile(csv);
+  const std::string back = dir_.File("back.hrd");
+  ASSERT_EQ(Hrdb({"import", "--from=csv", csv, "--into=" + back}).exitCode, 0);
+  const std::vector<TimeDBObject> records = Records(back);
+  ASSERT_EQ(records.size(), 2 * std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(out.find(",60,\"" + cases[i].cell + "\",\"\"\r\n"), std::string::npos) << out;
+    EXPECT_EQ(records[2 * i].project, cases[i].back);  // the import cleans TAB and CR
+  }
+}
+
 TEST_F(HrdbTest, MergeAndReportsOverSeveralMachines) {
   const std::string laptop =
       Store("laptop.hrd", {{"Design", k0900, k0900 + 3600}, {"Design", k0900 + 7200, k0900 + 9000}});
