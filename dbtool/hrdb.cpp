@@ -16,6 +16,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "database/archive_format.h"
 #include "database/clock.h"
 #include "database/history_merge.h"
 #include "database/stored_text.h"
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
     "Usage: hrdb check [--json] [FILE]\n"
     "       hrdb repair FILE\n"
     "       hrdb import --from=FORMAT SOURCE [--into=FILE] [--project=MODE]\n"
-    "                   [--allow-overlap] [--dry-run]\n"
+    "                   [--untagged=NAME] [--allow-overlap] [--dry-run]\n"
     "       hrdb export --to=FORMAT [FILE] [--output=OUT]\n"
     "       hrdb merge FILE... --into=FILE [--allow-overlap] [--dry-run]\n"
     "Checks, repairs, imports, exports and merges punch databases.\n"
@@ -57,7 +58,11 @@ constexpr const char* kUsage =
     "      --into=FILE      import, merge: the database written; import's default:\n"
     "                       the one named in HRLOG.INI\n"
     "      --project=MODE   import: first-tag (the rest into the comment, the\n"
-    "                       default) or all-tags\n"
+    "                       default) or all-tags; Timewarrior keeps the tags\n"
+    "                       sorted (capitals first), so its first tag is the\n"
+    "                       first in that order, not as typed\n"
+    "      --untagged=NAME  import: the project of intervals without a tag or\n"
+    "                       project; default: untagged\n"
     "      --allow-overlap  import, merge: write sessions that overlap others\n"
     "      --dry-run        import, merge: say what would happen, write nothing\n"
     "      --to=FORMAT      export: timewarrior, ical or csv\n"
@@ -71,13 +76,25 @@ constexpr const char* kUsage =
     "Exit status: 0 when done or clean, 1 when problems were found (and nothing\n"
     "was written), 2 on errors.\n";
 
-enum OptionId { kJson = 256, kFrom, kInto, kProject, kAllowOverlap, kDryRun, kTo, kOutput, kVersion };
+enum OptionId {
+  kJson = 256,
+  kFrom,
+  kInto,
+  kProject,
+  kUntagged,
+  kAllowOverlap,
+  kDryRun,
+  kTo,
+  kOutput,
+  kVersion
+};
 
 constexpr struct option kLongOptions[] = {
     {"json", no_argument, nullptr, kJson},
     {"from", required_argument, nullptr, kFrom},
     {"into", required_argument, nullptr, kInto},
     {"project", required_argument, nullptr, kProject},
+    {"untagged", required_argument, nullptr, kUntagged},
     {"allow-overlap", no_argument, nullptr, kAllowOverlap},
     {"dry-run", no_argument, nullptr, kDryRun},
     {"to", required_argument, nullptr, kTo},
@@ -91,7 +108,7 @@ constexpr struct option kLongOptions[] = {
 const std::map<std::string_view, std::set<int>> kCommandOptions = {
     {"check", {kJson}},
     {"repair", {}},
-    {"import", {kFrom, kInto, kProject, kAllowOverlap, kDryRun}},
+    {"import", {kFrom, kInto, kProject, kUntagged, kAllowOverlap, kDryRun}},
     {"export", {kTo, kOutput}},
     {"merge", {kInto, kAllowOverlap, kDryRun}},
 };
@@ -102,6 +119,7 @@ struct Options {
   bool json = false, allowOverlap = false, dryRun = false, help = false, version = false;
   SourceFormat from = SourceFormat::kTimewarrior;
   TagMode project = TagMode::kFirstTag;
+  std::string untagged = kDefaultUntagged;
   ExportFormat to = ExportFormat::kTimewarrior;
   std::optional<std::string> into, output;
 };
@@ -133,6 +151,13 @@ class OptionParser : public platform::GnuOptions {
           if (!Choose(optarg, "--project", {"first-tag", "all-tags"}, o.project,
                       {TagMode::kFirstTag, TagMode::kAllTags}))
             return false;
+          break;
+        case kUntagged:
+          o.untagged = StoredText(optarg);
+          if (o.untagged.empty() || o.untagged.size() > archive::kMaxTextLength) {
+            return Refuse("invalid argument '" + std::string(optarg) +
+                          "' for '--untagged': a project name of 1 to 65535 bytes");
+          }
           break;
         case kTo:
           if (!Choose(optarg, "--to", {"timewarrior", "ical", "csv"}, o.to,
@@ -405,6 +430,10 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
   SourceResult source = ReadSource(o.from, o.operands[1], o.project);
   if (!source.error.empty()) return Fail(err, source.error);
   for (const std::string& note : source.notes) err << "hrdb: " << note << '\n';
+  if (const std::size_t named = NameUntagged(source.intervals, o.untagged)) {
+    err << "hrdb: " << named << " intervals without a tag go to the project '" << o.untagged
+        << "' (--untagged=NAME names another)\n";
+  }
   std::string name;
   if (!DatabaseName(o.into, name, err)) return kError;
   if (!o.dryRun && MainProgramRuns(name, err)) return kError;

@@ -34,6 +34,17 @@ bool Overlap(const Interval& a, const Interval& b) {
   return a.start < bEnd && b.start < aEnd;
 }
 
+std::size_t NameUntagged(std::vector<Interval>& intervals, const std::string& name) {
+  std::size_t named = 0;
+  for (Interval& interval : intervals) {
+    if (!interval.project.empty()) continue;
+    // A project without a name shows as nothing and cannot be typed.
+    interval.project = name;
+    ++named;
+  }
+  return named;
+}
+
 void AppendPunches(const Interval& interval, std::vector<TimeDBObject>& records) {
   records.push_back({interval.project, static_cast<std::int32_t>(interval.start), kPunchIn,
                      interval.comment});

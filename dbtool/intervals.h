@@ -47,6 +47,12 @@ struct OverlapPair {
 template <typename Include>
 std::vector<OverlapPair> FindOverlaps(std::vector<const Interval*> intervals, Include include);
 
+// The project of intervals that come without one (an untagged Timewarrior
+// interval, an empty Watson or CSV project), unless the user names another.
+inline constexpr const char* kDefaultUntagged = "untagged";
+// Gives each interval with an empty project `name`; how many it named.
+std::size_t NameUntagged(std::vector<Interval>& intervals, const std::string& name);
+
 // The punch in and punch out an interval becomes (the punch in alone while
 // it runs).
 void AppendPunches(const Interval& interval, std::vector<TimeDBObject>& records);

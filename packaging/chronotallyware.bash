@@ -65,7 +65,7 @@ _hrdb() {
   # The first word that is neither an option nor an option's value.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --from | --to | --project | --into | --output)
+      --from | --to | --project | --untagged | --into | --output)
         ((i++))
         [[ ${COMP_WORDS[i]} == = ]] && ((i++))
         ;;
@@ -87,7 +87,9 @@ _hrdb() {
   if [[ $cur == -* ]]; then
     case $command in
       check) _chronotallyware_words "--json" "$cur" ;;
-      import) _chronotallyware_words "--from --into --project --allow-overlap --dry-run" "$cur" ;;
+      import)
+        _chronotallyware_words "--from --into --project --untagged --allow-overlap --dry-run" "$cur"
+        ;;
       export) _chronotallyware_words "--to --output" "$cur" ;;
       merge) _chronotallyware_words "--into --allow-overlap --dry-run" "$cur" ;;
     esac

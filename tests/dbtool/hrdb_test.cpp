@@ -149,6 +149,8 @@ TEST_F(HrdbTest, WrongCommandLinesGetGnuMessages) {
       {{"import", "x"}, "hrdb: import needs --from"},
       {{"merge", "a.hrd"}, "hrdb: merge needs --into=FILE"},
       {{"repair"}, "hrdb: repair needs the FILE"},
+      {{"import", "--from=timewarrior", "--untagged=", "x"},
+       "hrdb: invalid argument '' for '--untagged'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -324,6 +326,35 @@ TEST_F(HrdbTest, ImportStoresTextsCleaned) {
   EXPECT_EQ(records[2].project, "X");
   EXPECT_EQ(records[4].project, "C");
   EXPECT_EQ(records[4].comment, "two lines and  [2J");
+}
+
+// An interval without a tag goes to a project the user sees and can type;
+// of several tags the first in Timewarrior's sorted order is the project.
+TEST_F(HrdbTest, ImportNamesTheProjectOfUntaggedIntervals) {
+  WriteFile(dir_.File("2026-12.data"),
+            "inc 20261220T070000Z - 20261220T080000Z # Beta alpha\n"
+            "inc 20261220T090000Z - 20261220T100000Z\n");
+  const struct {
+    std::vector<std::string> options;
+    std::string untagged;
+  } cases[] = {{{}, "untagged"}, {{"--untagged=No tag"}, "No tag"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.untagged);
+    const std::string db = dir_.File(c.untagged + ".hrd");
+    std::vector<std::string> args = {"import", "--from=timewarrior", dir_.File("2026-12.data"),
+                                     "--into=" + db};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ProgramRun run = Hrdb(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("1 intervals without a tag go to the project '" + c.untagged + "'"),
+              std::string::npos)
+        << run.err;
+    const std::vector<TimeDBObject> records = Records(db);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].project, "Beta");
+    EXPECT_EQ(records[0].comment, "alpha");
+    EXPECT_EQ(records[2].project, c.untagged);
+  }
 }
 
 TEST_F(HrdbTest, ImportRefusesBadInputAndTargetsItCannotWrite) {

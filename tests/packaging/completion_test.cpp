@@ -119,6 +119,7 @@ TEST_F(CompletionTest, Candidates) {
       {"_hrdb", {"hrdb", "import", "--from="}, {"timewarrior", "watson", "csv"}},
       {"_hrdb", {"hrdb", "import", "--d"}, {"--dry-run"}},
       {"_hrdb", {"hrdb", "--into", "x.hrd", "import", "--p"}, {"--project"}},
+      {"_hrdb", {"hrdb", "--untagged", "x", "import", "--u"}, {"--untagged"}},
       {"_hrdb", {"hrdb", "export", "--to", "i"}, {"ical"}},
       {"_hrdb", {"hrdb", "check", "-"}, {"--json"}},
       {"_hrdb", {"hrdb", "merge", "da"}, {"data.hrd"}},
