@@ -108,6 +108,11 @@ done
 metainfo=$(find "$usr/share/metainfo" -name '*.metainfo.xml')
 [ -n "$metainfo" ] || fail "no metainfo file"
 grep -q "<screenshot" "$metainfo" || fail "metainfo without a screenshot"
+# Each program the package puts on PATH is one that the metadata provides.
+for program in "$usr"/bin/*; do
+  grep -q "<binary>$(basename "$program")</binary>" "$metainfo" ||
+    fail "metainfo does not provide $(basename "$program")"
+done
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo without the licence"
 grep -q "<launchable type=\"desktop-id\">chronotallyware.desktop<" "$metainfo" ||
   fail "metainfo does not name the desktop entry"
