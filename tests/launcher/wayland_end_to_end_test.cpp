@@ -54,6 +54,8 @@ class DesktopEndToEndTest : public ::testing::Test {
     }
   }
   virtual Strings ClientEnv() const = 0;
+  // How hrmain's command line is run; as it is, unless a test hides files.
+  virtual Strings Launch(Strings argv) const { return argv; }
   // Whether a window titled `title` shows now.
   virtual bool Shown(const std::string& title) const = 0;
   // A native client's window titled `title`, open until ended.
@@ -91,7 +93,7 @@ class DesktopEndToEndTest : public ::testing::Test {
     Strings argv = test::AsUser({HRMAIN_PROGRAM, "+wv"}, env);
     // Into its work directory first.
     argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
-    ASSERT_TRUE(hrmain_.Start(argv, false));
+    ASSERT_TRUE(hrmain_.Start(Launch(argv), false));
     ASSERT_TRUE(Becomes([&] { return Shown(title); })) << "no main window";
   }
 
@@ -158,11 +160,13 @@ class SwayEndToEndTest : public DesktopEndToEndTest {
     }
     DesktopEndToEndTest::SetUp();
     std::string error;
-    ASSERT_TRUE(sway_.Start(false, error)) << error;
+    ASSERT_TRUE(sway_.Start(WithXWayland(), error)) << error;
   }
+  virtual bool WithXWayland() const { return false; }
   Strings ClientEnv() const override {
     Strings env = sway_.ClientEnv();
     env.push_back("XDG_CURRENT_DESKTOP=sway");
+    if (WithXWayland()) env.push_back("DISPLAY=" + sway_.XDisplay());
     return env;
   }
   bool Shown(const std::string& title) const override {
@@ -187,6 +191,40 @@ TEST_F(SwayEndToEndTest, AnActivateRuleBringsTheWindowForward) {
   ASSERT_TRUE(Becomes([&] { return sway_.Focused() == "Terminal"; })) << sway_.Focused();
   ASSERT_TRUE(calc.Start(test::AsUser(WindowCommand("Calc"), ClientEnv()), false));
   EXPECT_TRUE(Becomes([&] { return sway_.Focused() == "Chronotallyware"; })) << sway_.Focused();
+}
+
+// Without qt6-wayland's platform plugins (empty files in a mount namespace
+// of its own) hrmain still comes up on a Wayland session, through XWayland:
+// the package recommends them rather than depending on them.
+class SwayWithoutQtWaylandTest : public SwayEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "hiding the plugins takes root";
+    if (!test::OnPath("xdotool")) {
+      if (std::getenv("CI")) FAIL() << "xdotool is needed in CI";
+      GTEST_SKIP() << "xdotool is not installed";
+    }
+    SwayEndToEndTest::SetUp();
+  }
+  bool WithXWayland() const override { return true; }
+  Strings Launch(Strings argv) const override {
+    argv.insert(argv.begin(), {"unshare", "-m", "sh", "-c",
+                               "for p in \"$0\"/libqwayland-*.so; do mount --bind /dev/null "
+                               "\"$p\" || exit 1; done; exec \"$@\"",
+                               HR_QT_PLATFORMS});
+    return argv;
+  }
+};
+
+TEST_F(SwayWithoutQtWaylandTest, TheMainWindowComesUpThroughXWayland) {
+  WriteRules({});
+  StartMainProgram();
+  // An X window: the X platform took it.
+  test::Child search;
+  ASSERT_TRUE(search.Start(
+      test::AsUser({"xdotool", "search", "--name", "^Chronotallyware$"}, ClientEnv()), true));
+  std::string window;
+  EXPECT_TRUE(search.ReadLine(window, 10s)) << "no X window of that title";
 }
 
 // The tray on Sway: a session bus of the user's own with the small

@@ -43,7 +43,9 @@ deb="$build/package-a/packages/$name"
 # same bytes.
 cmp "$deb" "$build/package-b/packages/$name" || fail "two package builds differ"
 
-[ "$(dpkg-deb -f "$deb" Recommends)" = xdg-utils ] ||
+# hrmain runs without the Qt Wayland plugins (through XWayland): only
+# recommended.
+[ "$(dpkg-deb -f "$deb" Recommends)" = "xdg-utils, qt6-wayland" ] ||
   fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 
 # Dependencies found from the binaries, not a hand list.
@@ -51,7 +53,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libqt6widgets6 libwayland-client0 libsystemd0; do
   [[ $depends == *"$library "* ]] || fail "Depends lacks $library: $depends"
 done
-[[ $depends == *qt6-wayland* ]] || fail "Depends lacks qt6-wayland: $depends"
+[[ $depends != *qt6-wayland* ]] || fail "Depends names qt6-wayland: $depends"
 
 dpkg-deb -x "$deb" "$root/tree"
 usr="$root/tree/usr"
