@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The package's changelog, as configured, reads with dpkg-parsechangelog; its
-# newest entry is this version's, no older than the manual pages, and names
-# every program that has a page in section 1.
-# Usage: changelog_test.sh CHANGELOG VERSION MAN_DIR
+# newest entry is this version's, no older than the manual pages, of the
+# date the AppStream metadata gives the release, and names every program
+# that has a page in section 1.
+# Usage: changelog_test.sh CHANGELOG VERSION MAN_DIR METAINFO
 set -euo pipefail
-changelog=$1 version=$2 man=$3
+changelog=$1 version=$2 man=$3 metainfo=$4
 
 status=0
 fail() {
@@ -16,6 +17,8 @@ field() { dpkg-parsechangelog -l "$changelog" -S "$1"; }
 pages=$(sed -n 's/^\.TH [A-Z0-9]* [0-9] "\([0-9-]*\)".*/\1/p' "$man"/*.[0-9] | sort | tail -1)
 entry=$(date -u -d "@$(field Timestamp)" +%F)
 [[ ! $entry < $pages ]] || fail "the newest entry ($entry) is older than the manual pages ($pages)"
+release=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+[ "$release" = "$entry" ] || fail "the metadata dates release $version '$release', the changelog $entry"
 changes=$(field Changes)
 for page in "$man"/*.1; do
   program=$(basename "$page" .1)
