@@ -56,6 +56,19 @@ _hrreport() {
   esac
 }
 
+_hrstatus() {
+  COMPREPLY=()
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=
+  ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+  _chronotallyware_option_value
+  case $prev in
+    --format) _chronotallyware_words "text json waybar" "$cur" ;;
+    --db) _chronotallyware_files "$cur" ;;
+    --template) ;;
+    *) _chronotallyware_words "--db --format --template --follow --help --version" "$cur" ;;
+  esac
+}
+
 # hrdb COMMAND [OPTION]... [FILE]...: the command first, then its options
 # and files.
 _hrdb() {
@@ -136,3 +149,4 @@ complete -F _hrreport hrreport
 complete -F _hrdb hrdb
 complete -F _hrdos hrdos
 complete -F _hrlog hrlog
+complete -F _hrstatus hrstatus

@@ -87,6 +87,8 @@ TEST_F(CompletionTest, Candidates) {
     Words candidates;
   } cases[] = {
       {"_hrreport", {"hrreport", "--ty"}, {"--type"}},
+      {"_hrstatus", {"hrstatus", "--format="}, {"text", "json", "waybar"}},
+      {"_hrstatus", {"hrstatus", "--f"}, {"--format", "--follow"}},
       {"_hrreport", {"hrreport", "--type", ""}, {"summary", "daily", "detailed"}},
       {"_hrreport", {"hrreport", "--type=d"}, {"daily", "detailed"}},
       {"_hrreport", {"hrreport", "--type", "=", "d"}, {"daily", "detailed"}},
