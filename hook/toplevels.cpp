@@ -70,6 +70,7 @@ void Toplevels::AwaitDone(std::uint64_t id) {
   if (it == windows_.end() || it->second.phase != Phase::kNew) return;
   it->second.phase = Phase::kAwaitDone;
   it->second.deadline = SourceClock::now() + kDetailsGrace;
+  awaitingDone_.emplace_back(it->second.deadline, id);
 }
 
 void Toplevels::Adopt(std::uint64_t id) {
@@ -89,6 +90,7 @@ void Toplevels::Decide(std::uint64_t id, Window& w, bool adopted) {
     // Many clients name their window only after showing it.
     w.phase = Phase::kAwaitTitle;
     w.deadline = SourceClock::now() + kUntitledGrace;
+    untitled_.emplace_back(w.deadline, id);
   }
 }
 
@@ -109,21 +111,33 @@ void Toplevels::Gone(std::uint64_t id) {
 
 void Toplevels::CheckDeadlines() {
   const auto now = SourceClock::now();
-  for (auto& [id, w] : windows_) {
-    if (!Waiting(w) || w.deadline > now) continue;
-    if (w.phase == Phase::kAwaitDone) {
-      Decide(id, w, false);
-    } else {
-      w.phase = Phase::kReported;
-      queued_.push_back({HRHOOK_CODE_CREATED, id, w.title});
+  // Each queue is in deadline order; stale entries (decided, gone, or an id
+  // taken again since) are dropped as they come up.
+  const auto due = [&](auto& waiting, Phase phase, auto act) {
+    while (!waiting.empty() && waiting.front().first <= now) {
+      const auto [deadline, id] = waiting.front();
+      waiting.pop_front();
+      auto it = windows_.find(id);
+      if (it == windows_.end() || it->second.phase != phase || it->second.deadline != deadline) {
+        continue;
+      }
+      act(id, it->second);
     }
-  }
+  };
+  due(awaitingDone_, Phase::kAwaitDone, [&](std::uint64_t id, Window& w) { Decide(id, w, false); });
+  due(untitled_, Phase::kAwaitTitle, [&](std::uint64_t id, Window& w) {
+    w.phase = Phase::kReported;
+    queued_.push_back({HRHOOK_CODE_CREATED, id, w.title});
+  });
 }
 
 std::optional<SourceClock::time_point> Toplevels::NextDeadline() const {
+  // A stale entry at a front only wakes the dispatch early.
   std::optional<SourceClock::time_point> next;
-  for (const auto& [id, w] : windows_) {
-    if (Waiting(w) && (!next || w.deadline < *next)) next = w.deadline;
+  for (const auto* waiting : {&untitled_, &awaitingDone_}) {
+    if (!waiting->empty() && (!next || waiting->front().first < *next)) {
+      next = waiting->front().first;
+    }
   }
   return next;
 }

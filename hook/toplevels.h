@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "hook/window_source.h"
 
@@ -61,7 +62,11 @@ class Toplevels {
   void Adopt(std::uint64_t id);
   void Gone(std::uint64_t id);
   // Forgets every window without a report: their ids mean nothing now.
-  void Forget() { windows_.clear(); }
+  void Forget() {
+    windows_.clear();
+    untitled_.clear();
+    awaitingDone_.clear();
+  }
   void CheckDeadlines();
   std::optional<SourceClock::time_point> NextDeadline() const;
   std::size_t Size() const { return windows_.size(); }
@@ -87,9 +92,6 @@ class Toplevels {
     std::string appId;
     SourceClock::time_point deadline{};
   };
-  static bool Waiting(const Window& w) {
-    return w.phase == Phase::kAwaitDone || w.phase == Phase::kAwaitTitle;
-  }
   void Decide(std::uint64_t id, Window& w, bool adopted);
   void ReportStart(std::uint64_t id);
 
@@ -102,6 +104,11 @@ class Toplevels {
   Deliver deliver_;
   std::unordered_map<std::uint64_t, Window> windows_;
   std::deque<Report> queued_;
+  // Shown untitled, and announced but not yet shown, each by deadline:
+  // every window of a queue waits as long, so a dispatch looks at the due
+  // ones only, however many windows there are.
+  std::deque<std::pair<SourceClock::time_point, std::uint64_t>> untitled_;
+  std::deque<std::pair<SourceClock::time_point, std::uint64_t>> awaitingDone_;
 };
 
 }  // namespace hr::hook
