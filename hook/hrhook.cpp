@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "hook/display_probe.h"
+#include "hook/title_reads.h"
 #include "hook/title_text.h"
 #include "hook/window_sources.h"
 
@@ -48,21 +50,13 @@ constexpr auto kUntitledGrace = std::chrono::milliseconds(500);
 constexpr std::uint32_t kTitleLongs = 128;
 constexpr int kShellActivate = 3;
 // How long one dispatch handles events at most before it lets the main
-// program's loop run again, so a client retitling its window without pause
-// cannot hold that loop; the clock is read every kEventsPerClockRead events.
-// Handling an event costs far less than the server's making it, so a pass
-// this long keeps up with any storm and the events read but not yet handled
-// stay few.
+// program's loop run again, so a client retitling its windows without pause
+// cannot hold that loop; the clock is read after every event, since some
+// wait for the server and a delivery may take long. TitleReads keeps the
+// events the server makes for us far fewer than a pass handles, however
+// many windows storm.
 constexpr auto kPassBudget = std::chrono::milliseconds(20);
-constexpr int kEventsPerClockRead = 64;
 constexpr auto kReplyPoll = std::chrono::milliseconds(1);
-// A shown window retitled more often than this within one pass stops
-// sending title changes for kQuietTime; then its title is read once and the
-// changes come again. Its title is then at most that old, and the events
-// the server makes for us stay far fewer than we can handle, however fast
-// the client retitles.
-constexpr int kStormChanges = 32;
-constexpr auto kQuietTime = std::chrono::milliseconds(250);
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -87,17 +81,16 @@ enum class Phase : std::uint8_t {
 struct TitleCookies {
   xcb_get_property_cookie_t net;
   xcb_get_property_cookie_t plain;
+  // WM_STATE too, for a window its manager has not shown yet.
+  std::optional<xcb_get_property_cookie_t> state;
 };
 
 struct Tracked {
   Phase phase = Phase::kCreated;
   std::string title;
   Clock::time_point deadline{};
-  // A title asked for and not yet taken; changed again since it was asked.
+  // A title asked for and not yet taken.
   std::optional<TitleCookies> asking;
-  bool askAgain = false;
-  int changes = 0;  // title changes in this pass
-  std::optional<Clock::time_point> quietUntil;
 };
 
 struct Atoms {
@@ -178,7 +171,8 @@ class Watch {
   void OnShown(xcb_window_t w);
   void OnProperty(const xcb_property_notify_event_t& ev);
   void OnDestroy(xcb_window_t w);
-  void AskTitleLater(xcb_window_t w, Tracked& tracked);
+  void Ask(xcb_window_t w, Tracked& tracked);
+  void AskWaiting();
   void CollectTitles();
   void Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it);
   void ReportStart(xcb_window_t w);
@@ -188,8 +182,9 @@ class Watch {
   TitleCookies AskTitle(xcb_window_t w);
   // Waits for the replies.
   void TakeTitle(const TitleCookies& cookies, std::string& title);
-  // Takes the replies only when they are there already; false when not.
-  bool TitleArrived(const TitleCookies& cookies, std::string& title);
+  // Takes the replies only when they are all there already: nullopt when
+  // not, else whether the window manager shows the window (when asked).
+  std::optional<bool> Arrived(const TitleCookies& cookies, std::string& title);
   void ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
                  std::string& title);
   xcb_get_property_cookie_t AskWmState(xcb_window_t w);
@@ -211,10 +206,13 @@ class Watch {
   // Mapped while the install selected them: handled at the first dispatch,
   // not inside INSTALLFILTER.
   std::vector<xcb_window_t> mappedAtInstall_;
-  // Windows whose title was asked for in this pass.
-  std::vector<xcb_window_t> asked_;
-  // Windows retitled in this pass.
-  std::vector<xcb_window_t> changed_;
+  TitleReads reads_;
+  // The windows whose title is asked for, in the order asked.
+  std::deque<xcb_window_t> asked_;
+  // Shown untitled, by deadline; each waits as long, so the order holds.
+  std::deque<std::pair<Clock::time_point, xcb_window_t>> untitled_;
+  // When the event in hand was taken.
+  Clock::time_point now_{};
 };
 
 void Deliver(int code, xcb_window_t w, const std::string& title) {
@@ -293,26 +291,34 @@ void Watch::Select(xcb_window_t w, bool properties) {
 TitleCookies Watch::AskTitle(xcb_window_t w) {
   return {
       xcb_get_property(conn_, 0, w, atoms_.netWmName, atoms_.utf8String, 0, kTitleLongs),
-      xcb_get_property(conn_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs)};
+      xcb_get_property(conn_, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, kTitleLongs),
+      std::nullopt};
 }
 
 void Watch::TakeTitle(const TitleCookies& cookies, std::string& title) {
   auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
   auto plain = Take(xcb_get_property_reply(conn_, cookies.plain, nullptr));
+  if (cookies.state) xcb_discard_reply(conn_, cookies.state->sequence);
   ReadTitle(net.get(), plain.get(), title);
 }
 
-// Replies come in the order asked: once the second is there, so is the
-// first.
-bool Watch::TitleArrived(const TitleCookies& cookies, std::string& title) {
-  void* plainReply = nullptr;
+// Replies come in the order asked: once the last is there, so are the
+// others.
+std::optional<bool> Watch::Arrived(const TitleCookies& cookies, std::string& title) {
+  void* lastReply = nullptr;
   xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(conn_, cookies.plain.sequence, &plainReply, &error)) return false;
+  const xcb_get_property_cookie_t last = cookies.state ? *cookies.state : cookies.plain;
+  if (!xcb_poll_for_reply(conn_, last.sequence, &lastReply, &error)) return std::nullopt;
   std::free(error);
-  auto plain = Take(static_cast<xcb_get_property_reply_t*>(plainReply));
+  auto reply = Take(static_cast<xcb_get_property_reply_t*>(lastReply));
   auto net = Take(xcb_get_property_reply(conn_, cookies.net, nullptr));
+  if (!cookies.state) {
+    ReadTitle(net.get(), reply.get(), title);
+    return false;
+  }
+  auto plain = Take(xcb_get_property_reply(conn_, cookies.plain, nullptr));
   ReadTitle(net.get(), plain.get(), title);
-  return true;
+  return Managed(reply.get());
 }
 
 void Watch::ReadTitle(xcb_get_property_reply_t* net, xcb_get_property_reply_t* plain,
@@ -459,9 +465,10 @@ void Watch::Adopt() {
       unshown.push_back(client);
       continue;
     }
+    if (windows_.size() >= Toplevels::kMaxWindows) break;
     Select(client);
     if (NeverReported(client)) continue;
-    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt, false, 0, std::nullopt};
+    Tracked tracked{Phase::kAdopted, {}, {}, std::nullopt};
     TakeTitle(AskTitle(client), tracked.title);
     windows_[client] = std::move(tracked);
   }
@@ -475,12 +482,12 @@ void Watch::Adopt() {
 void Watch::SelectUnshown(const std::vector<xcb_window_t>& unshown) {
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   for (xcb_window_t w : unshown) {
-    Select(w);
+    Select(w, /*properties=*/false);
     cookies.push_back(xcb_get_window_attributes(conn_, w));
   }
   for (std::size_t i = 0; i < unshown.size(); ++i) {
     auto attrs = Take(xcb_get_window_attributes_reply(conn_, cookies[i], nullptr));
-    if (!attrs) continue;  // gone already
+    if (!attrs || windows_.size() >= Toplevels::kMaxWindows) continue;  // gone already, or too many
     windows_.try_emplace(unshown[i]);
     if (attrs->map_state != XCB_MAP_STATE_UNMAPPED) mappedAtInstall_.push_back(unshown[i]);
   }
@@ -488,8 +495,13 @@ void Watch::SelectUnshown(const std::vector<xcb_window_t>& unshown) {
 
 void Watch::OnCreate(const xcb_create_notify_event_t& ev) {
   if (ev.parent != root_ || ev.override_redirect) return;
+  // A flood of windows keeps the memory bounded: the ones past this are
+  // not tracked.
+  if (windows_.size() >= Toplevels::kMaxWindows) return;
   if (!windows_.try_emplace(ev.window).second) return;  // adopted a moment ago
-  Select(ev.window);
+  // Its properties are heard from its first map on: a storm of titles
+  // over windows never shown costs nothing.
+  Select(ev.window, /*properties=*/false);
   // The map state closes the race with a map that came before the selection.
   auto attrs = Take(
       xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, ev.window), nullptr));
@@ -507,6 +519,8 @@ void Watch::OnMapped(xcb_window_t w) {
     if (auto it = windows_.find(w); it != windows_.end()) Forget(it);
     return;
   }
+  // Heard before its title and state are read: no change is missed.
+  Select(w);
   const TitleCookies titleCookies = AskTitle(w);
   const xcb_get_property_cookie_t stateCookie = AskWmState(w);
   const bool wm = HasWindowManager();
@@ -531,6 +545,7 @@ void Watch::OnShown(xcb_window_t w) {
   // Many clients name their window only after mapping it.
   it->second.phase = Phase::kAwaitTitle;
   it->second.deadline = Clock::now() + kUntitledGrace;
+  untitled_.emplace_back(it->second.deadline, w);
 }
 
 void Watch::ReportStart(xcb_window_t w) {
@@ -551,20 +566,21 @@ void Watch::OnProperty(const xcb_property_notify_event_t& ev) {
   auto it = windows_.find(ev.window);
   if (it == windows_.end() || it->second.phase == Phase::kCreated) return;
   if (ev.atom == atoms_.netWmName || ev.atom == XCB_ATOM_WM_NAME) {
-    Tracked& tracked = it->second;
-    if (tracked.quietUntil) return;  // sent before the quiet began
-    if (tracked.changes++ == 0) changed_.push_back(ev.window);
-    if (tracked.changes > kStormChanges &&
-        (tracked.phase == Phase::kReported || tracked.phase == Phase::kAdopted)) {
-      Select(ev.window, /*properties=*/false);
-      xcb_flush(conn_);  // every moment it waits costs a flood of events
-      tracked.quietUntil = Clock::now() + kQuietTime;
-      return;
+    switch (reads_.Changed(ev.window, now_)) {
+      case TitleReads::Heard::kAsk:
+        Ask(ev.window, it->second);
+        break;
+      case TitleReads::Heard::kQuiet:
+        Select(ev.window, /*properties=*/false);
+        xcb_flush(conn_);  // every moment it waits costs a flood of events
+        break;
+      case TitleReads::Heard::kLater:
+      case TitleReads::Heard::kStale:
+        break;
     }
-    AskTitleLater(ev.window, tracked);
   } else if (ev.atom == atoms_.wmState && it->second.phase == Phase::kAwaitManaged) {
-    auto state = Take(xcb_get_property_reply(conn_, AskWmState(ev.window), nullptr));
-    if (Managed(state.get())) OnShown(ev.window);
+    // Read with the title, without waiting.
+    if (reads_.Want(ev.window) == TitleReads::Heard::kAsk) Ask(ev.window, it->second);
   }
 }
 
@@ -579,47 +595,49 @@ void Watch::OnDestroy(xcb_window_t w) {
   }
   const Phase phase = it->second.phase;
   const std::string title = std::move(it->second.title);
-  windows_.erase(it);
+  Forget(it);
   if (phase == Phase::kReported || phase == Phase::kAdopted) {
-    Deliver(HRHOOK_CODE_DESTROYED, w, title);
+      Deliver(HRHOOK_CODE_DESTROYED, w, title);
   }
 }
 
-// One request at a time per changed window however often it changed, its
-// reply taken at the end of a pass once it is there, so a storm of title
-// changes costs no round trip per change.
-void Watch::AskTitleLater(xcb_window_t w, Tracked& tracked) {
-  if (tracked.asking) {
-    tracked.askAgain = true;
-    return;
-  }
+void Watch::Ask(xcb_window_t w, Tracked& tracked) {
   tracked.asking = AskTitle(w);
+  if (tracked.phase == Phase::kAwaitManaged) tracked.asking->state = AskWmState(w);
   asked_.push_back(w);
+}
+
+void Watch::AskWaiting() {
+  while (const std::optional<xcb_window_t> w = reads_.NextToAsk()) {
+    if (auto it = windows_.find(*w); it != windows_.end()) Ask(*w, it->second);
+  }
 }
 
 // Never waits: a reply behind a long queue of events is taken in a later
 // pass, once those events are handled, and its arrival wakes the loop.
+// Replies come in the order asked, so none behind the first missing one is
+// there yet: the socket is read at most once here.
 void Watch::CollectTitles() {
-  std::vector<xcb_window_t> again, waiting;
-  for (xcb_window_t w : std::exchange(asked_, {})) {
-    if (!IsCurrent(this)) return;
+  while (!asked_.empty() && IsCurrent(this)) {
+    const xcb_window_t w = asked_.front();
     auto it = windows_.find(w);
-    if (it == windows_.end() || !it->second.asking) continue;
-    if (!TitleArrived(*it->second.asking, it->second.title)) {
-      waiting.push_back(w);
+    if (it == windows_.end() || !it->second.asking) {
+      asked_.pop_front();  // forgotten, its reply discarded
       continue;
     }
+    const std::optional<bool> shown = Arrived(*it->second.asking, it->second.title);
+    if (!shown) break;
+    asked_.pop_front();
     it->second.asking.reset();
-    // Changed after it was asked: the reply may be older than the change.
-    if (std::exchange(it->second.askAgain, false)) again.push_back(w);
-    if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) ReportStart(w);
+    reads_.Answered(w);
+    if (*shown && it->second.phase == Phase::kAwaitManaged) {
+      OnShown(w);
+    } else if (it->second.phase == Phase::kAwaitTitle && !it->second.title.empty()) {
+      ReportStart(w);
+    }
   }
   if (!IsCurrent(this)) return;
-  asked_.insert(asked_.end(), waiting.begin(), waiting.end());
-  for (xcb_window_t w : again) {
-    auto it = windows_.find(w);
-    if (it != windows_.end()) AskTitleLater(w, it->second);
-  }
+  AskWaiting();
   xcb_flush(conn_);
 }
 
@@ -627,40 +645,44 @@ void Watch::Forget(std::unordered_map<xcb_window_t, Tracked>::iterator it) {
   if (it->second.asking) {
     xcb_discard_reply(conn_, it->second.asking->net.sequence);
     xcb_discard_reply(conn_, it->second.asking->plain.sequence);
+    if (it->second.asking->state) xcb_discard_reply(conn_, it->second.asking->state->sequence);
   }
+  reads_.Forget(it->first);
   windows_.erase(it);
 }
 
 void Watch::CheckDeadlines() {
   const auto now = Clock::now();
-  std::vector<xcb_window_t> due;
-  for (auto& [w, tracked] : windows_) {
-    if (tracked.phase == Phase::kAwaitTitle && tracked.deadline <= now) due.push_back(w);
-    if (tracked.quietUntil && *tracked.quietUntil <= now) {
-      // Selected again before the title is asked: no change is missed.
-      tracked.quietUntil.reset();
-      Select(w);
-      AskTitleLater(w, tracked);
-    }
+  while (const std::optional<xcb_window_t> w = reads_.QuietOver(now)) {
+    auto it = windows_.find(*w);
+    if (it == windows_.end()) continue;
+    // Listened to again before the title is read: no change is missed.
+    Select(*w);
+    if (reads_.Want(*w) == TitleReads::Heard::kAsk) Ask(*w, it->second);
   }
-  for (xcb_window_t w : due) {
-    if (!IsCurrent(this)) return;
+  AskWaiting();
+  while (!untitled_.empty() && untitled_.front().first <= now && IsCurrent(this)) {
+    const auto [deadline, w] = untitled_.front();
+    untitled_.pop_front();
     auto it = windows_.find(w);
-    if (it != windows_.end() && it->second.phase == Phase::kAwaitTitle) ReportStart(w);
+    if (it != windows_.end() && it->second.phase == Phase::kAwaitTitle &&
+        it->second.deadline == deadline) {
+      ReportStart(w);
+    }
   }
 }
 
 std::optional<Clock::time_point> Watch::NextDeadline() const {
   std::optional<Clock::time_point> next;
+  auto consider = [&next](std::optional<Clock::time_point> when) {
+    if (when && (!next || *when < *next)) next = when;
+  };
   // A reply still to come may already sit read in memory, where it wakes
   // no one: look again soon.
   if (!asked_.empty()) next = Clock::now() + kReplyPoll;
-  for (const auto& [w, tracked] : windows_) {
-    if (tracked.phase == Phase::kAwaitTitle && (!next || tracked.deadline < *next)) {
-      next = tracked.deadline;
-    }
-    if (tracked.quietUntil && (!next || *tracked.quietUntil < *next)) next = tracked.quietUntil;
-  }
+  // A stale entry at the front only wakes the loop early.
+  if (!untitled_.empty()) consider(untitled_.front().first);
+  consider(reads_.NextQuietEnd());
   return next;
 }
 
@@ -675,9 +697,11 @@ bool Watch::Dispatch() {
   // socket, which then no longer wakes the loop: a pass that stops at its
   // bound says so, and the caller wakes the loop again at once.
   bool more = false;
-  const auto passEnd = Clock::now() + kPassBudget;
-  for (int handled = 1; IsCurrent(this); ++handled) {
-    if (handled % kEventsPerClockRead == 0 && Clock::now() >= passEnd) {
+  now_ = Clock::now();
+  const auto passEnd = now_ + kPassBudget;
+  while (IsCurrent(this)) {
+    now_ = Clock::now();
+    if (now_ >= passEnd) {
       more = true;
       break;
     }
@@ -707,9 +731,6 @@ bool Watch::Dispatch() {
       default:
         break;  // errors for windows gone meanwhile, reparenting, configuring
     }
-  }
-  for (xcb_window_t w : std::exchange(changed_, {})) {
-    if (auto it = windows_.find(w); it != windows_.end()) it->second.changes = 0;
   }
   if (IsCurrent(this) && !Broken()) CollectTitles();
   if (IsCurrent(this) && !Broken()) CheckDeadlines();

@@ -22,9 +22,12 @@
  * reported.
  *
  * Titles are UTF-8, at most 126 characters (HRHOOK_TITLE_BYTES with the
- * terminating zero), and only valid during the deliver call. The title of a
- * window retitled without pause is read again at most every quarter
- * second, and one HOOKDISPATCH returns within some 20 ms. Events that
+ * terminating zero), and only valid during the deliver call. However many
+ * windows are retitled however fast, the X11 watch reads at most 128
+ * titles at a time and hears at most 512 title changes a quarter second
+ * over all windows; past that a window's title is read again a quarter
+ * second later, so the latest title of each still arrives once the storm
+ * calms, and one HOOKDISPATCH returns within some 20 ms. Events that
  * happen while a deliver call runs (the program's own dialogs, say) are
  * dropped, so a rule cannot feed itself. */
 #ifndef HRHOOK_H

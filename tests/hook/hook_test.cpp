@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -265,6 +266,64 @@ TEST_F(BareWatchTest, TitleStormKeepsEachDispatchShort) {
   WaitFor(2);
   Do({"destroy s"});
   EXPECT_EQ(WaitFor(3), (std::vector{Start("Storm start"), Start("fence"), Close("Storm end")}));
+}
+
+// A storm over many windows, each retitled in turn and so each seldom:
+// the watch stops listening to most of their titles while it lasts (a
+// bound per window would never trip, and the server would queue events
+// for us without end), its dispatches stay short, and once it calms every
+// window's last title is the one its Close carries.
+TEST_F(BareWatchTest, TitleStormOverManyWindowsIsBoundedAsAWhole) {
+  constexpr int kCrowd = 1000;
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  ASSERT_TRUE(client_.Send("crowd c " + std::to_string(kCrowd)));
+  std::string error;
+  bool made = false;
+  for (const auto end = Clock::now() + 30s; !made && Clock::now() < end;) {
+    if (Readable(10ms)) HOOKDISPATCH();
+    made = client_.Answered(&error, 0ms);
+  }
+  ASSERT_TRUE(made) << error;
+  ASSERT_EQ(WaitFor(kCrowd).size(), static_cast<std::size_t>(kCrowd));
+
+  XClient probe;
+  ASSERT_TRUE(probe.Start(error)) << error;
+  ASSERT_TRUE(client_.Send("crowdstorm c 4"));
+  ASSERT_TRUE(probe.Send("quieted " + std::to_string(kCrowd / 2)));
+  Clock::duration longest{};
+  bool quieted = false, calm = false;
+  std::string probeAnswer;
+  for (const auto end = Clock::now() + 60s; !calm && Clock::now() < end;) {
+    if (Readable(10ms)) {
+      const auto before = Clock::now();
+      HOOKDISPATCH();
+      longest = std::max(longest, Clock::now() - before);
+    }
+    quieted = quieted || probe.Answered(&probeAnswer, 0ms);
+    calm = client_.Answered(&error, 0ms);
+  }
+  ASSERT_TRUE(calm) << error;
+  EXPECT_TRUE(quieted || probe.Answered(&probeAnswer, 10s)) << probeAnswer;
+  EXPECT_LT(longest, 250ms);
+
+  // Every quiet window is heard again within a quarter second; then the
+  // client's end ends its windows.
+  WaitFor(2 * kCrowd, 500ms);
+  Fence("fence");
+  ASSERT_EQ(WaitFor(kCrowd + 1).size(), kCrowd + 1u);
+  ASSERT_TRUE(client_.Send("quit"));
+  const std::vector<Event>& events = WaitFor(2 * kCrowd + 2, 30s);
+  ASSERT_EQ(events.size(), 2u * kCrowd + 2);
+  std::vector<Event> closes(events.begin() + kCrowd + 1, events.end());
+  std::erase(closes, Close("fence"));
+  std::sort(closes.begin(), closes.end(),
+            [](const Event& a, const Event& b) { return a.title < b.title; });
+  std::vector<Event> expected;
+  for (int i = 0; i < kCrowd; ++i) expected.push_back(Close("c" + std::to_string(i) + " end"));
+  std::sort(expected.begin(), expected.end(),
+            [](const Event& a, const Event& b) { return a.title < b.title; });
+  EXPECT_EQ(closes, expected);
+  EXPECT_EQ(events[kCrowd], Start("fence"));
 }
 
 TEST_F(BareWatchTest, RemovingStopsEventsAndAReinstallReplacesTheWatch) {

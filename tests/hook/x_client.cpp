@@ -14,6 +14,14 @@
 //   managed NAME             waits until a window manager has taken it on
 //   storm NAME SECONDS       retitles NAME without pause for that long, then
 //                            names it "Storm end"
+//   crowd NAME COUNT         COUNT mapped windows NAME0, NAME1, ..., each
+//                            titled "NAME<i>"
+//   crowdstorm NAME SECONDS  retitles the windows of crowd NAME in turn
+//                            without pause for that long, then names each
+//                            "NAME<i> end"
+//   quieted COUNT            waits until COUNT top-level windows are watched
+//                            (another client hears their end) but not for
+//                            their properties
 //
 // TEXT runs to the end of the line; \xHH stands for any byte, \\ for one
 // backslash.
@@ -29,12 +37,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 xcb_connection_t* conn;
 xcb_screen_t* screen;
 std::map<std::string, xcb_window_t> windows;
+std::map<std::string, std::vector<xcb_window_t>> crowds;
 
 xcb_atom_t Atom(const char* name) {
   auto* reply = xcb_intern_atom_reply(
@@ -92,6 +102,59 @@ std::string Run(const std::string& line) {
     Create(name, true, false);
   } else if (command == "inputonly") {
     Create(name, false, true);
+  } else if (command == "crowd") {
+    const xcb_atom_t netName = Atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = Atom("UTF8_STRING");
+    std::vector<xcb_window_t>& crowd = crowds[name];
+    for (long i = 0, count = std::stol(rest); i < count; ++i) {
+      const std::string member = name + std::to_string(i);
+      const xcb_window_t w = Create(member, false, false);
+      SetText(w, netName, utf8, member);
+      SetText(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, member);
+      xcb_map_window(conn, w);
+      crowd.push_back(w);
+    }
+  } else if (command == "crowdstorm") {
+    if (!crowds.count(name)) return "no crowd " + name;
+    const std::vector<xcb_window_t>& crowd = crowds[name];
+    const xcb_atom_t netName = Atom("_NET_WM_NAME");
+    const xcb_atom_t utf8 = Atom("UTF8_STRING");
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::stod(rest));
+    for (unsigned long i = 0; std::chrono::steady_clock::now() < end; ++i) {
+      const std::string title = "Storm " + std::to_string(i);
+      const xcb_window_t w = crowd[i % crowd.size()];
+      SetText(w, netName, utf8, title);
+      SetText(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+    }
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+      const std::string title = name + std::to_string(i) + " end";
+      SetText(crowd[i], netName, utf8, title);
+      SetText(crowd[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+    }
+  } else if (command == "quieted") {
+    const long wanted = std::stol(name);
+    long quiet = 0;
+    for (int tries = 0; tries < 500 && quiet < wanted; ++tries, usleep(20000)) {
+      auto* tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, screen->root), nullptr);
+      if (!tree) return "no tree";
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      std::vector<xcb_get_window_attributes_cookie_t> cookies;
+      for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        cookies.push_back(xcb_get_window_attributes(conn, children[i]));
+      }
+      std::free(tree);
+      quiet = 0;
+      for (auto cookie : cookies) {
+        auto* attrs = xcb_get_window_attributes_reply(conn, cookie, nullptr);
+        if (attrs && (attrs->all_event_masks & XCB_EVENT_MASK_STRUCTURE_NOTIFY) &&
+            !(attrs->all_event_masks & XCB_EVENT_MASK_PROPERTY_CHANGE)) {
+          ++quiet;
+        }
+        std::free(attrs);
+      }
+    }
+    if (quiet < wanted) return "only " + std::to_string(quiet) + " quieted";
   } else {
     if (!windows.count(name)) return "no window " + name;
     const xcb_window_t w = windows[name];
