@@ -78,6 +78,8 @@ inline constexpr char kClockBehindText[] =
 class TimeDatabase {
  public:
   explicit TimeDatabase(PunchView* view = nullptr) : view_(view) {}
+  // From now on nothing is shown (null: no view), only stored.
+  void SetView(PunchView* view) { view_ = view; }
 
   // --- File operations ---------------------------------------------------
 
