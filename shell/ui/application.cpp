@@ -6,6 +6,7 @@
 #include "platform/channel.h"
 #include "platform/qt/alt_letters.h"
 #include "platform/qt/dialog_colours.h"
+#include "platform/qt/display_loss.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/state_icons.h"
 #include "platform/qt/termination_signals.h"
@@ -21,6 +22,7 @@ Application::Application(QApplication& qt, SettingsFile settings)
 }
 
 Application::~Application() {
+  platform::StopWatchingForDisplayLoss();
   delete window_.data();
   delete signals_;
 }
@@ -52,6 +54,10 @@ bool Application::Start(const std::string& commandLine, bool showMinimized) {
                    [window](int) { window->EndSession(); });
   QObject::connect(&qt_, &QGuiApplication::commitDataRequest, window,
                    [window](QSessionManager&) { window->EndSession(); });
+  // A crashed display ends the program without a return to the loop.
+  platform::WatchForDisplayLoss([guarded = QPointer<MainWindow>(window)] {
+    if (guarded) guarded->EndSessionWithoutDisplay();
+  });
 
   const MainWindow::CreateResult created = window->Create(commandLine);
   if (created != MainWindow::CreateResult::kCreated) {

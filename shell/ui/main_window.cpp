@@ -762,6 +762,10 @@ void MainWindow::OnEditDatabase() {
 
 void MainWindow::CloseSteps() {
   if (state_.PunchOutOnExit()) OutCommand();
+  StoreState();
+}
+
+void MainWindow::StoreState() {
   // A minimized window leaves the stored place as it was, and so does one
   // that has not been moved to it yet (the session ended during start-up),
   // and one on Wayland, where a client never learns where its window is.
@@ -805,6 +809,19 @@ void MainWindow::EndSession() {
   ending_ = true;
   CloseSteps();
   DestroyWindow();
+}
+
+// Everything read here is the widgets' own record (place, state): nothing
+// asks the display.
+void MainWindow::EndSessionWithoutDisplay() {
+  if (destroyed_) return;
+  ending_ = true;
+  destroyed_ = true;
+  state_.Database().SetView(nullptr);
+  if (state_.PunchOutOnExit()) state_.Database().PunchOut(/*changeIcon=*/false);
+  StoreState();
+  state_.End();
+  channel_->Close();
 }
 
 // --- Events ---------------------------------------------------------------------------

@@ -91,6 +91,10 @@ class MainWindow : public QMainWindow,
   // The desktop session ends (or SIGTERM, SIGINT): the close steps without
   // asking, then the window goes and the program ends.
   void EndSession();
+  // The display is gone (a crash of the X server or the compositor) and the
+  // program ends the moment this returns: the close steps that store, none
+  // that shows; the launcher's channel closes.
+  void EndSessionWithoutDisplay();
   // Called once the window is gone (closed or the session ended).
   void SetOnDestroyed(std::function<void()> onDestroyed) { onDestroyed_ = std::move(onDestroyed); }
 
@@ -155,6 +159,8 @@ class MainWindow : public QMainWindow,
   void OnCreate();
   void OnInitDialog(const std::string& commandLine);
   void CloseSteps();
+  // The window's place and the comments, as the close steps store them.
+  void StoreState();
   void DestroyWindow();
   void OnSize(bool minimized);
   void SetTopmost(bool on);
