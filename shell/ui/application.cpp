@@ -66,7 +66,7 @@ bool Application::Start(const std::string& commandLine, bool showMinimized) {
     return false;
   }
   if (showMinimized) {
-    window->showMinimized();
+    window->ShowMinimizedAtStart();
   } else {
     window->show();
   }

@@ -448,6 +448,15 @@ void MainWindow::OnMinimize() {
   if (QWindow* window = windowHandle()) window->setWindowStates(Qt::WindowMinimized);
 }
 
+void MainWindow::ShowMinimizedAtStart() {
+  // The xcb platform drops a minimized state, and maps the window, whenever
+  // a geometry goes to the native window; the first show sends the one the
+  // stored place and the layout gave. It goes first here, the state after.
+  layout()->activate();
+  if (QWindow* native = windowHandle()) native->setGeometry(geometry());
+  showMinimized();
+}
+
 void MainWindow::OnExit() { close(); }
 
 // --- Database file commands -----------------------------------------------------

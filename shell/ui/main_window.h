@@ -68,6 +68,9 @@ class MainWindow : public QMainWindow,
   // The window is not shown.
   CreateResult Create(const std::string& commandLine);
 
+  // The first show, as an icon (CHRONOTALLYWARE_SHOW_MINIMIZED=1).
+  void ShowMinimizedAtStart();
+
   // A command text with its start prefix, as the command line or the
   // launcher gives it.
   void ExecuteCommand(const std::string& text);

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <optional>
+
+#include <xcb/xcb.h>
 
 #include "platform/channel.h"
 #include "shell/ui/main_window.h"
@@ -66,13 +69,60 @@ TEST_F(ApplicationTest, SecondCopyEndsQuietlyWhateverItsCommandLine) {
   EXPECT_TRUE(platform::MainWindowExists());  // the running window stays
 }
 
+// The ICCCM state the window manager gave the window: 1 normal, 3 iconic;
+// none while it has not taken the window on.
+std::optional<std::uint32_t> WmState(xcb_connection_t* conn, xcb_window_t w) {
+  const char name[] = "WM_STATE";
+  auto* atom =
+      xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, sizeof name - 1, name), nullptr);
+  std::optional<std::uint32_t> state;
+  if (atom) {
+    auto* reply = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, w, atom->atom, atom->atom, 0, 2), nullptr);
+    if (reply && xcb_get_property_value_length(reply) >= 4) {
+      state = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+  }
+  std::free(atom);
+  return state;
+}
+
+// Under a window manager too, which neither the first start nor a stored
+// place may talk into showing the window; restored, it goes to its place.
 TEST_F(ApplicationTest, ShowModeMinimizedStartsAsAnIcon) {
-  Application app(*qApp, SettingsFile());
-  ASSERT_TRUE(app.Start("+wv Alpha", /*showMinimized=*/true));
-  ASSERT_NE(app.Window(), nullptr);
-  EXPECT_TRUE(app.Window()->isMinimized());
-  EXPECT_EQ(app.Window()->windowTitle(), "HrLog - Alpha");
-  EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(192, 192, 192));
+  const struct {
+    bool stored;
+    QPoint corner;
+  } cases[] = {{false, {0, 0}}, {true, {300, 60}}};
+  // The second start finds Alpha active; nothing would answer the warning.
+  ASSERT_TRUE(Settings().WriteText("Options", "WarnIfActive", "NO"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    if (c.stored) {
+      ASSERT_TRUE(Settings().WriteInt("Options", "X", c.corner.x()));
+      ASSERT_TRUE(Settings().WriteInt("Options", "Y", c.corner.y()));
+    }
+    Application app(*qApp, SettingsFile());
+    ASSERT_TRUE(app.Start("+wv Alpha", /*showMinimized=*/true));
+    MainWindow* w = app.Window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_EQ(w->windowTitle(), "HrLog - Alpha");
+    EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor(192, 192, 192));
+    if (QGuiApplication::platformName() != "xcb") continue;
+
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(conn), 0);
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    std::optional<std::uint32_t> state;
+    ASSERT_TRUE(test::WaitUntil([&] { return (state = WmState(conn, window)).has_value(); }));
+    xcb_disconnect(conn);
+    EXPECT_EQ(state, 3u) << "mapped as a normal window";
+    w->showNormal();
+    EXPECT_TRUE(test::WaitUntil([&] { return w->frameGeometry().topLeft() == c.corner; }))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y();
+  }
 }
 
 // hrmain as the launcher meets it: started, sent commands, told to stop.
