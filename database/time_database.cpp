@@ -1018,19 +1018,18 @@ bool TimeDatabase::RestoreStateAtOpen(bool warn) {
     header_.punchedInByte = 0;
     return false;
   }
-  if (!warn || !view_) {
-    if (view_) view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
-    return true;
-  }
+  if (!view_) return true;
+  // Punched in as the file says, also while the warning asks what to do.
+  view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
+  if (!warn) return true;
   const std::string project = last.project;
   const std::int32_t punchInTime = last.time;
   PunchView::ActiveAnswer answer = view_->ShowActiveProjectWarning(project, punchInTime);
+  // Remain and Cancel keep the state, and the icon, as they are.
   using Choice = PunchView::ActiveChoice;
-  if (answer.choice == Choice::kRemain || answer.choice == Choice::kCancel) {
-    view_->ShowStateIcon(PunchView::StateIcon::kPunchedIn);
-  } else if (answer.choice == Choice::kPunchOutNow) {
+  if (answer.choice == Choice::kPunchOutNow) {
     PunchOut(/*changeIcon=*/true);
-  } else {
+  } else if (answer.choice == Choice::kPunchOutEarlier) {
     PunchOutEarlier(answer.punchOutTime, /*changeIcon=*/true);
   }
   return true;

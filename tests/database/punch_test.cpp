@@ -190,17 +190,27 @@ TEST_F(PunchTest, OpenRestoresState) {
     EXPECT_EQ(TakeLog(), (Log{"icon:TIMEICON", "status:Alpha active", "title:Chronotallyware"}));
   }
 
-  // The warning's three answers.
+  // The warning's three answers; the icon shows the punch in while it is
+  // open.
   struct Case {
     PunchView::ActiveChoice choice;
     bool punchedIn;
     std::size_t records;
     std::int32_t lastTime;
+    Log icons;
   } cases[] = {
-      {PunchView::ActiveChoice::kRemain, true, 1, 0x10},
-      {PunchView::ActiveChoice::kCancel, true, 1, 0x10},
-      {PunchView::ActiveChoice::kPunchOutNow, false, 2, 1000},
-      {PunchView::ActiveChoice::kPunchOutEarlier, false, 2, 0x18},
+      {PunchView::ActiveChoice::kRemain, true, 1, 0x10, {"icon:TIMEICON", "warning:Alpha@16"}},
+      {PunchView::ActiveChoice::kCancel, true, 1, 0x10, {"icon:TIMEICON", "warning:Alpha@16"}},
+      {PunchView::ActiveChoice::kPunchOutNow,
+       false,
+       2,
+       1000,
+       {"icon:TIMEICON", "warning:Alpha@16", "icon:OUTICON"}},
+      {PunchView::ActiveChoice::kPunchOutEarlier,
+       false,
+       2,
+       0x18,
+       {"icon:TIMEICON", "warning:Alpha@16", "icon:OUTICON"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.choice));
@@ -210,7 +220,11 @@ TEST_F(PunchTest, OpenRestoresState) {
     TimeDatabase db(&view_);
     view_.db = &db;
     db.Open(Path(), false, true);
-    EXPECT_EQ(TakeLog().front(), "warning:Alpha@16");
+    Log icons = TakeLog();
+    std::erase_if(icons, [](const std::string& line) {
+      return !line.starts_with("icon:") && !line.starts_with("warning:");
+    });
+    EXPECT_EQ(icons, c.icons);
     EXPECT_EQ(db.PunchedIn(), c.punchedIn);
     auto r = Records();
     ASSERT_EQ(r.size(), c.records);

@@ -674,7 +674,10 @@ TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
   const std::string original = test::ReadFile(DefaultDatabase());
   for (const auto& c : cases) {
     test::WriteFile(DefaultDatabase(), original);
+    std::string iconWhileOpen;
     auto watch = test::WhenModalOpens<ActiveProjectDialog>([&](ActiveProjectDialog* dialog) {
+      // The window behind the warning, whose icon the warning shows too.
+      iconWhileOpen = qobject_cast<MainWindow*>(dialog->parentWidget())->StateIconName();
       if (c.choice == res::kIdCancel) {
         dialog->close();
         return;
@@ -690,6 +693,9 @@ TEST_F(StartupWarningTest, EachChoiceIsCarriedOut) {
     auto w = Start("+wv");
     EXPECT_EQ(Records(DefaultDatabase(), /*withTimes=*/true), c.records) << c.choice;
     EXPECT_EQ(w->State().Database().PunchedIn(), c.choice == res::kIdCancel) << c.choice;
+    EXPECT_EQ(iconWhileOpen, "TIMEICON") << c.choice;
+    EXPECT_STREQ(w->StateIconName(), c.choice == res::kIdCancel ? "TIMEICON" : "OUTICON")
+        << c.choice;
   }
 }
 
