@@ -229,7 +229,7 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
   // Started from cron or ssh, this run may lack the desktop's
   // XDG_RUNTIME_DIR: every place the main program may listen is tried.
   if (platform::MainWindowListensAnywhere()) {
-    err << "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+    err << "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
            "       runs.\n";
     return kErrorExit;
   }
@@ -256,8 +256,8 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       break;
     case DosDatabase::Opened::kOlderFormat:
       err << "Error: Database was created with a previous version of Chronotallyware.\n"
-             "       You must run HRLOG.EXE from Windows to convert this database\n"
-             "       into the latest format before using HRDOS.EXE.\n";
+             "       Open it in Chronotallyware (hrlog) to convert it into the latest\n"
+             "       format before using hrdos.\n";
       return kErrorExit;
     case DosDatabase::Opened::kUnreadable:
       // Not a missing file to create anew: its state is unknown, so no

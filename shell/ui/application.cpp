@@ -33,8 +33,8 @@ bool Application::Start(const std::string& commandLine, bool showMinimized) {
   if (platform::MainWindowExists()) return false;
   if (!HasStartPrefix(commandLine)) {
     platform::ShowMessageBox(nullptr, "Chronotallyware",
-                             "Do not execute $HRMAIN.EXE directly.  To run Chronotallyware,\n"
-                             "run HRLOG.EXE.",
+                             "Do not execute hrmain directly.  To run Chronotallyware,\n"
+                             "run hrlog.",
                              platform::MessageIcon::kNone, platform::MessageButtons::kOk);
     return false;
   }

@@ -51,8 +51,8 @@ const std::string kWindows =
     "       Windows Chronotallyware (HRLOG.EXE) from Windows instead.\n";
 const std::string kOldVersion =
     "Error: Database was created with a previous version of Chronotallyware.\n"
-    "       You must run HRLOG.EXE from Windows to convert this database\n"
-    "       into the latest format before using HRDOS.EXE.\n";
+    "       Open it in Chronotallyware (hrlog) to convert it into the latest\n"
+    "       format before using hrdos.\n";
 const std::string kUsage =
     "Usage: hrdos [-db database] projectname\n"
     "       hrdos [-db database] \"project name\"\n"
@@ -188,7 +188,7 @@ TEST_F(HrdosTest, RefusesToRunWhileTheMainProgramRuns) {
     RunResult r = Run(args);
     EXPECT_EQ(r.out, kBanner);
     EXPECT_EQ(r.err,
-              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
               "       runs.\n");
     EXPECT_EQ(r.exitCode, 255);
   }
@@ -708,7 +708,7 @@ TEST_F(HrdosTest, FindsTheMainProgramWhereverItListens) {
     if (!withVariable) env_.erase("XDG_RUNTIME_DIR");
     RunResult r = Run({"-db", "db.hrd", "Alpha"});
     EXPECT_EQ(r.err,
-              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
               "       runs.\n");
     EXPECT_EQ(r.exitCode, 255);
   }

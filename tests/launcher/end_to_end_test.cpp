@@ -419,7 +419,7 @@ TEST_F(SystemTest, WhileTheMainProgramRunsOthersKeepOffThenItClosesOnSigterm) {
     EXPECT_EQ(hrdos.code, 255);
     EXPECT_EQ(hrdos.out.find("Using Database"), std::string::npos) << hrdos.out;
     EXPECT_EQ(hrdos.err,
-              "Error: Chronotallyware is running.  Use HRLOG.EXE to punch in or out while it\n"
+              "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
               "       runs.\n");
   }
   EXPECT_EQ(Records(), Strings{"In Alpha"});

@@ -42,7 +42,7 @@ TEST_F(ApplicationTest, WithoutTheStartPrefixItRefusesWithAMessage) {
   ASSERT_EQ(boxes_.seen.size(), 1u);
   EXPECT_EQ(boxes_.seen[0].caption, "Chronotallyware");
   EXPECT_EQ(boxes_.seen[0].text,
-            "Do not execute $HRMAIN.EXE directly.  To run Chronotallyware,\nrun HRLOG.EXE.");
+            "Do not execute hrmain directly.  To run Chronotallyware,\nrun hrlog.");
   EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kNone);
   EXPECT_EQ(boxes_.seen[0].owner, nullptr);
   EXPECT_EQ(app.Window(), nullptr);
