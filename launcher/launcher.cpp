@@ -40,8 +40,10 @@ constexpr const char* kUsage =
     "      --version  shows the version and ends\n"
     "\n"
     "The command words are not case-sensitive; a command line is cut to 113\n"
-    "characters. Exit status: 0 when the main window took the command, 1 when\n"
-    "it was not carried out (the reason goes to standard error).\n";
+    "characters. The answer of a running window is awaited 5 seconds at most.\n"
+    "Exit status: 0 when the main window took the command, 1 when it was not\n"
+    "carried out (the reason goes to standard error).\n";
+static_assert(kAnswerWaitMilliseconds == 5000, "the usage names the wait");
 
 }  // namespace
 
@@ -129,8 +131,13 @@ enum class Forwarded { kDelivered, kNoWindow, kFailed };
 // window that closed between a separate look-up and the send would lose the
 // command, here it is started instead.
 Forwarded Forward(const std::string& commandLine, std::ostream& err) {
-  switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr)) {
+  switch (platform::SendMessage(platform::kPunchCommandMessage, commandLine, nullptr,
+                                kAnswerWaitMilliseconds)) {
     case platform::SendResult::kDelivered:
+      return Forwarded::kDelivered;
+    case platform::SendResult::kUnanswered:
+      // The window holds the command; a script must not wait on its user.
+      err << "hrlog: the command waits for the answer in Chronotallyware's window\n";
       return Forwarded::kDelivered;
     case platform::SendResult::kFailed:
       // It may or may not have acted on it: starting another could repeat it.

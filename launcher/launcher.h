@@ -46,9 +46,14 @@ bool StartMainProgram(const std::string& path, const std::vector<std::string>& a
 // How long a launcher waits for a main program being started, by itself or
 // by another launcher, to listen.
 inline constexpr int kStartWaitMilliseconds = 10000;
+// How long it waits for the running window's answer. A window that first
+// asks its user (a message box, the active-project warning at its start)
+// keeps the command until then; the launcher says so and ends.
+inline constexpr int kAnswerWaitMilliseconds = 5000;
 
 // The whole launcher; `err` receives a line when something did not work.
-// 0 when the running main window took the command, or a main program it
+// 0 when the running main window took the command (also when its answer is
+// still to come after kAnswerWaitMilliseconds), or a main program it
 // started listens (and carries the command out); 1 whenever the command was
 // not carried out: no main program found or startable, one that could not
 // listen, a runtime directory that may not be used, a connection that broke

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "platform/byte_order.h"
@@ -131,19 +132,35 @@ SocketFile ProbeSocketFile(const std::string& path, const sockaddr_un& addr) {
   }
 }
 
-// Blocking reads without a bound: the main window may keep a message for as
-// long as its message boxes stay open.
-bool ReadAll(int fd, unsigned char* data, std::size_t size) {
+enum class ReadOutcome { kRead, kLate, kBroken };
+
+// Reads `size` bytes, waiting at most until `deadline`; without one as long
+// as it takes, since the main window may keep a message for as long as its
+// message boxes stay open.
+ReadOutcome ReadAll(int fd, unsigned char* data, std::size_t size,
+                    std::optional<Clock::time_point> deadline) {
   std::size_t done = 0;
   while (done < size) {
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return ReadOutcome::kLate;
+      pollfd pfd{fd, POLLIN, 0};
+      const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+      if (ready == 0) return ReadOutcome::kLate;
+      if (ready < 0) {
+        if (errno == EINTR) continue;
+        return ReadOutcome::kBroken;
+      }
+    }
     ssize_t n = ::recv(fd, data + done, size - done, 0);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
     } else if (n == 0 || errno != EINTR) {
-      return false;
+      return ReadOutcome::kBroken;
     }
   }
-  return true;
+  return ReadOutcome::kRead;
 }
 
 // MSG_NOSIGNAL: a peer that went away must not end this program by SIGPIPE.
@@ -397,7 +414,8 @@ bool UsableRuntimeDirectory(std::string* problem) {
   return PrepareRuntimeDirectory(RuntimeDirectory(), problem);
 }
 
-SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result) {
+SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result,
+                       int answerWaitMilliseconds) {
   if (block.size() >= kMaxBlockSize) return SendResult::kFailed;
   SendResult failure;
   UniqueFd fd = ConnectToMainWindow(ChannelSocketPath(), &failure);
@@ -413,8 +431,19 @@ SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint
     return SendResult::kFailed;
   }
 
+  std::optional<Clock::time_point> deadline;
+  if (answerWaitMilliseconds >= 0) {
+    deadline = Clock::now() + std::chrono::milliseconds(answerWaitMilliseconds);
+  }
   unsigned char answer[4];
-  if (!ReadAll(fd.Get(), answer, sizeof answer)) return SendResult::kFailed;
+  switch (ReadAll(fd.Get(), answer, sizeof answer, deadline)) {
+    case ReadOutcome::kRead:
+      break;
+    case ReadOutcome::kLate:
+      return SendResult::kUnanswered;
+    case ReadOutcome::kBroken:
+      return SendResult::kFailed;
+  }
   if (result) *result = GetLittleEndian32(answer);
   return SendResult::kDelivered;
 }

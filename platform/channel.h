@@ -149,13 +149,17 @@ class StartLock {
 // ChannelSocketPath() + ".start": the file behind StartLock.
 std::string StartLockPath();
 
-enum class SendResult { kDelivered, kNoWindow, kFailed };
+enum class SendResult { kDelivered, kNoWindow, kFailed, kUnanswered };
 // Connects, checks the peer, sends the message (block is the text; its
-// terminating zero is added here) and waits for its result, however long the
-// main window takes (its message boxes included). kNoWindow when nothing
+// terminating zero is added here) and waits for its result: at most
+// `answerWaitMilliseconds`, or with a negative wait however long the main
+// window takes (its message boxes included). kNoWindow when nothing
 // listens, so the message was certainly not delivered; kFailed when the peer
 // is another user, the block is too long, or the connection broke before the
-// answer came (the main window may or may not have acted on it).
-SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result);
+// answer came (the main window may or may not have acted on it);
+// kUnanswered when the whole message went out and the wait ended first: the
+// main window reads it all the same and acts once its user has answered.
+SendResult SendMessage(std::uint32_t number, const std::string& block, std::uint32_t* result,
+                       int answerWaitMilliseconds = -1);
 
 }  // namespace hr::platform

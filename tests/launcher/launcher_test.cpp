@@ -1,6 +1,7 @@
 #include "launcher/launcher.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,6 +281,11 @@ std::pair<std::string, std::optional<int>> RunCollecting(const std::string& hrlo
   const pid_t pid = Spawn(hrlog, args, pipeFds[1]);
   ::close(pipeFds[1]);
   const std::optional<int> code = WaitExit(pid, kLongEnough);
+  // One still running would hold the pipe open for good.
+  if (!code) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
   std::string text;
   char buffer[512];
   for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
@@ -287,6 +293,23 @@ std::pair<std::string, std::optional<int>> RunCollecting(const std::string& hrlo
   }
   ::close(pipeFds[0]);
   return {text, code};
+}
+
+// A window that asks its user before it answers (its start-up warning, a
+// message box) keeps the command; the launcher does not wait on that user.
+TEST_F(LauncherTest, UnansweredCommandEndsTheLauncherWithANote) {
+  Install(kBeside);
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ChannelServer::ListenResult::kListening);
+  const auto [text, code] = RunCollecting(Hrlog(), {"Alpha"});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(text, "hrlog: the command waits for the answer in Chronotallyware's window\n");
+  // The command went whole to the window, which answers when it can.
+  ChannelServer::Message message;
+  ASSERT_TRUE(server.Receive(message));
+  EXPECT_EQ(message.block, "Alpha");
+  server.Reply(message, 0);
+  EXPECT_FALSE(test::FileExists(Record(kBeside)));  // no main program started
 }
 
 TEST_F(LauncherTest, CommandNotCarriedOutEndsWithAnErrorAndOne) {

@@ -447,6 +447,22 @@ TEST_F(ChannelTest, DroppedMessageFailsTheSender) {
             SendResult::kFailed);
 }
 
+// A bounded wait ends before an answer that is late; the message is the
+// window's all the same.
+TEST_F(ChannelTest, BoundedWaitEndsBeforeALateAnswer) {
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ListenResult::kListening);
+  std::uint32_t result = 7;
+  EXPECT_EQ(SendMessage(kPunchCommandMessage, "held", &result, /*answerWaitMilliseconds=*/50),
+            SendResult::kUnanswered);
+  EXPECT_EQ(result, 7u);
+  auto message = NextMessage(server);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->block, "held");
+  server.Reply(*message, 0);  // to a sender that has gone
+  ExpectRoundTrip(server, "next");
+}
+
 TEST_F(ChannelTest, ChannelDescriptorsDoNotLeakIntoStartedPrograms) {
   ChannelServer server;
   ASSERT_EQ(server.Listen(), ListenResult::kListening);
