@@ -10,6 +10,7 @@
 #include "database/time_database.h"
 #include "platform/channel.h"
 #include "platform/command_line.h"
+#include "platform/file_identity.h"
 #include "platform/file_util.h"
 #include "platform/settings_lookup.h"
 #include "platform/stored_text.h"
@@ -224,16 +225,6 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
            "       Windows Chronotallyware (HRLOG.EXE) from Windows instead.\n";
     return kErrorExit;
   }
-  // The windir test excludes nothing here. A punch behind the running main
-  // program's back would leave its punch state and the file disagreeing.
-  // Started from cron or ssh, this run may lack the desktop's
-  // XDG_RUNTIME_DIR: every place the main program may listen is tried.
-  if (platform::MainWindowListensAnywhere()) {
-    err << "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
-           "       runs.\n";
-    return kErrorExit;
-  }
-
   std::string databaseName;
   if (line.database) {
     databaseName = *line.database;
@@ -245,6 +236,16 @@ int RunHrdos(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kErrorExit;
     }
     databaseName = found.databaseName;
+  }
+  // The windir test excludes nothing here. A punch behind the running main
+  // program's back would leave its punch state and the file disagreeing; a
+  // database it does not have open (the file, not its name) is free.
+  // Started from cron or ssh, this run may lack the desktop's
+  // XDG_RUNTIME_DIR: every place the main program may listen is asked.
+  if (platform::MainWindowMayHaveOpen(file::IdentityOfPath(databaseName))) {
+    err << "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
+           "       runs.\n";
+    return kErrorExit;
   }
   out << "Using Database: " << databaseName << "\n";
 

@@ -27,4 +27,14 @@ inline std::uint32_t GetLittleEndian32(const unsigned char* in) {
          static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
 }
 
+inline void PutLittleEndian64(unsigned char* out, std::uint64_t value) {
+  PutLittleEndian32(out, static_cast<std::uint32_t>(value));
+  PutLittleEndian32(out + 4, static_cast<std::uint32_t>(value >> 32));
+}
+
+inline std::uint64_t GetLittleEndian64(const unsigned char* in) {
+  return static_cast<std::uint64_t>(GetLittleEndian32(in)) |
+         static_cast<std::uint64_t>(GetLittleEndian32(in + 4)) << 32;
+}
+
 }  // namespace hr

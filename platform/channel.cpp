@@ -356,6 +356,22 @@ void ChannelServer::Reply(Message& message, std::uint32_t result) {
   message.connection = -1;
 }
 
+void ChannelServer::ReplyDatabase(Message& message,
+                                  const std::optional<file::FileIdentity>& database) {
+  if (message.connection < 0) return;
+  unsigned char answer[4 + 16] = {};
+  std::size_t size = 4;
+  if (database) {
+    PutLittleEndian32(answer, kDatabaseIdentityFollows);
+    PutLittleEndian64(answer + 4, static_cast<std::uint64_t>(database->device));
+    PutLittleEndian64(answer + 12, static_cast<std::uint64_t>(database->inode));
+    size = sizeof answer;
+  }
+  SendAll(message.connection, answer, size);
+  ::close(message.connection);
+  message.connection = -1;
+}
+
 void ChannelServer::Close() {
   if (listenFd_ >= 0) {
     ::close(listenFd_);
@@ -406,6 +422,31 @@ bool MainWindowListensAnywhere() {
   for (const std::string& dir : CandidateRuntimeDirectories()) {
     SendResult failure;
     if (ConnectToMainWindow(dir + "/" + kSocketName, &failure).Valid()) return true;
+  }
+  return false;
+}
+
+bool MainWindowMayHaveOpen(const std::optional<file::FileIdentity>& database) {
+  for (const std::string& dir : CandidateRuntimeDirectories()) {
+    SendResult failure;
+    UniqueFd fd = ConnectToMainWindow(dir + "/" + kSocketName, &failure);
+    if (!fd.Valid()) continue;
+    unsigned char query[kHeadSize + 1] = {};
+    PutLittleEndian32(query, kDatabaseQueryMessage);
+    PutLittleEndian32(query + 4, 1);  // the empty text's zero
+    // The window answers from its event loop at once, its dialogs open or not.
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(kReceiveWaitMilliseconds);
+    unsigned char answer[4 + 16];
+    if (!SendAll(fd.Get(), query, sizeof query) ||
+        ReadAll(fd.Get(), answer, 4, deadline) != ReadOutcome::kRead ||
+        GetLittleEndian32(answer) != kDatabaseIdentityFollows ||
+        ReadAll(fd.Get(), answer + 4, 16, deadline) != ReadOutcome::kRead) {
+      return true;
+    }
+    const file::FileIdentity open{static_cast<dev_t>(GetLittleEndian64(answer + 4)),
+                                  static_cast<ino_t>(GetLittleEndian64(answer + 12))};
+    if (database && open == *database) return true;
   }
   return false;
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/file_identity.h"
@@ -25,6 +26,13 @@ namespace hr::platform {
 
 // WM_PUNCHCOMMAND: the launcher's command line and its terminating zero.
 inline constexpr std::uint32_t kPunchCommandMessage = 0x464;
+// Which database file the main window has open, asked with an empty block.
+// The answer is kDatabaseIdentityFollows and then the file's device and
+// inode, 64 bits each, little-endian; any other result comes alone and
+// means it cannot tell (a main program of an older version answers every
+// other number with 0).
+inline constexpr std::uint32_t kDatabaseQueryMessage = 0x465;
+inline constexpr std::uint32_t kDatabaseIdentityFollows = 1;
 
 // The largest block, terminating zero included, a receiver accepts.
 inline constexpr std::uint32_t kMaxBlockSize = 64 * 1024;
@@ -102,6 +110,9 @@ class ChannelServer {
   // Sends the result and closes the message's connection. A peer that has
   // gone away meanwhile is no error (and raises no SIGPIPE).
   static void Reply(Message& message, std::uint32_t result);
+  // The answer to a kDatabaseQueryMessage: the open database's identity, or
+  // none when there is no file to tell.
+  static void ReplyDatabase(Message& message, const std::optional<file::FileIdentity>& database);
   // Stops listening, removes the socket file (when it is still the one bound
   // here) and the lock file, and releases the lock.
   void Close();
@@ -121,6 +132,12 @@ bool MainWindowExists();
 // (CandidateRuntimeDirectories), for programs started without the desktop's
 // environment, from cron or ssh, that must still see a running one.
 bool MainWindowListensAnywhere();
+
+// Whether a main program of this user, in any place MainWindowListensAnywhere
+// looks, has the file `database` open (none: a file that does not exist),
+// or runs without telling which file it has open (an older version, one not
+// answering within kReceiveWaitMilliseconds, one still opening its file).
+bool MainWindowMayHaveOpen(const std::optional<file::FileIdentity>& database);
 
 // Makes the runtime directory when it is missing and checks it as Listen
 // does. On false `problem` says for the user what is wrong with it.

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 namespace hr::file {
@@ -19,6 +20,14 @@ inline FileIdentity IdentityOf(const struct stat& st) { return {st.st_dev, st.st
 
 inline bool SameFile(const struct stat& a, const struct stat& b) {
   return IdentityOf(a) == IdentityOf(b);
+}
+
+// The file `path` names now, symbolic links followed; none when it names
+// nothing that can be looked at.
+inline std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
 }
 
 }  // namespace hr::file

@@ -85,6 +85,10 @@ void ChannelListener::OnReadable(Connection* connection) {
   message.block = connection->message.TakeBlock();
   message.connection = std::exchange(connection->fd, -1);
   Drop(connection);
+  if (message.number == kDatabaseQueryMessage) {
+    ChannelServer::ReplyDatabase(message, databaseQuery_ ? databaseQuery_() : std::nullopt);
+    return;
+  }
 
   // The handler may close or destroy this listener; the answer goes out all
   // the same, since the sender waits for it.

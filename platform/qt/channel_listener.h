@@ -17,6 +17,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/channel.h"
@@ -36,6 +37,13 @@ class ChannelListener : public QObject {
   explicit ChannelListener(Handler handler, QObject* parent = nullptr);
   ~ChannelListener() override;
 
+  // What a kDatabaseQueryMessage is answered with, at once and never by the
+  // handler; without it (or when it gives none) the answer is that the
+  // window cannot tell.
+  void AnswerDatabaseQueries(std::function<std::optional<file::FileIdentity>()> query) {
+    databaseQuery_ = std::move(query);
+  }
+
   ChannelServer::ListenResult Listen();
   bool Listening() const { return notifier_ != nullptr; }
   // Stops listening at once and drops the connections still being read;
@@ -52,6 +60,7 @@ class ChannelListener : public QObject {
   void Drop(Connection* connection);
 
   Handler handler_;
+  std::function<std::optional<file::FileIdentity>()> databaseQuery_;
   ChannelServer server_;
   QSocketNotifier* notifier_ = nullptr;
   // Oldest first.

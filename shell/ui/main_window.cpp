@@ -26,6 +26,7 @@
 #include "dialogs/ui/project_popup.h"
 #include "dialogs/ui/punch_in_earlier_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
+#include "platform/file_identity.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
@@ -192,6 +193,11 @@ MainWindow::MainWindow(SettingsFile settings)
           },
           this)),
       projectBox_(std::make_unique<ComboProjectBox>(*ProjectBox())) {
+  // hrdos keeps off the file this window has open, under any name.
+  channel_->AnswerDatabaseQueries([this]() -> std::optional<file::FileIdentity> {
+    if (!state_.HasDatabase()) return std::nullopt;
+    return file::IdentityOfPath(state_.Database().FileName());
+  });
   setWindowTitle(MainWindowTemplate().caption);
   ShowStateIcon(StateIcon::kPunchedOut);
   setCentralWidget(page_);

@@ -10,21 +10,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/time_database.h"
 #include "dostool/hrdos.h"
 #include "platform/channel.h"
+#include "platform/file_identity.h"
+#include "platform/paths.h"
 #include "platform/unique_fd.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
-#include "platform/paths.h"
 #include "support/test_support.h"
 
 namespace hr {
@@ -176,27 +179,85 @@ TEST_F(HrdosTest, RefusesToRunWhereWindirIsSet) {
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 }
 
-TEST_F(HrdosTest, RefusesToRunWhileTheMainProgramRuns) {
+const std::string kMainProgramRuns =
+    "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
+    "       runs.\n";
+
+// A main window on a thread of its own that answers every database query
+// with `open` (none: it cannot tell) until it goes.
+class AnsweringMainWindow {
+ public:
+  explicit AnsweringMainWindow(std::optional<file::FileIdentity> open) : open_(open) {
+    EXPECT_EQ(server_.Listen(), platform::ChannelServer::ListenResult::kListening);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd pfd{server_.Fd(), POLLIN, 0};
+        platform::ChannelServer::Message message;
+        if (::poll(&pfd, 1, 20) == 1 && server_.Receive(message)) {
+          EXPECT_EQ(message.number, platform::kDatabaseQueryMessage);
+          platform::ChannelServer::ReplyDatabase(message, open_);
+        }
+      }
+    });
+  }
+  ~AnsweringMainWindow() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::optional<file::FileIdentity> open_;
+  platform::ChannelServer server_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Only the file the main program has open is refused, under any of its
+// names; a main program that cannot tell which it has keeps every file.
+TEST_F(HrdosTest, RefusesTheDatabaseTheMainProgramHasOpen) {
   const std::string start = Header(1) + Punch("Beta", 1000, 1);
   WriteFile(Work("db.hrd"), start);
+  WriteFile(Work("other.hrd"), Header(0));
+  ASSERT_EQ(::link(Work("db.hrd").c_str(), Work("link.hrd").c_str()), 0);
+  ASSERT_EQ(::symlink("db.hrd", Work("symlink.hrd").c_str()), 0);
   WriteFile(Work("hrlog.ini"), "[Database]\nFilename=db.hrd\n");
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", Dir("run").c_str());
-  platform::ChannelServer mainWindow;
-  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
-  for (const auto& args : {std::vector<std::string>{"-db", "db.hrd", "-status"},
-                           std::vector<std::string>{"Alpha"}, std::vector<std::string>{"-out"}}) {
-    RunResult r = Run(args);
-    EXPECT_EQ(r.out, kBanner);
-    EXPECT_EQ(r.err,
-              "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
-              "       runs.\n");
-    EXPECT_EQ(r.exitCode, 255);
+  using Args = std::vector<std::string>;
+  const struct {
+    bool tells;  // the main program tells which file it has open: db.hrd
+    Args args;
+    bool refused;
+  } cases[] = {
+      {true, {"-db", "db.hrd", "-status"}, true},
+      {true, {"-db", "./db.hrd", "Alpha"}, true},
+      {true, {"-db", Work("db.hrd"), "-out"}, true},
+      {true, {"-db", "link.hrd", "-status"}, true},
+      {true, {"-db", "symlink.hrd", "-status"}, true},
+      {true, {"-out"}, true},  // the settings name it
+      {true, {"-db", "other.hrd", "-status"}, false},
+      {false, {"-db", "other.hrd", "-status"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args) + (c.tells ? "" : ", cannot tell"));
+    AnsweringMainWindow mainWindow(c.tells ? file::IdentityOfPath(Work("db.hrd")) : std::nullopt);
+    RunResult r = Run(c.args);
+    if (c.refused) {
+      EXPECT_EQ(r.out, kBanner);
+      EXPECT_EQ(r.err, kMainProgramRuns);
+      EXPECT_EQ(r.exitCode, 255);
+    } else {
+      EXPECT_EQ(r.out, kBanner + "Using Database: other.hrd\nStatus: no projects active.\n");
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.exitCode, 0);
+    }
   }
-  // Wrong arguments still get the usage first.
-  EXPECT_EQ(Run({"a", "b"}).err, kUsage);
+  {
+    // Wrong arguments still get the usage first.
+    AnsweringMainWindow mainWindow(file::IdentityOfPath(Work("db.hrd")));
+    EXPECT_EQ(Run({"a", "b"}).err, kUsage);
+  }
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));
 
-  mainWindow.Close();
   RunResult r = Run({"-status"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, kBanner + "Using Database: db.hrd\nStatus: Beta active.\n");
@@ -701,15 +762,12 @@ TEST_F(HrdosTest, FindsTheMainProgramWhereverItListens) {
   test::ScopedEnv home("HOME", Dir("home").c_str());
   test::ScopedEnv unset("XDG_RUNTIME_DIR", nullptr);
   test::ScopedEnv unsetCache("XDG_CACHE_HOME", nullptr);
-  platform::ChannelServer mainWindow;
-  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  AnsweringMainWindow mainWindow(file::IdentityOfPath(Work("db.hrd")));
   for (const bool withVariable : {true, false}) {
     SCOPED_TRACE(withVariable);
     if (!withVariable) env_.erase("XDG_RUNTIME_DIR");
     RunResult r = Run({"-db", "db.hrd", "Alpha"});
-    EXPECT_EQ(r.err,
-              "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
-              "       runs.\n");
+    EXPECT_EQ(r.err, kMainProgramRuns);
     EXPECT_EQ(r.exitCode, 255);
   }
   EXPECT_EQ(ToHex(ReadFile(Work("db.hrd"))), ToHex(start));

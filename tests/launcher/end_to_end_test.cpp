@@ -28,6 +28,7 @@
 #include "database/time_database.h"
 #include "platform/profile.h"
 #include "projects/project_list_file.h"
+#include "support/archive_bytes.h"
 #include "support/notepad_rules.h"
 #include "support/program.h"
 #include "support/test_support.h"
@@ -412,16 +413,24 @@ TEST_F(SystemTest, WhileTheMainProgramRunsOthersKeepOffThenItClosesOnSigterm) {
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(second.err, "");
   }
-  // The command-line tool refuses, whatever it was asked.
-  for (const char* command : {"-status", "-out"}) {
-    SCOPED_TRACE(command);
-    const Finished hrdos = Run(HRDOS_PROGRAM, {command});
+  // The command-line tool refuses the database the main program has open,
+  // whatever it was asked and under any name, and works on another.
+  fs::create_symlink(Database(), Work() + "/mine.hrd");
+  test::WriteFile(Work() + "/other.hrd", test::DbHeader(0));
+  for (const Strings& args :
+       {Strings{"-status"}, Strings{"-out"}, Strings{"-db", "mine.hrd", "x"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Finished hrdos = Run(HRDOS_PROGRAM, args);
     EXPECT_EQ(hrdos.code, 255);
     EXPECT_EQ(hrdos.out.find("Using Database"), std::string::npos) << hrdos.out;
     EXPECT_EQ(hrdos.err,
               "Error: Chronotallyware is running.  Use hrlog to punch in or out while it\n"
               "       runs.\n");
   }
+  const Finished other = Run(HRDOS_PROGRAM, {"-db", "other.hrd", "Beta"});
+  EXPECT_EQ(other.code, 0);
+  EXPECT_EQ(other.err, "");
+  EXPECT_NE(other.out.find("Beta active."), std::string::npos) << other.out;
   EXPECT_EQ(Records(), Strings{"In Alpha"});
   EXPECT_EQ(Listener(), pid);
 

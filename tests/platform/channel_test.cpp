@@ -238,6 +238,63 @@ TEST_F(ChannelTest, WireLayoutOfBothSides) {
   ::close(listener);
 }
 
+// The database question on the wire, its answer from the server, and what
+// MainWindowMayHaveOpen makes of each answer a window may give.
+TEST_F(ChannelTest, DatabaseQueryTellsTheFileTheWindowHasOpen) {
+  const file::FileIdentity open{0x0102030405060708, 0x1112131415161718};
+  const file::FileIdentity other{0x0102030405060708, 0x99};
+  const std::string identity = "01 00 00 00 08 07 06 05 04 03 02 01 18 17 16 15 14 13 12 11";
+  EXPECT_FALSE(MainWindowMayHaveOpen(open));  // none runs
+
+  ChannelServer server;
+  ASSERT_EQ(server.Listen(), ListenResult::kListening);
+  for (const std::optional<file::FileIdentity>& told :
+       {std::optional(open), std::optional<file::FileIdentity>()}) {
+    int fd = RawConnect();
+    ASSERT_GE(fd, 0);
+    SendBytes(fd, test::Hex("65 04 00 00 01 00 00 00 00"));
+    auto message = NextMessage(server);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->number, kDatabaseQueryMessage);
+    ChannelServer::ReplyDatabase(*message, told);
+    EXPECT_EQ(test::ToHex(ReadToEnd(fd)), told ? identity : "00 00 00 00");
+    ::close(fd);
+  }
+  server.Close();
+
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  const sockaddr_un addr = Address(ChannelSocketPath());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  const struct {
+    const char* what;
+    std::string answer;  // hex; the connection closes after it
+    std::optional<file::FileIdentity> asked;
+    bool mayHaveOpen;
+  } cases[] = {
+      {"that file", identity, open, true},
+      {"another file", identity, other, false},
+      {"a file that does not exist", identity, std::nullopt, false},
+      {"cannot tell", "00 00 00 00", other, true},
+      {"an answer cut short", "01 00 00 00 08 07", other, true},
+      {"no answer", "", other, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool mayHaveOpen = !c.mayHaveOpen;
+    std::thread client([&] { mayHaveOpen = MainWindowMayHaveOpen(c.asked); });
+    int conn = ::accept(listener, nullptr, nullptr);
+    std::string query(9, '\0');
+    ASSERT_EQ(::recv(conn, query.data(), query.size(), MSG_WAITALL), 9);
+    EXPECT_EQ(test::ToHex(query), "65 04 00 00 01 00 00 00 00");
+    SendBytes(conn, test::Hex(c.answer));
+    ::close(conn);
+    client.join();
+    EXPECT_EQ(mayHaveOpen, c.mayHaveOpen);
+  }
+  ::close(listener);
+}
+
 TEST_F(ChannelTest, SecondListenerIsRefusedAndFirstKeepsWorking) {
   ChannelServer first;
   ASSERT_EQ(first.Listen(), ListenResult::kListening);
