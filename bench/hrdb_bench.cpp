@@ -3,7 +3,8 @@
 // - an import of 100,000 Timewarrior intervals next to `timew export` of
 //   the same history (both as programs, each from its own data folder);
 // - the detailed report over two databases of 500,000 records each next to
-//   one database of the same 1,000,000, and hrreport's peak memory for both.
+//   one database of the same 1,000,000, and hrreport's peak memory for both;
+// - hrdb export of 1,000,000 records next to hrreport's JSON of them.
 // The pairs run for seconds each: on a shared machine short runs of the
 // report differ by half their time from one run to the next.
 #include <benchmark/benchmark.h>
@@ -231,6 +232,41 @@ void BM_HrreportPeak(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(BM_HrreportPeak)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// hrdb export --to=timewarrior of 1,000,000 records (500,000 sessions)
+// beside hrreport --format=json of the same range (Arg 0 and 1), each as a
+// program under GNU time for its peak memory: the export is streamed, so
+// it stays flat and about as fast as the report.
+void BM_ExportBesideJsonReport(benchmark::State& state) {
+  const std::string peakFile = (Dir().dir / "export.peak").string();
+  const std::string output = (Dir().dir / "export.out").string();
+  const std::string db = MakeDatabase("million.hrd", 500000);
+  std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", peakFile};
+  if (state.range(0) == 0) {
+    args.insert(args.end(), {HRDB_PATH, "export", "--to=timewarrior", db, "--output=" + output});
+  } else {
+    args.insert(args.end(), {HRREPORT_PATH, "--type=detailed", "--format=json",
+                             "--from=2016-01-01", "--to=2030-12-31", "--db", db,
+                             "--output=" + output});
+  }
+  long peak = 0;
+  for (auto _ : state) {
+    // hrdb exits 1 for problems it names; both write their file.
+    if (RunQuiet(args, "") > 1) {
+      state.SkipWithError("the program did not run (is GNU time installed?)");
+      break;
+    }
+    std::ifstream in(peakFile);
+    long kilobytes = 0;
+    in >> kilobytes;
+    peak = std::max(peak, kilobytes);
+  }
+  fs::remove(peakFile);
+  fs::remove(output);
+  state.SetLabel(state.range(0) == 0 ? "hrdb export --to=timewarrior" : "hrreport --format=json");
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_ExportBesideJsonReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The merge alone, on the records of both files loaded once.
 void BM_MergeTwoHistories(benchmark::State& state) {

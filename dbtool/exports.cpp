@@ -3,32 +3,36 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <nlohmann/json.hpp>
 
 #include "reports/detailed_json.h"
+#include "reports/report_common.h"
 
 namespace hr::dbtool {
 
 namespace {
 
-void WriteTimewarrior(const std::vector<Interval>& sessions, std::ostream& out) {
-  // Timewarrior numbers its intervals from the newest, in start order.
-  std::vector<const Interval*> order;
-  for (const Interval& s : sessions) order.push_back(&s);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Interval* a, const Interval* b) { return a->start < b->start; });
-  out << "[\n";
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const Interval& s = *order[k];
-    nlohmann::ordered_json j;
-    j["id"] = order.size() - k;
-    j["start"] = BasicUtcText(s.start);
-    if (s.end) j["end"] = BasicUtcText(*s.end);
-    if (!s.project.empty()) j["tags"] = nlohmann::json::array({TextAsUtf8(s.project)});
-    if (!s.comment.empty()) j["annotation"] = TextAsUtf8(s.comment);
-    out << j.dump() << (k + 1 < order.size() ? ",\n" : "\n");
+void AppendTimewarrior(const Interval& s, std::size_t id, bool last, JsonTextCache& names,
+                       std::string& out) {
+  out += "{\"id\":";
+  out += std::to_string(id);
+  out += ",\"start\":\"";
+  out += BasicUtcText(s.start);
+  out += '"';
+  if (s.end) {
+    out += ",\"end\":\"";
+    out += BasicUtcText(*s.end);
+    out += '"';
   }
-  out << "]\n";
+  if (!s.project.empty()) {
+    out += ",\"tags\":[";
+    out += names.Of(s.project);
+    out += ']';
+  }
+  if (!s.comment.empty()) {
+    out += ",\"annotation\":";
+    out += JsonText(s.comment);
+  }
+  out += last ? "}\n" : "},\n";
 }
 
 // A content line's text with backslash, semicolon, comma and line ends
@@ -49,16 +53,18 @@ std::string IcalText(const std::string& text) {
 }
 
 // Lines of at most 75 octets, folded without splitting a UTF-8 character.
-void IcalLine(std::ostream& out, const std::string& line) {
+void IcalLine(std::string& out, const std::string& line) {
   std::size_t at = 0, room = 75;
   while (line.size() - at > room) {
     std::size_t cut = at + room;
     while (cut > at && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    out << line.substr(at, cut - at) << "\r\n ";
+    out.append(line, at, cut - at);
+    out += "\r\n ";
     at = cut;
     room = 74;
   }
-  out << line.substr(at) << "\r\n";
+  out.append(line, at);
+  out += "\r\n";
 }
 
 std::uint32_t Fnv(const std::string& text) {
@@ -67,26 +73,19 @@ std::uint32_t Fnv(const std::string& text) {
   return h;
 }
 
-void WriteIcal(const std::vector<Interval>& sessions, std::int32_t now, std::ostream& out) {
-  IcalLine(out, "BEGIN:VCALENDAR");
-  IcalLine(out, "VERSION:2.0");
-  IcalLine(out, "PRODID:-//Chronotallyware//hrdb " HR_VERSION "//EN");
-  IcalLine(out, "CALSCALE:GREGORIAN");
-  for (const Interval& s : sessions) {
-    if (!s.end) continue;  // still running: no event has an end yet
-    char uid[64];
-    std::snprintf(uid, sizeof uid, "%lld-%08x@chronotallyware", static_cast<long long>(s.start),
-                  Fnv(s.project));
-    IcalLine(out, "BEGIN:VEVENT");
-    IcalLine(out, std::string("UID:") + uid);
-    IcalLine(out, "DTSTAMP:" + BasicUtcText(now));
-    IcalLine(out, "DTSTART:" + BasicUtcText(s.start));
-    IcalLine(out, "DTEND:" + BasicUtcText(*s.end));
-    IcalLine(out, "SUMMARY:" + IcalText(s.project));
-    if (!s.comment.empty()) IcalLine(out, "DESCRIPTION:" + IcalText(s.comment));
-    IcalLine(out, "END:VEVENT");
-  }
-  IcalLine(out, "END:VCALENDAR");
+void AppendIcalEvent(const Interval& s, std::int32_t now, std::string& out) {
+  if (!s.end) return;  // still running: no event has an end yet
+  char uid[64];
+  std::snprintf(uid, sizeof uid, "%lld-%08x@chronotallyware", static_cast<long long>(s.start),
+                Fnv(s.project));
+  IcalLine(out, "BEGIN:VEVENT");
+  IcalLine(out, std::string("UID:") + uid);
+  IcalLine(out, "DTSTAMP:" + BasicUtcText(now));
+  IcalLine(out, "DTSTART:" + BasicUtcText(s.start));
+  IcalLine(out, "DTEND:" + BasicUtcText(*s.end));
+  IcalLine(out, "SUMMARY:" + IcalText(s.project));
+  if (!s.comment.empty()) IcalLine(out, "DESCRIPTION:" + IcalText(s.comment));
+  IcalLine(out, "END:VEVENT");
 }
 
 // Quoted, and kept from being read as a formula by a spreadsheet.
@@ -103,41 +102,132 @@ std::string CsvCell(const std::string& text) {
   return out + "\"";
 }
 
-void WriteCsv(const std::vector<Interval>& sessions, std::ostream& out) {
-  out << "start,end,seconds,project,comment\r\n";
-  for (const Interval& s : sessions) {
-    out << IsoTimeText(static_cast<std::int32_t>(s.start)) << ',';
-    if (s.end) out << IsoTimeText(static_cast<std::int32_t>(*s.end));
-    out << ',';
-    if (s.end) out << (*s.end - s.start);
-    out << ',' << CsvCell(s.project) << ',' << CsvCell(s.comment) << "\r\n";
+void AppendCsvRow(const Interval& s, std::string& out) {
+  out += IsoTimeText(static_cast<std::int32_t>(s.start));
+  out += ',';
+  if (s.end) out += IsoTimeText(static_cast<std::int32_t>(*s.end));
+  out += ',';
+  if (s.end) out += std::to_string(*s.end - s.start);
+  out += ',';
+  out += CsvCell(s.project);
+  out += ',';
+  out += CsvCell(s.comment);
+  out += "\r\n";
+}
+
+}  // namespace
+
+namespace {
+
+void AppendDigits(std::string& text, std::int64_t value, int width) {
+  char buffer[24];
+  int n = 0;
+  for (std::uint64_t v = static_cast<std::uint64_t>(value < 0 ? -value : value); v || n < width;
+       v /= 10) {
+    buffer[n++] = static_cast<char>('0' + v % 10);
   }
+  if (value < 0) text += '-';
+  while (n > 0) text += buffer[--n];
+}
+
+// YYYYMMDD of a day count (days since 1970-01-01), without the C library's
+// time-zone machinery.
+std::string CivilDate(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  std::string text;
+  AppendDigits(text, yearOfEra + era * 400 + (month <= 2), 4);
+  AppendDigits(text, month, 2);
+  AppendDigits(text, dayOfYear - (153 * mp + 2) / 5 + 1, 2);
+  return text;
 }
 
 }  // namespace
 
 std::string BasicUtcText(std::int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+  // An export writes two of these a session, mostly of the same day.
+  thread_local std::int64_t lastDay = INT64_MIN;
+  thread_local std::string lastDate;
+  const std::int64_t day = time >= 0 ? time / 86400 : (time - 86399) / 86400;
+  const std::int64_t seconds = time - day * 86400;
+  if (day != lastDay) {
+    lastDay = day;
+    lastDate = CivilDate(day);
+  }
+  std::string text = lastDate;
+  text += 'T';
+  AppendDigits(text, seconds / 3600, 2);
+  AppendDigits(text, seconds / 60 % 60, 2);
+  AppendDigits(text, seconds % 60, 2);
+  text += 'Z';
   return text;
+}
+
+void ExportWriter::Begin(std::string& out) {
+  switch (format_) {
+    case ExportFormat::kTimewarrior:
+      out += "[\n";
+      break;
+    case ExportFormat::kIcal:
+      IcalLine(out, "BEGIN:VCALENDAR");
+      IcalLine(out, "VERSION:2.0");
+      IcalLine(out, "PRODID:-//Chronotallyware//hrdb " HR_VERSION "//EN");
+      IcalLine(out, "CALSCALE:GREGORIAN");
+      break;
+    case ExportFormat::kCsv:
+      out += "start,end,seconds,project,comment\r\n";
+      break;
+  }
+}
+
+void ExportWriter::Add(const Interval& session, std::string& out) {
+  ++added_;
+  switch (format_) {
+    case ExportFormat::kTimewarrior:
+      // Timewarrior numbers its intervals from the newest.
+      AppendTimewarrior(session, count_ - added_ + 1, added_ == count_, names_, out);
+      break;
+    case ExportFormat::kIcal:
+      AppendIcalEvent(session, now_, out);
+      break;
+    case ExportFormat::kCsv:
+      AppendCsvRow(session, out);
+      break;
+  }
+}
+
+void ExportWriter::End(std::string& out) {
+  if (format_ == ExportFormat::kTimewarrior) out += "]\n";
+  if (format_ == ExportFormat::kIcal) IcalLine(out, "END:VCALENDAR");
 }
 
 void WriteExport(ExportFormat format, const std::vector<Interval>& sessions, std::int32_t now,
                  std::ostream& out) {
-  switch (format) {
-    case ExportFormat::kTimewarrior:
-      WriteTimewarrior(sessions, out);
-      break;
-    case ExportFormat::kIcal:
-      WriteIcal(sessions, now, out);
-      break;
-    case ExportFormat::kCsv:
-      WriteCsv(sessions, out);
-      break;
+  std::vector<const Interval*> order;
+  for (const Interval& s : sessions) order.push_back(&s);
+  // Timewarrior's intervals go in start order.
+  if (format == ExportFormat::kTimewarrior) {
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Interval* a, const Interval* b) { return a->start < b->start; });
   }
+  ExportWriter writer(format, order.size(), now);
+  std::string text;
+  writer.Begin(text);
+  for (const Interval* s : order) {
+    writer.Add(*s, text);
+    if (text.size() >= kExportChunk) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      text.clear();
+    }
+  }
+  writer.End(text);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 }  // namespace hr::dbtool

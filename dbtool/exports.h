@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "dbtool/intervals.h"
+#include "reports/report_common.h"
 
 namespace hr::dbtool {
 
@@ -16,6 +18,28 @@ enum class ExportFormat { kTimewarrior, kIcal, kCsv };
 // leave out); `now` stamps the calendar.
 void WriteExport(ExportFormat format, const std::vector<Interval>& sessions, std::int32_t now,
                  std::ostream& out);
+
+// The same one session at a time, for a history too long to hold: Begin,
+// then the `count` sessions (for Timewarrior in start order, as it numbers
+// them from the newest), then End, each appending to `out`.
+class ExportWriter {
+ public:
+  ExportWriter(ExportFormat format, std::size_t count, std::int32_t now)
+      : format_(format), count_(count), now_(now) {}
+  void Begin(std::string& out);
+  void Add(const Interval& session, std::string& out);
+  void End(std::string& out);
+
+ private:
+  ExportFormat format_;
+  std::size_t count_;
+  std::size_t added_ = 0;
+  std::int32_t now_;
+  JsonTextCache names_;  // a project's JSON worked out once
+};
+
+// About how much of an export is written at a time.
+inline constexpr std::size_t kExportChunk = std::size_t{1} << 20;
 
 // Timewarrior's basic UTC form: 20261220T090000Z.
 std::string BasicUtcText(std::int64_t time);

@@ -22,6 +22,7 @@
 #include "database/stored_text.h"
 #include "database/time_database.h"
 #include "dbtool/check.h"
+#include "dbtool/export_stream.h"
 #include "dbtool/exports.h"
 #include "dbtool/intervals.h"
 #include "dbtool/sources.h"
@@ -530,39 +531,67 @@ int Export(const Options& o, std::ostream& out, std::ostream& err) {
   if (o.output && (o.output->empty() || ReachesFile(*o.output, name))) {
     return Fail(err, "'" + *o.output + "': the output may not be the database");
   }
-  TimeDatabase db;
-  db.SetFileName(name);
-  if (!db.LoadRecords() || db.LastLoad().end == LoadEnd::kReadError) {
-    return Fail(err, name + ": cannot be read");
-  }
-  int status = kClean;
-  if (db.LastLoad().end == LoadEnd::kSkipped) {
-    err << "hrdb: " << name << ": " << db.LastLoad().skippedBytes
-        << " damaged bytes skipped; see 'hrdb check'\n";
-    status = kProblems;
-  }
-  std::size_t strays = 0, unclosed = 0;
-  std::vector<Interval> sessions = SessionsOf(db.Records(), &strays, &unclosed);
-  db.FreeRecords();
-  std::erase_if(sessions, [](const Interval& s) { return s.unclosed; });
-  if (strays + unclosed > 0) {
-    err << "hrdb: " << name << ": left out " << unclosed
-        << " punch ins without their punch out and " << strays
-        << " punch outs without a punch in; see 'hrdb check'\n";
-    status = kProblems;
-  }
+  // Streamed: the history is walked, never held; only sessions out of start
+  // order, which Timewarrior's form must sort, take the way through memory.
+  const std::int32_t now = Now();
+  const auto report = [&](std::uint64_t skippedBytes, std::size_t strays, std::size_t unclosed) {
+    int status = kClean;
+    if (skippedBytes > 0) {
+      err << "hrdb: " << name << ": " << skippedBytes
+          << " damaged bytes skipped; see 'hrdb check'\n";
+      status = kProblems;
+    }
+    if (strays + unclosed > 0) {
+      err << "hrdb: " << name << ": left out " << unclosed
+          << " punch ins without their punch out and " << strays
+          << " punch outs without a punch in; see 'hrdb check'\n";
+      status = kProblems;
+    }
+    return status;
+  };
+  const auto write = [&](const std::function<bool(std::string_view)>& put) -> int {
+    const StreamedExport streamed = StreamExport(o.to, name, now, put);
+    if (!streamed.read) return Fail(err, name + ": cannot be read");
+    if (!streamed.written) return -1;
+    if (streamed.inStartOrder) {
+      return report(streamed.skippedBytes, streamed.strays, streamed.unclosed);
+    }
+    TimeDatabase db;
+    db.SetFileName(name);
+    if (!db.LoadRecords() || db.LastLoad().end == LoadEnd::kReadError) {
+      return Fail(err, name + ": cannot be read");
+    }
+    std::size_t strays = 0, unclosed = 0;
+    std::vector<Interval> sessions = SessionsOf(db.Records(), &strays, &unclosed);
+    db.FreeRecords();
+    std::erase_if(sessions, [](const Interval& s) { return s.unclosed; });
+    std::ostringstream text;
+    WriteExport(o.to, sessions, now, text);
+    if (!put(text.str())) return -1;
+    return report(db.LastLoad().skippedBytes, strays, unclosed);
+  };
   if (!o.output) {
-    WriteExport(o.to, sessions, Now(), out);
+    const int status = write([&](std::string_view bytes) {
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      return static_cast<bool>(out);
+    });
     out.flush();
-    if (!out) return Fail(err, "error writing the export");
+    if (status == -1 || !out) return Fail(err, "error writing the export");
     return status;
   }
-  std::ostringstream text;
-  WriteExport(o.to, sessions, Now(), text);
   // Whole or not at all: a full disk leaves no cut export behind.
-  if (!file::ReplaceFile(*o.output, text.str())) {
-    return Fail(err, *o.output + ": could not be written");
-  }
+  int status = kClean;
+  const bool replaced = file::ReplaceFileWith(*o.output, [&](int fd) {
+    off_t at = 0;
+    status = write([&](std::string_view bytes) {
+      if (!file::WriteAll(fd, bytes.data(), bytes.size(), at)) return false;
+      at += static_cast<off_t>(bytes.size());
+      return true;
+    });
+    return status != -1 && status != kError;
+  });
+  if (status == kError) return kError;
+  if (!replaced) return Fail(err, *o.output + ": could not be written");
   return status;
 }
 
