@@ -41,7 +41,7 @@ class WaylandToplevels final : public WindowSource {
 
   int Fd() const override { return wl_display_get_fd(display_); }
   void Dispatch() override;
-  bool Broken() const override { return wl_display_get_error(display_) != 0 || finished_; }
+  bool Broken() const override { return wl_display_get_error(display_) != 0 || finished_ || lost_; }
   std::optional<SourceClock::time_point> NextDeadline() const override {
     return table_.NextDeadline();
   }
@@ -133,6 +133,8 @@ class WaylandToplevels final : public WindowSource {
   std::string desktop_;
   bool adopting_ = false;
   bool finished_ = false;
+  // A send or read failed: the library does not always mark that an error.
+  bool lost_ = false;
 };
 
 WaylandToplevels::~WaylandToplevels() {
@@ -214,7 +216,9 @@ bool WaylandToplevels::Pump(std::chrono::milliseconds wait) {
   while (wl_display_prepare_read(display_) != 0) {
     if (wl_display_dispatch_pending(display_) < 0) return false;
   }
-  // A full socket buffer is sent with the next round.
+  // A full socket buffer is sent with the next round. A compositor gone
+  // fails the send (a request was still queued: a closed window's
+  // destroy, say) and sets no error, so the caller has to end the watch.
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
     wl_display_cancel_read(display_);
     return false;
@@ -289,7 +293,7 @@ bool WaylandToplevels::KeepAbove(bool above) {
 }
 
 void WaylandToplevels::Dispatch() {
-  if (!Broken()) Pump(std::chrono::milliseconds(0));
+  if (!Broken() && !Pump(std::chrono::milliseconds(0))) lost_ = true;
   if (!Broken()) table_.CheckDeadlines();
   table_.Flush();
 }

@@ -101,24 +101,40 @@ TEST_F(ToplevelListTest, WindowsOpenChangeAndCloseAsOnX11) {
   }
 }
 
-// The compositor killed, or its list finished: the next dispatch stops the
-// watch, says why, and the descriptor goes quiet rather than spin the main
-// program's loop.
+// The compositor killed (with its window open, or once the window closed
+// and the watch still had its goodbye to the window to send), or its list
+// finished: the next dispatch stops the watch, says why, and the
+// descriptor goes quiet rather than spin the main program's loop.
 TEST_F(ToplevelListTest, TheListGoneStopsTheWatchCleanly) {
-  for (const bool killed : {true, false}) {
-    SCOPED_TRACE(killed ? "compositor killed" : "list finished");
+  struct Case {
+    const char* name;
+    std::vector<std::string> before;  // once the window's Start arrived
+    bool killed;
+    std::vector<Event> seen;
+  } cases[] = {
+      {"compositor killed", {}, true, {{kStart, "Notepad - LETTER.TXT"}}},
+      {"compositor killed once its window closed",
+       {"close 1"},
+       true,
+       {{kStart, "Notepad - LETTER.TXT"}, {kClose, "Notepad - LETTER.TXT"}}},
+      {"list finished", {}, false, {{kStart, "Notepad - LETTER.TXT"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     events.clear();
     StartServer();
     ASSERT_EQ(INSTALLFILTER(1), 1);
     ASSERT_EQ(Server("open 1 org.example.Notepad Notepad - LETTER.TXT"), "ok");
     ASSERT_TRUE(WaitFor(1));
-    if (killed) {
+    for (const std::string& command : c.before) ASSERT_EQ(Server(command), "ok") << command;
+    ASSERT_TRUE(WaitFor(c.seen.size()));
+    if (c.killed) {
       server_.Kill();
     } else {
       ASSERT_EQ(Server("finish"), "ok");
     }
     ExpectWatchEnded("Windows seen: none: the connection to toplevel_server was lost", 5s);
-    EXPECT_EQ(events, (std::vector<Event>{{kStart, "Notepad - LETTER.TXT"}}));
+    EXPECT_EQ(events, c.seen);
   }
 }
 

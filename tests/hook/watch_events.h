@@ -50,7 +50,7 @@ inline bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::ch
 // the "Windows seen" line `seen`, and a descriptor that stays quiet, so
 // the main program's loop does not spin.
 inline void ExpectWatchEnded(const char* seen, std::chrono::milliseconds wait) {
-  EXPECT_FALSE(WaitFor(2, wait)) << "the watch still runs";
+  EXPECT_FALSE(WaitFor(events.size() + 1, wait)) << "the watch still runs";
   EXPECT_STREQ(HOOKSEEN(), seen);
   pollfd p{HOOKDESCRIPTOR(), POLLIN, 0};
   EXPECT_EQ(poll(&p, 1, 200), 0) << "the descriptor stays readable";

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,21 +36,23 @@ class WaylandWatchTest : public RecordingWatchTest {
     RecordingWatchTest::SetUp();
   }
 
+  // A new Sway each time: a killed one leaves its socket behind.
   void StartSway(bool xwayland) {
     std::string error;
-    ASSERT_TRUE(sway_.Start(xwayland, error)) << error;
-    runtime_.emplace("XDG_RUNTIME_DIR", sway_.RuntimeDir().c_str());
-    wayland_.emplace("WAYLAND_DISPLAY", sway_.Socket().c_str());
+    sway_.emplace();
+    ASSERT_TRUE(sway_->Start(xwayland, error)) << error;
+    runtime_.emplace("XDG_RUNTIME_DIR", sway_->RuntimeDir().c_str());
+    wayland_.emplace("WAYLAND_DISPLAY", sway_->Socket().c_str());
     desktop_.emplace("XDG_CURRENT_DESKTOP", "sway");
   }
 
   // A foot terminal titled `title`, as the unprivileged user.
   void Foot(Child& foot, const std::string& title) {
-    ASSERT_TRUE(foot.Start(AsUser({"foot", "--title", title, "sleep", "60"}, sway_.ClientEnv()),
+    ASSERT_TRUE(foot.Start(AsUser({"foot", "--title", title, "sleep", "60"}, sway_->ClientEnv()),
                            false));
   }
 
-  Sway sway_;
+  std::optional<Sway> sway_;
   std::optional<ScopedEnv> runtime_, wayland_, desktop_;
   ScopedEnv display_{"DISPLAY", nullptr};
 };
@@ -77,7 +80,7 @@ TEST_F(WaylandWatchTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
   Foot(early, "Notepad - EARLY.TXT");
   const auto end = Clock::now() + 10s;
   auto shown = [&] {
-    for (const std::string& title : sway_.Titles()) {
+    for (const std::string& title : sway_->Titles()) {
       if (title == "Notepad - EARLY.TXT") return true;
     }
     return false;
@@ -96,14 +99,14 @@ TEST_F(WaylandWatchTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
 // not run beside it, so each is reported once.
 TEST_F(WaylandWatchTest, AnXWaylandWindowIsReportedOnce) {
   StartSway(true);
-  ScopedEnv display("DISPLAY", sway_.XDisplay().c_str());
+  ScopedEnv display("DISPLAY", sway_->XDisplay().c_str());
   ASSERT_EQ(INSTALLFILTER(1), 1);
   EXPECT_STREQ(HOOKSEEN(), "Windows seen: all applications (Sway)");
   XClient client;
   std::string error;
   // XWayland takes clients of its own user only.
-  std::vector<std::string> env = sway_.ClientEnv();
-  env.push_back("DISPLAY=" + sway_.XDisplay());
+  std::vector<std::string> env = sway_->ClientEnv();
+  env.push_back("DISPLAY=" + sway_->XDisplay());
   std::vector<std::string> wrap = AsUser({}, env);
   ASSERT_TRUE(client.Start(error, wrap)) << error;
   for (const char* command : {"create editor", "title editor Notepad - X.TXT", "map editor"}) {
@@ -119,17 +122,27 @@ TEST_F(WaylandWatchTest, AnXWaylandWindowIsReportedOnce) {
                                         {HRHOOK_CODE_DESTROYED, "Notepad - X.TXT"}}));
 }
 
-// Killed mid-test: the next dispatch stops the watch, says why, and the
-// descriptor goes quiet rather than spin the main program's loop.
+// Killed mid-test, with a window open or once it closed (the watch then
+// still has its goodbye to the window to send): the next dispatch stops
+// the watch, says why, and the descriptor goes quiet rather than spin the
+// main program's loop.
 TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
-  StartSway(false);
-  ASSERT_EQ(INSTALLFILTER(1), 1);
-  Child foot;
-  Foot(foot, "Notepad - LETTER.TXT");
-  ASSERT_TRUE(WaitFor(1));
-  sway_.Kill();
-  ExpectWatchEnded("Windows seen: none: the connection to Sway was lost", 10s);
-  EXPECT_EQ(events.size(), 1u);
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "its window closed" : "its window open");
+    events.clear();
+    StartSway(false);
+    ASSERT_EQ(INSTALLFILTER(1), 1);
+    Child foot;
+    Foot(foot, "Notepad - LETTER.TXT");
+    ASSERT_TRUE(WaitFor(1));
+    if (closed) {
+      foot.Kill();
+      ASSERT_TRUE(WaitFor(2));
+    }
+    sway_->Kill();
+    ExpectWatchEnded("Windows seen: none: the connection to Sway was lost", 10s);
+    EXPECT_EQ(events.size(), closed ? 2u : 1u);
+  }
 }
 
 // The choice of source and what it says, where no compositor lists
