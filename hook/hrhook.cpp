@@ -116,13 +116,24 @@ struct Library {
   // Shared so that a dispatch keeps its watch alive when the delivery it
   // runs stops or replaces the watch.
   std::shared_ptr<Watch> watch;
-  // The source that runs instead of the X11 watch, and what is seen.
+  // The source that runs instead of the X11 watch, and what is seen
+  // (nothing yet: kSeenOff).
   std::shared_ptr<WindowSource> source;
-  std::string seen = kSeenOff;
+  std::optional<std::string> seen;
   bool delivering = false;
 };
 
-Library lib;
+// Built before anything in the library runs and never destroyed: at exit
+// the C++ destructors run before the library's unload function, which
+// still stops the watch with it.
+template <typename T>
+union Undestroyed {
+  constexpr Undestroyed() : value() {}
+  ~Undestroyed() {}
+  T value;
+};
+constinit Undestroyed<Library> kept;
+constinit Library& lib = kept.value;
 
 bool IsCurrent(const Watch* w) { return lib.watch.get() == w; }
 
@@ -804,6 +815,7 @@ extern "C" int _WEP(int /*exitCode*/) {
   lib.timerFd = lib.epollFd = -1;
   lib.initialised = false;
   lib.target = {};
+  lib.seen.reset();
   return 1;
 }
 
@@ -903,6 +915,6 @@ extern "C" int HOOKKEEPABOVE(int above) {
 
 extern "C" const char* HOOKSEEN(void) {
   static thread_local std::string line;
-  line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen);
+  line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen.value_or(kSeenOff));
   return line.c_str();
 }

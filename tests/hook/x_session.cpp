@@ -79,6 +79,23 @@ bool Child::Terminate(std::chrono::milliseconds limit) {
   return false;
 }
 
+int Child::Finish(std::chrono::milliseconds limit) {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+  const auto deadline = Clock::now() + limit;
+  while (pid_ > 0 && Clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      Kill();
+      return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Kill();
+  return -1;
+}
+
 bool Child::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   for (;;) {

@@ -30,6 +30,10 @@ class Child {
   // of output or when `timeout` passes first.
   bool ReadLine(std::string& line, std::chrono::milliseconds timeout);
   bool WriteLine(const std::string& line);
+  // Closes its standard input and waits up to `limit` for it to end: its
+  // exit code, 128 + the signal that ended it, or -1 when it still ran
+  // (it is killed then).
+  int Finish(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;
