@@ -24,12 +24,12 @@ constexpr int kClose = HRHOOK_CODE_DESTROYED;
 
 class ToplevelListTest : public RecordingWatchTest {
  protected:
-  // A new server, offering the wlroots list too when `wlr`; the watch
-  // starts on it.
-  void StartServer(bool wlr = false) {
+  // A new server, with the lists `lists` names (toplevel_server's options;
+  // none: the standard list alone); the watch starts on it.
+  void StartServer(const char* lists = nullptr) {
     server_.Kill();
     std::vector<std::string> argv{HR_TOPLEVEL_SERVER};
-    if (wlr) argv.emplace_back("--wlr");
+    if (lists) argv.emplace_back(lists);
     ASSERT_TRUE(server_.Start(argv, true));
     std::string line;
     ASSERT_TRUE(server_.ReadLine(line, 10s)) << "the server did not start";
@@ -62,6 +62,7 @@ TEST_F(ToplevelListTest, WindowsOpenChangeAndCloseAsOnX11) {
     std::vector<std::string> before;  // before the watch starts
     std::vector<std::string> after;
     std::vector<Event> seen;
+    const char* lists = nullptr;
   } cases[] = {
       {"opened, retitled, closed",
        {},
@@ -84,11 +85,24 @@ TEST_F(ToplevelListTest, WindowsOpenChangeAndCloseAsOnX11) {
        {"open 1 org.example.Notepad Notepad - EARLY.TXT"},
        {"title 1 Notepad - EARLIER.TXT", "close 1"},
        {{kClose, "Notepad - EARLIER.TXT"}}},
+      {"a dialog on the wlroots list, which names its parent",
+       {"open 1 org.example.Notepad Notepad - LETTER.TXT", "dialog 2 1 org.example.Notepad Open"},
+       {"dialog 3 1 org.example.Notepad Save As", "close 3", "close 2", "close 1"},
+       {{kClose, "Notepad - LETTER.TXT"}},
+       "--wlr-only"},
+      {"a dialog on the standard list, which names none, counts as a window",
+       {},
+       {"open 1 org.example.Notepad Notepad - LETTER.TXT", "dialog 2 1 org.example.Notepad Save As",
+        "close 2", "close 1"},
+       {{kStart, "Notepad - LETTER.TXT"},
+        {kStart, "Save As"},
+        {kClose, "Save As"},
+        {kClose, "Notepad - LETTER.TXT"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
-    StartServer();
+    StartServer(c.lists);
     for (const std::string& command : c.before) ASSERT_EQ(Server(command), "ok") << command;
     ASSERT_EQ(INSTALLFILTER(1), 1);
     EXPECT_STREQ(HOOKSEEN(), "Windows seen: all applications (toplevel_server)");
@@ -141,7 +155,7 @@ TEST_F(ToplevelListTest, TheListGoneStopsTheWatchCleanly) {
 // Offered both, the watch keeps the standard list and stops the wlroots
 // one, which would report every window a second time.
 TEST_F(ToplevelListTest, TheStandardListIsTakenOverTheWlrootsOne) {
-  StartServer(/*wlr=*/true);
+  StartServer("--wlr");
   ASSERT_EQ(INSTALLFILTER(1), 1);
   EXPECT_EQ(Server("lists"), "ok ext=1 wlr=0");
   ASSERT_EQ(Server("open 1 org.example.Notepad Notepad - LETTER.TXT"), "ok");

@@ -1,9 +1,13 @@
 // A stand-in Wayland compositor for the watch tests: it has no surfaces,
-// only the standard toplevel list (and, with --wlr, the wlroots one too),
-// whose windows the test opens, retitles and closes by commands on
-// standard input, one a line, each answered "ok" once sent to the clients:
+// only the standard toplevel list (with --wlr the wlroots one too, with
+// --wlr-only that one alone), whose windows the test opens, retitles and
+// closes by commands on standard input, one a line, each answered "ok"
+// once sent to the clients:
 //   open ID APP_ID TITLE   a window ("-" for no app id; the title may be
 //                          empty or hold blanks)
+//   dialog ID OF APP_ID TITLE
+//                          a window whose parent is window OF, which only
+//                          the wlroots list (from version 3) names
 //   title ID TITLE         a new title, then done
 //   close ID               closed
 //   finish                 finished on every list: the list is over
@@ -29,14 +33,16 @@ namespace {
 struct Window {
   std::string appId;
   std::string title;
+  int parent = 0;
   std::vector<wl_resource*> handles;
+  std::vector<wl_resource*> wlrHandles;
 };
 
 struct Server {
   wl_display* display = nullptr;
   std::map<int, Window> windows;
   std::vector<wl_resource*> extLists;
-  int wlrLists = 0;
+  std::vector<wl_resource*> wlrLists;
   std::string input;
 };
 
@@ -49,7 +55,10 @@ void DestroyResource(wl_client*, wl_resource* resource) { wl_resource_destroy(re
 // A handle is dropped from its window when the client destroys it.
 void OnHandleGone(wl_resource* handle) {
   auto* server = static_cast<Server*>(wl_resource_get_user_data(handle));
-  for (auto& [id, window] : server->windows) Forget(window.handles, handle);
+  for (auto& [id, window] : server->windows) {
+    Forget(window.handles, handle);
+    Forget(window.wlrHandles, handle);
+  }
 }
 
 const struct ext_foreign_toplevel_handle_v1_interface kHandle = {&DestroyResource};
@@ -95,7 +104,41 @@ void BindExt(wl_client* client, void* data, std::uint32_t version, std::uint32_t
   for (auto& [windowId, window] : server->windows) Announce(*server, list, windowId, window);
 }
 
-// The wlroots list only counts who binds it and who stops it again.
+// The wlroots handles take the requests a client may send and do nothing.
+void Ignore(wl_client*, wl_resource*) {}
+void IgnoreSeat(wl_client*, wl_resource*, wl_resource*) {}
+void IgnoreRectangle(wl_client*, wl_resource*, wl_resource*, std::int32_t, std::int32_t,
+                     std::int32_t, std::int32_t) {}
+void IgnoreOutput(wl_client*, wl_resource*, wl_resource*) {}
+
+const struct zwlr_foreign_toplevel_handle_v1_interface kWlrHandle = {
+    &Ignore, &Ignore,          &Ignore,          &Ignore,       &IgnoreSeat,
+    &Ignore, &IgnoreRectangle, &DestroyResource, &IgnoreOutput, &Ignore};
+
+void AnnounceWlr(Server& server, wl_resource* manager, Window& window) {
+  wl_client* client = wl_resource_get_client(manager);
+  const int version = wl_resource_get_version(manager);
+  wl_resource* handle =
+      wl_resource_create(client, &zwlr_foreign_toplevel_handle_v1_interface, version, 0);
+  wl_resource_set_implementation(handle, &kWlrHandle, &server, &OnHandleGone);
+  zwlr_foreign_toplevel_manager_v1_send_toplevel(manager, handle);
+  if (window.appId != "-") {
+    zwlr_foreign_toplevel_handle_v1_send_app_id(handle, window.appId.c_str());
+  }
+  zwlr_foreign_toplevel_handle_v1_send_title(handle, window.title.c_str());
+  const auto parent = server.windows.find(window.parent);
+  if (parent != server.windows.end() &&
+      version >= ZWLR_FOREIGN_TOPLEVEL_HANDLE_V1_PARENT_SINCE_VERSION) {
+    for (wl_resource* of : parent->second.wlrHandles) {
+      if (wl_resource_get_client(of) == client) {
+        zwlr_foreign_toplevel_handle_v1_send_parent(handle, of);
+      }
+    }
+  }
+  zwlr_foreign_toplevel_handle_v1_send_done(handle);
+  window.wlrHandles.push_back(handle);
+}
+
 void StopWlr(wl_client*, wl_resource* manager) {
   zwlr_foreign_toplevel_manager_v1_send_finished(manager);
   wl_resource_destroy(manager);
@@ -104,7 +147,7 @@ void StopWlr(wl_client*, wl_resource* manager) {
 const struct zwlr_foreign_toplevel_manager_v1_interface kWlrList = {&StopWlr};
 
 void OnWlrListGone(wl_resource* manager) {
-  --static_cast<Server*>(wl_resource_get_user_data(manager))->wlrLists;
+  Forget(static_cast<Server*>(wl_resource_get_user_data(manager))->wlrLists, manager);
 }
 
 void BindWlr(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
@@ -112,7 +155,8 @@ void BindWlr(wl_client* client, void* data, std::uint32_t version, std::uint32_t
   wl_resource* manager = wl_resource_create(client, &zwlr_foreign_toplevel_manager_v1_interface,
                                             static_cast<int>(version), id);
   wl_resource_set_implementation(manager, &kWlrList, server, &OnWlrListGone);
-  ++server->wlrLists;
+  server->wlrLists.push_back(manager);
+  for (auto& [windowId, window] : server->windows) AnnounceWlr(*server, manager, window);
 }
 
 std::string Rest(std::istringstream& in) {
@@ -127,11 +171,14 @@ std::string Run(Server& server, const std::string& line) {
   std::string command;
   int id = 0;
   in >> command;
-  if (command == "open" && in >> id) {
+  int parent = 0;
+  if ((command == "open" && in >> id) || (command == "dialog" && in >> id >> parent)) {
     Window& window = server.windows[id];
+    window.parent = parent;
     in >> window.appId;
     window.title = Rest(in);
     for (wl_resource* list : server.extLists) Announce(server, list, id, window);
+    for (wl_resource* manager : server.wlrLists) AnnounceWlr(server, manager, window);
   } else if (command == "title" && in >> id && server.windows.count(id)) {
     Window& window = server.windows[id];
     window.title = Rest(in);
@@ -139,9 +186,16 @@ std::string Run(Server& server, const std::string& line) {
       ext_foreign_toplevel_handle_v1_send_title(handle, window.title.c_str());
       ext_foreign_toplevel_handle_v1_send_done(handle);
     }
+    for (wl_resource* handle : window.wlrHandles) {
+      zwlr_foreign_toplevel_handle_v1_send_title(handle, window.title.c_str());
+      zwlr_foreign_toplevel_handle_v1_send_done(handle);
+    }
   } else if (command == "close" && in >> id && server.windows.count(id)) {
     for (wl_resource* handle : server.windows[id].handles) {
       ext_foreign_toplevel_handle_v1_send_closed(handle);
+    }
+    for (wl_resource* handle : server.windows[id].wlrHandles) {
+      zwlr_foreign_toplevel_handle_v1_send_closed(handle);
     }
     server.windows.erase(id);
   } else if (command == "finish") {
@@ -149,7 +203,7 @@ std::string Run(Server& server, const std::string& line) {
     server.extLists.clear();
   } else if (command == "lists") {
     return "ok ext=" + std::to_string(server.extLists.size()) +
-           " wlr=" + std::to_string(server.wlrLists);
+           " wlr=" + std::to_string(server.wlrLists.size());
   } else {
     return "error " + line;
   }
@@ -179,7 +233,8 @@ int OnInput(int fd, std::uint32_t mask, void* data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool wlr = argc > 1 && std::strcmp(argv[1], "--wlr") == 0;
+  const bool wlrOnly = argc > 1 && std::strcmp(argv[1], "--wlr-only") == 0;
+  const bool wlr = wlrOnly || (argc > 1 && std::strcmp(argv[1], "--wlr") == 0);
   Server server;
   server.display = wl_display_create();
   const char* socket = server.display ? wl_display_add_socket_auto(server.display) : nullptr;
@@ -187,7 +242,9 @@ int main(int argc, char** argv) {
     std::printf("error no socket\n");
     return 1;
   }
-  wl_global_create(server.display, &ext_foreign_toplevel_list_v1_interface, 1, &server, &BindExt);
+  if (!wlrOnly) {
+    wl_global_create(server.display, &ext_foreign_toplevel_list_v1_interface, 1, &server, &BindExt);
+  }
   if (wlr) {
     wl_global_create(server.display, &zwlr_foreign_toplevel_manager_v1_interface, 3, &server,
                      &BindWlr);
