@@ -1,9 +1,9 @@
 // From another application's window appearing with its title to the rule's
 // punch stored in the database, per source of the window watch: a native
-// Qt window on a headless Sway (the compositor's toplevel list) and on a
-// headless KWin (the KWin script over the session bus), and the GNOME
-// Shell extension's signal on a session bus (the D-Bus side, with the
-// tests' stand-in shell). Each iteration opens one window and waits for its
+// Qt window on a headless Sway (Sway's IPC) and on a headless KWin (the
+// KWin script over the session bus), and the GNOME Shell extension's
+// signal on a session bus (the D-Bus side, with the tests' stand-in
+// shell). Each iteration opens one window and waits for its
 // record; closing it is not timed. Run from any directory; needs sway,
 // kwin_wayland, dbus-daemon and python3-dbus, as the tests do.
 #include <grp.h>

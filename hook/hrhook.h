@@ -1,8 +1,9 @@
 /* The shell hook library: reports the top-level windows that other
  * applications open (code 1) or close (code 2), with their titles, to the
  * main program. On an X11 session it watches the X server; on a Wayland
- * session the compositor's toplevel list, the GNOME Shell extension or the
- * KWin script, and the X server (XWayland) only where none of these runs.
+ * session Sway's IPC, the compositor's toplevel list, the GNOME Shell
+ * extension or the KWin script, and the X server (XWayland) only where none
+ * of these runs.
  *
  * Use, all on the main program's one thread:
  *   1. INITHOOKSDLL(&target) once; the target is copied.

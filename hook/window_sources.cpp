@@ -6,6 +6,7 @@
 
 #include "hook/dbus/gnome_source.h"
 #include "hook/dbus/kwin_source.h"
+#include "hook/sway/sway_source.h"
 #include "hook/wayland/toplevel_source.h"
 
 namespace hr::hook {
@@ -82,8 +83,14 @@ SourceChoice ChooseWindowSource(const Toplevels::Deliver& deliver) {
       choice.source = StartKWinWindows(deliver, why);
       break;
     case SessionKind::kWlroots: {
-      const std::string name = DesktopName(desktop ? desktop : "", WaylandCompositorName());
-      choice.source = StartWaylandToplevels(deliver, name, why);
+      const WaylandPeer compositor = WaylandCompositor();
+      const std::string name = DesktopName(desktop ? desktop : "", compositor.name);
+      // Sway's toplevel list names no window's parent, so dialogs would
+      // count; its IPC tells them apart. The list where the IPC fails.
+      if (compositor.name == "sway") {
+        choice.source = StartSwayWindows(deliver, SwaySocket(compositor.pid, compositor.uid), why);
+      }
+      if (!choice.source) choice.source = StartWaylandToplevels(deliver, name, why);
       break;
     }
   }

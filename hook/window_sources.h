@@ -1,8 +1,9 @@
 // Which watch runs: chosen at each start from the session, in a fixed
-// order. On a Wayland session a source that sees every application (the
-// compositor's toplevel list, the GNOME Shell extension, the KWin script)
-// comes first, since it lists the XWayland windows too; the X11 watch runs
-// there only when none is available, and alone on an X11 session.
+// order. On a Wayland session a source that sees every application (Sway's
+// IPC, the compositor's toplevel list, the GNOME Shell extension, the KWin
+// script) comes first, since it lists the XWayland windows too; the X11
+// watch runs there only when none is available, and alone on an X11
+// session.
 #pragma once
 
 #include <memory>

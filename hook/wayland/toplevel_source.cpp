@@ -300,19 +300,21 @@ void WaylandToplevels::Dispatch() {
 
 }  // namespace
 
-std::string WaylandCompositorName() {
+WaylandPeer WaylandCompositor() {
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return {};
   ucred peer{};
   socklen_t size = sizeof peer;
-  std::string name;
+  WaylandPeer compositor;
   if (getsockopt(wl_display_get_fd(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
       peer.pid > 0) {
+    compositor.pid = peer.pid;
+    compositor.uid = peer.uid;
     std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
-    std::getline(comm, name);
+    std::getline(comm, compositor.name);
   }
   wl_display_disconnect(display);
-  return name;
+  return compositor;
 }
 
 std::unique_ptr<WindowSource> StartWaylandToplevels(Toplevels::Deliver deliver,

@@ -4,6 +4,8 @@
 // only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -18,8 +20,14 @@ namespace hr::hook {
 std::unique_ptr<WindowSource> StartWaylandToplevels(Toplevels::Deliver deliver,
                                                     const std::string& desktop, std::string& why);
 
-// The program at the other end of the Wayland socket ("sway", "labwc"), or
-// empty; a name for the desktop where the session gives none.
-std::string WaylandCompositorName();
+// The program at the other end of the Wayland socket: its name ("sway",
+// "labwc"; empty when unknown), a name for the desktop where the session
+// gives none, and its process and user.
+struct WaylandPeer {
+  std::string name;
+  pid_t pid = 0;
+  uid_t uid = 0;
+};
+WaylandPeer WaylandCompositor();
 
 }  // namespace hr::hook

@@ -1,9 +1,11 @@
 // Native Qt windows for the desktop tests and the watch's benchmark: one
-// titled argv[1] from the start (when given), then one more per line
-// "open TITLE" on standard input, "dialog TITLE" for a dialog of the
-// newest, and "close" for the newest; each line is answered "ok" once the
-// window is shown or gone. Runs until ended. With --app-id ID first, its
-// windows carry that app id (the desktop file name Qt hands on).
+// titled argv[1] from the start (when given), then one more per line on
+// standard input: "open TITLE", "fixed TITLE" (of a size that cannot
+// change), "dialog TITLE" (a dialog of the newest window, transient for
+// it as a message box is); "close" closes the newest. Each line is
+// answered "ok" once the window is shown or gone. Runs until ended. With
+// --app-id ID first, its windows carry that app id (the desktop file name
+// Qt hands on).
 //   hook_qt_window [--app-id ID] [TITLE]
 #include <QApplication>
 #include <QDialog>
@@ -17,7 +19,7 @@
 
 namespace {
 
-std::unique_ptr<QWidget> Open(const QString& title, QWidget* parent = nullptr) {
+std::unique_ptr<QWidget> Open(const QString& title, QWidget* parent = nullptr, bool fixed = false) {
   std::unique_ptr<QWidget> window;
   if (parent) {
     window = std::make_unique<QDialog>(parent);
@@ -25,7 +27,11 @@ std::unique_ptr<QWidget> Open(const QString& title, QWidget* parent = nullptr) {
     window = std::make_unique<QWidget>();
   }
   window->setWindowTitle(title);
-  window->resize(320, 200);
+  if (fixed) {
+    window->setFixedSize(320, 200);
+  } else {
+    window->resize(320, 200);
+  }
   window->show();
   return window;
 }
@@ -49,11 +55,18 @@ int main(int argc, char** argv) {
       input.setEnabled(false);
       return;
     }
-    if (line.starts_with("open ")) {
-      windows.push_back(Open(QString::fromStdString(line.substr(5))));
-    } else if (line.starts_with("dialog ") && !windows.empty()) {
-      windows.push_back(Open(QString::fromStdString(line.substr(7)), windows.back().get()));
-    } else if (line == "close" && !windows.empty()) {
+    const std::size_t blank = line.find(' ');
+    const std::string command = line.substr(0, blank);
+    const QString title =
+        QString::fromStdString(blank == std::string::npos ? "" : line.substr(blank + 1));
+    if (command == "open") {
+      windows.push_back(Open(title));
+    } else if (command == "fixed") {
+      windows.push_back(Open(title, nullptr, true));
+    } else if (command == "dialog" && !windows.empty()) {
+      // Closed before its parent, since "close" takes the newest.
+      windows.push_back(Open(title, windows.back().get()));
+    } else if (command == "close" && !windows.empty()) {
       windows.pop_back();
     }
     QApplication::processEvents();

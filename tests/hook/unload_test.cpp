@@ -1,16 +1,18 @@
 // The hook library in a host that ends, or unloads it, while a watch
-// still runs: on each kind of source, against the stand-ins of the other
-// tests (an Xvfb, the stand-in compositor, a session bus with the
-// stand-in GNOME Shell).
+// still runs: on each kind of source, against what the other tests run
+// (an Xvfb, the stand-in compositor, a headless Sway, a session bus with
+// the stand-in GNOME Shell).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
+#include "wayland_session.h"
 #include "x_session.h"
 
 namespace hr::test {
@@ -35,6 +37,7 @@ struct Desktop {
 
   TempDir runtime;
   XServer x;
+  Sway sway;
   Child server, shell;
   std::vector<std::unique_ptr<ScopedEnv>> env;
 };
@@ -44,6 +47,7 @@ TEST(HookUnloadTest, AHostEndsCleanlyWithAWatchStillRunning) {
     const char* name;
     std::function<bool(Desktop&)> start;
     const char* seen;
+    bool sway = false;
   } cases[] = {
       {"X11",
        [](Desktop& d) {
@@ -65,6 +69,18 @@ TEST(HookUnloadTest, AHostEndsCleanlyWithAWatchStillRunning) {
          return true;
        },
        "Windows seen: all applications (toplevel_server)"},
+      {"Sway's IPC",
+       [](Desktop& d) {
+         std::string error;
+         if (!d.sway.Start(false, error)) return false;
+         d.Env("XDG_RUNTIME_DIR", d.sway.RuntimeDir().c_str());
+         d.Env("WAYLAND_DISPLAY", d.sway.Socket().c_str());
+         d.Env("XDG_CURRENT_DESKTOP", "sway");
+         d.Env("SWAYSOCK", nullptr);
+         d.Env("DISPLAY", nullptr);
+         return true;
+       },
+       "Windows seen: all applications (Sway)", true},
       {"GNOME Shell",
        [](Desktop& d) {
          std::string address, ready;
@@ -82,6 +98,10 @@ TEST(HookUnloadTest, AHostEndsCleanlyWithAWatchStillRunning) {
        "Windows seen: all applications (GNOME)"},
   };
   for (const Case& c : cases) {
+    if (c.sway && !Sway::Installed()) {
+      if (std::getenv("CI")) ADD_FAILURE() << "sway is needed in CI";
+      continue;
+    }
     for (const char* end : {"exit", "dlclose"}) {
       SCOPED_TRACE(std::string(c.name) + ", " + end);
       Desktop desktop;

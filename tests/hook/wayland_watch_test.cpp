@@ -1,8 +1,10 @@
-// The hook library on a real headless Sway: native windows through the
-// compositor's toplevel list, XWayland windows seen once, windows that
-// existed before the watch, and the compositor going away. Then on a real
-// GNOME Shell 43: with both forms of the extension installed or with none,
-// and with its windows, the program's own and dialogs.
+// The hook library on a real headless Sway, through Sway's IPC and, where
+// that does not answer, the compositor's toplevel list: native windows,
+// XWayland windows seen once, windows that existed before the watch, and
+// the compositor going away, on both; dialogs of other applications,
+// which only the IPC tells apart. Then on a real GNOME Shell 43: with both
+// forms of the extension installed or with none, and with its windows,
+// the program's own and dialogs.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include "support/test_support.h"
 #include "watch_events.h"
 #include "wayland_session.h"
+#include "x_session.h"
 
 namespace hr::test {
 namespace {
@@ -52,12 +55,41 @@ class WaylandWatchTest : public RecordingWatchTest {
                            false));
   }
 
+  // Dispatches until Sway shows a window titled `title`.
+  bool Shows(const std::string& title) {
+    const auto end = Clock::now() + 10s;
+    for (;;) {
+      for (const std::string& shown : sway_->Titles()) {
+        if (shown == title) return true;
+      }
+      if (Clock::now() >= end) return false;
+      WaitFor(events.size() + 1, 50ms);
+    }
+  }
+
   std::optional<Sway> sway_;
   std::optional<ScopedEnv> runtime_, wayland_, desktop_;
   ScopedEnv display_{"DISPLAY", nullptr};
+  // The socket Sway makes, not one of the session the tests run in.
+  std::optional<ScopedEnv> swaysock_{std::in_place, "SWAYSOCK", nullptr};
 };
 
-TEST_F(WaylandWatchTest, NativeWindowsOpenAndCloseThroughTheToplevelList) {
+// Each test on either source: Sway's IPC (true), or the toplevel list,
+// which the watch takes where the IPC does not answer.
+class SwaySourceTest : public WaylandWatchTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    if (!GetParam()) swaysock_.emplace("SWAYSOCK", "/nonexistent/sway-ipc.sock");
+    WaylandWatchTest::SetUp();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SwaySourceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "SwaysIpc" : "TheToplevelList";
+                         });
+
+TEST_P(SwaySourceTest, NativeWindowsOpenAndClose) {
   StartSway(false);
   ASSERT_EQ(INSTALLFILTER(1), 1);
   EXPECT_STREQ(HOOKSEEN(), "Windows seen: all applications (Sway)");
@@ -74,7 +106,7 @@ TEST_F(WaylandWatchTest, NativeWindowsOpenAndCloseThroughTheToplevelList) {
 }
 
 // Opened before the watch started: no Start, but its Close still comes.
-TEST_F(WaylandWatchTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
+TEST_P(SwaySourceTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
   StartSway(false);
   Child early;
   Foot(early, "Notepad - EARLY.TXT");
@@ -97,7 +129,7 @@ TEST_F(WaylandWatchTest, AWindowOpenBeforeTheStartIsClosedWithNoStart) {
 
 // The compositor's list holds the XWayland windows too: the X11 watch does
 // not run beside it, so each is reported once.
-TEST_F(WaylandWatchTest, AnXWaylandWindowIsReportedOnce) {
+TEST_P(SwaySourceTest, AnXWaylandWindowIsReportedOnce) {
   StartSway(true);
   ScopedEnv display("DISPLAY", sway_->XDisplay().c_str());
   ASSERT_EQ(INSTALLFILTER(1), 1);
@@ -126,7 +158,7 @@ TEST_F(WaylandWatchTest, AnXWaylandWindowIsReportedOnce) {
 // still has its goodbye to the window to send): the next dispatch stops
 // the watch, says why, and the descriptor goes quiet rather than spin the
 // main program's loop.
-TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
+TEST_P(SwaySourceTest, TheCompositorGoneStopsTheWatchCleanly) {
   for (const bool closed : {false, true}) {
     SCOPED_TRACE(closed ? "its window closed" : "its window open");
     events.clear();
@@ -142,6 +174,81 @@ TEST_F(WaylandWatchTest, TheCompositorGoneStopsTheWatchCleanly) {
     sway_->Kill();
     ExpectWatchEnded("Windows seen: none: the connection to Sway was lost", 10s);
     EXPECT_EQ(events.size(), closed ? 2u : 1u);
+  }
+}
+
+// Dialogs of a native program (a Qt dialog, which Sway floats) and of an
+// X11 one (an owner, a dialog type) never fire a rule, nor do they close
+// anything; a native window that floats alone (a fixed size) is still a
+// window. Each case ends with its main window's Close, behind anything a
+// dialog would have brought.
+TEST_F(WaylandWatchTest, ADialogOfAnotherApplicationFiresNoRule) {
+  StartSway(true);
+  ScopedEnv display("DISPLAY", sway_->XDisplay().c_str());
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  std::vector<std::string> env = sway_->ClientEnv();
+  env.push_back("QT_QPA_PLATFORM=wayland");
+  env.push_back("DISPLAY=" + sway_->XDisplay());
+  Child qt;
+  ASSERT_TRUE(qt.Start(AsUser({HR_QT_WINDOW}, env), true));
+  XClient x;
+  std::string error;
+  ASSERT_TRUE(x.Start(error, AsUser({}, env))) << error;
+
+  constexpr int kStart = HRHOOK_CODE_CREATED, kClose = HRHOOK_CODE_DESTROYED;
+  struct Step {
+    bool onX;            // a command of the X client, else of the Qt one
+    std::string command;
+    std::string shows;   // a title Sway shows once the command is done
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Event> seen;
+  } cases[] = {
+      {"a native dialog",
+       {{false, "open Editor - LETTER.TXT", "Editor - LETTER.TXT"},
+        {false, "dialog Save As", "Save As"},
+        {false, "close", ""},
+        {false, "close", ""}},
+       {{kStart, "Editor - LETTER.TXT"}, {kClose, "Editor - LETTER.TXT"}}},
+      {"a native window floating alone",
+       {{false, "fixed Calculator", "Calculator"}, {false, "close", ""}},
+       {{kStart, "Calculator"}, {kClose, "Calculator"}}},
+      {"XWayland dialogs",
+       {{true, "create main", ""},
+        {true, "title main Notepad - X.TXT", ""},
+        {true, "map main", "Notepad - X.TXT"},
+        {true, "create save", ""},
+        {true, "transient save main", ""},
+        {true, "title save Save As", ""},
+        {true, "map save", "Save As"},
+        {true, "create find", ""},
+        {true, "type find dialog", ""},
+        {true, "title find Find", ""},
+        {true, "map find", "Find"},
+        {true, "destroy save", ""},
+        {true, "destroy find", ""},
+        {true, "destroy main", ""}},
+       {{kStart, "Notepad - X.TXT"}, {kClose, "Notepad - X.TXT"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    for (const Step& step : c.steps) {
+      std::string answer;
+      if (step.onX) {
+        ASSERT_TRUE(x.Do(step.command, &error)) << step.command << ": " << error;
+      } else {
+        ASSERT_TRUE(qt.WriteLine(step.command) && qt.ReadLine(answer, 10s) && answer == "ok")
+            << step.command;
+      }
+      if (!step.shows.empty()) {
+        ASSERT_TRUE(Shows(step.shows)) << step.shows;
+      }
+    }
+    EXPECT_TRUE(WaitFor(c.seen.size()));
+    EXPECT_EQ(events, c.seen);
   }
 }
 
