@@ -40,7 +40,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: hrdb check [--json] [FILE]\n"
     "       hrdb repair FILE\n"
-    "       hrdb import --from=FORMAT SOURCE [--into=FILE] [--project=MODE]\n"
+    "       hrdb import --from=FORMAT [SOURCE] [--into=FILE] [--project=MODE]\n"
     "                   [--untagged=NAME] [--allow-overlap] [--dry-run]\n"
     "       hrdb export --to=FORMAT [FILE] [--output=OUT]\n"
     "       hrdb merge FILE... --into=FILE [--allow-overlap] [--dry-run]\n"
@@ -55,7 +55,9 @@ constexpr const char* kUsage =
     "\n"
     "      --json           check: the verdict as JSON\n"
     "      --from=FORMAT    import: timewarrior (its data folder or export JSON),\n"
-    "                       watson (its frames file) or csv\n"
+    "                       watson (its frames file), csv, hamster (its\n"
+    "                       database) or ktimetracker (its .ics file); the\n"
+    "                       last two find their SOURCE themselves\n"
     "      --into=FILE      import, merge: the database written; import's default:\n"
     "                       the one named in HRLOG.INI\n"
     "      --project=MODE   import: first-tag (the rest into the comment, the\n"
@@ -144,8 +146,10 @@ class OptionParser : public platform::GnuOptions {
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
         case kFrom:
-          if (!Choose(optarg, "--from", {"timewarrior", "watson", "csv"}, o.from,
-                      {SourceFormat::kTimewarrior, SourceFormat::kWatson, SourceFormat::kCsv}))
+          if (!Choose(optarg, "--from", {"timewarrior", "watson", "csv", "hamster", "ktimetracker"},
+                      o.from,
+                      {SourceFormat::kTimewarrior, SourceFormat::kWatson, SourceFormat::kCsv,
+                       SourceFormat::kHamster, SourceFormat::kKtimetracker}))
             return false;
           break;
         case kProject:
@@ -425,10 +429,13 @@ int Repair(const Options& o, std::ostream& out, std::ostream& err) {
 // --- import ----------------------------------------------------------------
 
 int Import(const Options& o, std::ostream& out, std::ostream& err) {
-  if (!o.given.count(kFrom)) return Fail(err, "import needs --from=timewarrior|watson|csv");
-  if (o.operands.size() < 2) return Fail(err, "import needs the SOURCE to read");
+  if (!o.given.count(kFrom)) {
+    return Fail(err, "import needs --from=timewarrior|watson|csv|hamster|ktimetracker");
+  }
+  const std::string from = o.operands.size() > 1 ? o.operands[1] : DefaultSource(o.from);
+  if (from.empty()) return Fail(err, "import needs the SOURCE to read");
   if (o.operands.size() > 2) return Fail(err, "extra operand '" + o.operands[2] + "'");
-  SourceResult source = ReadSource(o.from, o.operands[1], o.project);
+  SourceResult source = ReadSource(o.from, from, o.project);
   if (!source.error.empty()) return Fail(err, source.error);
   for (const std::string& note : source.notes) err << "hrdb: " << note << '\n';
   if (const std::size_t named = NameUntagged(source.intervals, o.untagged)) {
@@ -474,7 +481,7 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
     const Interval& i = fresh[k];
     if (i.end) continue;
     if (k + 1 != fresh.size() || i.start < latest || databaseRuns) {
-      return Fail(err, o.operands[1] + ":" + i.where +
+      return Fail(err, from + ":" + i.where +
                            ": a running interval that is not the newest of all");
     }
   }
@@ -494,7 +501,7 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
     return kProblems;
   }
   if (incoming.empty()) {
-    out << o.operands[1] << " holds no intervals; nothing imported\n";
+    out << from << " holds no intervals; nothing imported\n";
     return kClean;
   }
   if (fresh.empty()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
@@ -84,8 +85,9 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The checks every source shares; the first fault as a message.
-std::string CheckInterval(const Interval& interval) {
+}  // namespace
+
+std::string IntervalFault(const Interval& interval) {
   const auto inRange = [](std::int64_t t) { return t >= 0 && t <= INT32_MAX; };
   if (!inRange(interval.start) || (interval.end && !inRange(*interval.end))) {
     return "a time before 1970 or after 2038-01-19 03:14:07 UTC, which the database cannot hold";
@@ -99,6 +101,8 @@ std::string CheckInterval(const Interval& interval) {
   }
   return "";
 }
+
+namespace {
 
 // Tags and an annotation as project and comment.
 void NameFromTags(const std::vector<std::string>& tags, const std::string& annotation,
@@ -132,7 +136,7 @@ struct Collector {
     return {result};
   }
   bool Add(Interval interval) {
-    const std::string fault = CheckInterval(interval);
+    const std::string fault = IntervalFault(interval);
     if (!fault.empty()) return Fail(interval.where, fault);
     result.intervals.push_back(std::move(interval));
     return true;
@@ -566,6 +570,7 @@ namespace {
 
 SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode tags) {
   SourceResult result;
+  if (format == SourceFormat::kHamster) return ReadHamsterDatabase(path);
   if (format == SourceFormat::kTimewarrior && IsDirectory(path)) {
     // The TIMEWARRIORDB folder or its data folder.
     const std::string data = IsDirectory(path + "/data") ? path + "/data" : path;
@@ -608,6 +613,10 @@ SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode
       return ParseWatsonFrames(text, path, tags);
     case SourceFormat::kCsv:
       return ParseCsv(text, path);
+    case SourceFormat::kKtimetracker:
+      return ParseKtimetracker(text, path);
+    case SourceFormat::kHamster:
+      break;
   }
   return result;
 }
@@ -623,6 +632,23 @@ SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode ta
     interval.comment = StoredText(interval.comment);
   }
   return result;
+}
+
+std::string DefaultSource(SourceFormat format) {
+  const char* home = std::getenv("HOME");
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string data = xdg && *xdg ? xdg : std::string(home ? home : "") + "/.local/share";
+  if (format == SourceFormat::kHamster) {
+    // Hamster 3's place first, then where the older releases kept it.
+    for (const char* folder : {"hamster", "hamster-time-tracker", "hamster-applet"}) {
+      const std::string path = data + "/" + folder + "/hamster.db";
+      struct stat st;
+      if (::stat(path.c_str(), &st) == 0) return path;
+    }
+    return data + "/hamster/hamster.db";
+  }
+  if (format == SourceFormat::kKtimetracker) return data + "/ktimetracker/ktimetracker.ics";
+  return "";
 }
 
 }  // namespace hr::dbtool

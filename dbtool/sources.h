@@ -1,5 +1,6 @@
 // Reading other trackers' histories: Timewarrior's data folder and its
-// export JSON, Watson's frames file, and a CSV with a header line.
+// export JSON, Watson's frames file, a CSV with a header line,
+// Hamster's SQLite database and KTimeTracker's iCalendar file.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 
 namespace hr::dbtool {
 
-enum class SourceFormat { kTimewarrior, kWatson, kCsv };
+enum class SourceFormat { kTimewarrior, kWatson, kCsv, kHamster, kKtimetracker };
 // How tags become a project: the first tag with the rest in the comment,
 // or all tags joined by blanks.
 enum class TagMode { kFirstTag, kAllTags };
@@ -29,11 +30,23 @@ struct SourceResult {
 // comes back.
 SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags);
 
+// Where the tracker keeps its history for this user: the first that exists
+// of the places it has used, else the one it uses now; "" for a format
+// that has no such place.
+std::string DefaultSource(SourceFormat format);
+
 // The parsers over text already read, for tests; `name` prefixes messages.
 SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseCsv(std::string_view text, const std::string& name);
+SourceResult ParseKtimetracker(std::string_view text, const std::string& name);
+// Hamster's database is read through SQLite, read-only, from the file.
+SourceResult ReadHamsterDatabase(const std::string& path);
+
+// The checks every source shares: the first fault as a message, "" when
+// the interval can be stored.
+std::string IntervalFault(const Interval& interval);
 
 // An ISO 8601 date and time: YYYY-MM-DD, 'T' or a blank, HH:MM[:SS], then
 // 'Z', +HH:MM, +HHMM or nothing (local time); or the basic UTC form

@@ -1,0 +1,219 @@
+// KTimeTracker's iCalendar file: tasks are VTODOs nested through
+// RELATED-TO, recorded time is VEVENTs tied to their task.
+#include <libical/ical.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "dbtool/sources.h"
+
+namespace hr::dbtool {
+
+namespace {
+
+struct FreeComponent {
+  void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, FreeComponent>;
+struct FreeParser {
+  void operator()(icalparser* p) const { icalparser_free(p); }
+};
+using Parser = std::unique_ptr<icalparser, FreeParser>;
+
+// The text handed to libical's line reader as fgets would hand a file.
+struct TextStream {
+  std::string_view text;
+  std::size_t at = 0;
+};
+char* NextChunk(char* buffer, std::size_t size, void* data) {
+  auto* stream = static_cast<TextStream*>(data);
+  if (stream->at >= stream->text.size() || size < 2) return nullptr;
+  std::size_t n = 0;
+  while (n + 1 < size && stream->at < stream->text.size()) {
+    const char c = stream->text[stream->at++];
+    buffer[n++] = c;
+    if (c == '\n') break;
+  }
+  buffer[n] = '\0';
+  return buffer;
+}
+
+struct Task {
+  std::string name, parent;
+};
+struct Event {
+  std::string where, task, description;
+  std::int64_t start = 0, end = 0;
+};
+
+bool StartsWith(const char* line, const char* prefix) {
+  return ::strncasecmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+class IcalReader {
+ public:
+  explicit IcalReader(const std::string& name) : name_(name) {}
+
+  SourceResult Read(std::string_view text) {
+    icalerror_set_errors_are_fatal(0);
+    zones_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    Parser lines(icalparser_new());
+    TextStream stream{text};
+    icalparser_set_gen_data(lines.get(), &stream);
+    // libical unfolds the lines; each child of the calendar is parsed on
+    // its own and let go, so memory holds the intervals, not the tree.
+    Parser part;
+    int depth = 0;
+    while (char* line = icalparser_get_line(lines.get(), NextChunk)) {
+      const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
+      const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
+      if (depth == 1 && begins) part.reset(icalparser_new());
+      depth += begins ? 1 : ends ? -1 : 0;
+      icalcomponent* done = part ? icalparser_add_line(part.get(), line) : nullptr;
+      icalmemory_free_buffer(line);
+      if (depth < 0 || outside) {
+        Fail("file", "not an iCalendar file (no BEGIN:VCALENDAR around its components)");
+        return std::move(result_);
+      }
+      if (done && !Take(Component(done))) return std::move(result_);
+      if (depth == 1 && ends) part.reset();
+    }
+    if (depth != 0) Fail("file", "a component that never ends");
+    if (result_.error.empty()) Finish();
+    return std::move(result_);
+  }
+
+ private:
+  bool Fail(const std::string& where, const std::string& message) {
+    result_.intervals.clear();
+    result_.error = name_ + ":" + where + ": " + message;
+    return false;
+  }
+
+  bool Take(Component c) {
+    const icalcomponent_kind kind = icalcomponent_isa(c.get());
+    if (kind == ICAL_VTIMEZONE_COMPONENT) {
+      // Kept for the events after it to name by TZID.
+      icalcomponent_add_component(zones_.get(), c.release());
+    } else if (kind == ICAL_VTODO_COMPONENT) {
+      const std::string uid = Text(icalcomponent_get_uid(c.get()));
+      tasks_[uid] = {Text(icalcomponent_get_summary(c.get())), RelatedTo(c.get())};
+    } else if (kind == ICAL_VEVENT_COMPONENT) {
+      Event e;
+      e.where = "event " + std::to_string(++events_);
+      e.task = RelatedTo(c.get());
+      e.description = Text(icalcomponent_get_description(c.get()));
+      icalcomponent_add_component(zones_.get(), c.get());
+      const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, e.where, e.start) &&
+                      Time(c.get(), ICAL_DTEND_PROPERTY, e.where, e.end);
+      icalcomponent_remove_component(zones_.get(), c.get());
+      if (!ok) return false;
+      if (e.task.empty()) return Fail(e.where, "an event tied to no task");
+      pending_.push_back(std::move(e));
+    }
+    return true;
+  }
+
+  static std::string RelatedTo(icalcomponent* c) {
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_RELATEDTO_PROPERTY);
+    return p ? Text(icalproperty_get_relatedto(p)) : "";
+  }
+
+  // A start or end in seconds: UTC, in a zone of the file or libical's,
+  // or floating and so local time.
+  bool Time(icalcomponent* c, icalproperty_kind kind, const std::string& where,
+            std::int64_t& time) {
+    const bool start = kind == ICAL_DTSTART_PROPERTY;
+    const char* what = start ? "start" : "end";
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p && (start || !icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY))) {
+      return Fail(where, std::string("an event without its ") + what);
+    }
+    const icaltimetype t = start ? icalcomponent_get_dtstart(c) : icalcomponent_get_dtend(c);
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.is_date) {
+      return Fail(where, std::string("no valid date and time as its ") + what);
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%s", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, icaltime_is_utc(t) ? "Z" : "");
+    std::string error, note;
+    const icalparameter* zone = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    if (t.zone && !icaltime_is_utc(t)) {
+      // Checked as a calendar date, then converted by the zone's rules.
+      if (!ParseIsoTime(std::string(text) + "Z", time, error, note)) return Fail(where, error);
+      time = icaltime_as_timet_with_zone(t, t.zone);
+      return true;
+    }
+    if (zone && !t.zone) {
+      return Fail(where, std::string("an unknown time zone '") +
+                             Text(icalparameter_get_tzid(zone)) + "'");
+    }
+    if (!ParseIsoTime(text, time, error, note)) return Fail(where, error);
+    if (!note.empty()) result_.notes.push_back(name_ + ":" + where + ": " + note);
+    return true;
+  }
+
+  // A task's path from the top: "Parent/Child"; a loop is refused.
+  bool Path(const std::string& uid, const std::string& where, std::string& path) {
+    if (const auto known = paths_.find(uid); known != paths_.end()) {
+      path = known->second;
+      return true;
+    }
+    std::vector<const std::string*> chain;
+    std::unordered_set<std::string> seen;
+    for (const std::string* at = &uid; !at->empty();) {
+      const auto task = tasks_.find(*at);
+      if (task == tasks_.end()) {
+        return Fail(where, "tied to the task '" + *at + "', which the file does not hold");
+      }
+      if (!seen.insert(*at).second) {
+        return Fail(where, "its task '" + task->second.name + "' is its own ancestor (RELATED-TO)");
+      }
+      chain.push_back(at);
+      at = &task->second.parent;
+    }
+    path.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      path += (path.empty() ? "" : "/") + tasks_[**it].name;
+    }
+    paths_[uid] = path;
+    return true;
+  }
+
+  void Finish() {
+    for (Event& e : pending_) {
+      Interval interval;
+      interval.where = e.where;
+      interval.start = e.start;
+      interval.end = e.end;
+      if (!Path(e.task, e.where, interval.project)) return;
+      interval.comment = std::move(e.description);
+      if (const std::string fault = IntervalFault(interval); !fault.empty()) {
+        Fail(e.where, fault);
+        return;
+      }
+      result_.intervals.push_back(std::move(interval));
+    }
+  }
+
+  const std::string& name_;
+  Component zones_;
+  std::unordered_map<std::string, Task> tasks_;
+  std::unordered_map<std::string, std::string> paths_;
+  std::vector<Event> pending_;
+  std::size_t events_ = 0;
+  SourceResult result_;
+};
+
+}  // namespace
+
+SourceResult ParseKtimetracker(std::string_view text, const std::string& name) {
+  return IcalReader(name).Read(text);
+}
+
+}  // namespace hr::dbtool
