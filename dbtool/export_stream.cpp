@@ -78,6 +78,8 @@ StreamedExport StreamExport(ExportFormat format, const std::string& name, std::i
     result.strays = counting.Strays();
     result.unclosed = counting.Unclosed();
     if (format != ExportFormat::kTimewarrior) result.inStartOrder = true;
+    // Watson's frames and state go the way through memory.
+    if (format == ExportFormat::kWatson) result.inStartOrder = false;
     if (!result.inStartOrder) {
       result.read = true;
       return;

@@ -14,7 +14,7 @@ namespace hr::dbtool {
 
 struct StreamedExport {
   bool read = false;         // opened and walked to its end without a read error
-  bool inStartOrder = true;  // false: Timewarrior's form needs a sort; nothing was put
+  bool inStartOrder = true;  // false: Timewarrior's form needs a sort, or Watson's; nothing put
   bool written = true;       // every put succeeded
   std::uint64_t skippedBytes = 0;
   std::size_t strays = 0, unclosed = 0;  // left out, as SessionsOf counts them

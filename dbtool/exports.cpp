@@ -183,6 +183,8 @@ void ExportWriter::Begin(std::string& out) {
     case ExportFormat::kCsv:
       out += "start,end,seconds,project,comment\r\n";
       break;
+    case ExportFormat::kWatson:
+      break;  // written whole by WriteExport
   }
 }
 
@@ -199,6 +201,8 @@ void ExportWriter::Add(const Interval& session, std::string& out) {
     case ExportFormat::kCsv:
       AppendCsvRow(session, out);
       break;
+    case ExportFormat::kWatson:
+      break;  // written whole by WriteExport
   }
 }
 
@@ -209,6 +213,10 @@ void ExportWriter::End(std::string& out) {
 
 void WriteExport(ExportFormat format, const std::vector<Interval>& sessions, std::int32_t now,
                  std::ostream& out) {
+  if (format == ExportFormat::kWatson) {
+    WriteWatsonFrames(sessions, out);
+    return;
+  }
   std::vector<const Interval*> order;
   for (const Interval& s : sessions) order.push_back(&s);
   // Timewarrior's intervals go in start order.

@@ -1,5 +1,5 @@
 // Writing the database's sessions for other programs: Timewarrior's export
-// JSON, iCalendar and a flat CSV.
+// JSON, iCalendar, a flat CSV and Watson's frames and state.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace hr::dbtool {
 
-enum class ExportFormat { kTimewarrior, kIcal, kCsv };
+enum class ExportFormat { kTimewarrior, kIcal, kCsv, kWatson };
 
 // `sessions` closed or still running (unclosed ones are the caller's to
 // leave out); `now` stamps the calendar.
@@ -21,7 +21,8 @@ void WriteExport(ExportFormat format, const std::vector<Interval>& sessions, std
 
 // The same one session at a time, for a history too long to hold: Begin,
 // then the `count` sessions (for Timewarrior in start order, as it numbers
-// them from the newest), then End, each appending to `out`.
+// them from the newest), then End, each appending to `out`. Not for
+// Watson's frames, which WriteExport writes whole.
 class ExportWriter {
  public:
   ExportWriter(ExportFormat format, std::size_t count, std::int32_t now)
@@ -40,6 +41,10 @@ class ExportWriter {
 
 // About how much of an export is written at a time.
 inline constexpr std::size_t kExportChunk = std::size_t{1} << 20;
+// Watson's frames of the closed sessions, and its state file: the running
+// session, or {} when none runs.
+void WriteWatsonFrames(const std::vector<Interval>& sessions, std::ostream& out);
+std::string WatsonStateText(const std::vector<Interval>& sessions);
 
 // Timewarrior's basic UTC form: 20261220T090000Z.
 std::string BasicUtcText(std::int64_t time);

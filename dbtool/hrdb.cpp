@@ -41,8 +41,8 @@ constexpr const char* kUsage =
     "Usage: hrdb check [--json] [FILE]\n"
     "       hrdb repair FILE\n"
     "       hrdb import --from=FORMAT [SOURCE] [--into=FILE] [--project=MODE]\n"
-    "                   [--untagged=NAME] [--allow-overlap] [--dry-run]\n"
-    "       hrdb export --to=FORMAT [FILE] [--output=OUT]\n"
+    "                   [--untagged=NAME] [--state=FILE] [--allow-overlap] [--dry-run]\n"
+    "       hrdb export --to=FORMAT [FILE] [--output=OUT] [--state=FILE]\n"
     "       hrdb merge FILE... --into=FILE [--allow-overlap] [--dry-run]\n"
     "Checks, repairs, imports, exports and merges punch databases.\n"
     "\n"
@@ -68,7 +68,9 @@ constexpr const char* kUsage =
     "                       project; default: untagged\n"
     "      --allow-overlap  import, merge: write sessions that overlap others\n"
     "      --dry-run        import, merge: say what would happen, write nothing\n"
-    "      --to=FORMAT      export: timewarrior, ical or csv\n"
+    "      --state=FILE     import, export with watson: Watson's state file, the\n"
+    "                       running frame\n"
+    "      --to=FORMAT      export: timewarrior, ical, csv or watson (its frames)\n"
     "      --output=OUT     export: the file written; default: standard output\n"
     "  -h, --help           shows this help and ends\n"
     "      --version        shows the version and ends\n"
@@ -89,7 +91,8 @@ enum OptionId {
   kDryRun,
   kTo,
   kOutput,
-  kVersion
+  kVersion,
+  kState
 };
 
 constexpr struct option kLongOptions[] = {
@@ -104,6 +107,7 @@ constexpr struct option kLongOptions[] = {
     {"output", required_argument, nullptr, kOutput},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"state", required_argument, nullptr, kState},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -111,8 +115,8 @@ constexpr struct option kLongOptions[] = {
 const std::map<std::string_view, std::set<int>> kCommandOptions = {
     {"check", {kJson}},
     {"repair", {}},
-    {"import", {kFrom, kInto, kProject, kUntagged, kAllowOverlap, kDryRun}},
-    {"export", {kTo, kOutput}},
+    {"import", {kFrom, kInto, kProject, kUntagged, kAllowOverlap, kDryRun, kState}},
+    {"export", {kTo, kOutput, kState}},
     {"merge", {kInto, kAllowOverlap, kDryRun}},
 };
 
@@ -124,7 +128,7 @@ struct Options {
   TagMode project = TagMode::kFirstTag;
   std::string untagged = kDefaultUntagged;
   ExportFormat to = ExportFormat::kTimewarrior;
-  std::optional<std::string> into, output;
+  std::optional<std::string> into, output, state;
 };
 
 // hrdb's command and options into Options.
@@ -143,6 +147,7 @@ class OptionParser : public platform::GnuOptions {
         case kDryRun: o.dryRun = true; break;
         case kInto: o.into = optarg; break;
         case kOutput: o.output = optarg; break;
+        case kState: o.state = optarg; break;
         case 'h': o.help = true; break;
         case kVersion: o.version = true; break;
         case kFrom:
@@ -165,8 +170,9 @@ class OptionParser : public platform::GnuOptions {
           }
           break;
         case kTo:
-          if (!Choose(optarg, "--to", {"timewarrior", "ical", "csv"}, o.to,
-                      {ExportFormat::kTimewarrior, ExportFormat::kIcal, ExportFormat::kCsv}))
+          if (!Choose(optarg, "--to", {"timewarrior", "ical", "csv", "watson"}, o.to,
+                      {ExportFormat::kTimewarrior, ExportFormat::kIcal, ExportFormat::kCsv,
+                       ExportFormat::kWatson}))
             return false;
           break;
         case ':':
@@ -435,7 +441,8 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
   const std::string from = o.operands.size() > 1 ? o.operands[1] : DefaultSource(o.from);
   if (from.empty()) return Fail(err, "import needs the SOURCE to read");
   if (o.operands.size() > 2) return Fail(err, "extra operand '" + o.operands[2] + "'");
-  SourceResult source = ReadSource(o.from, from, o.project);
+  if (o.state && o.from != SourceFormat::kWatson) return Fail(err, "--state is for watson");
+  SourceResult source = ReadSource(o.from, from, o.project, o.state.value_or(""));
   if (!source.error.empty()) return Fail(err, source.error);
   for (const std::string& note : source.notes) err << "hrdb: " << note << '\n';
   if (const std::size_t named = NameUntagged(source.intervals, o.untagged)) {
@@ -527,8 +534,25 @@ int Import(const Options& o, std::ostream& out, std::ostream& err) {
 
 // --- export ----------------------------------------------------------------
 
+// Watson keeps a running frame apart, in its state file: written only where
+// asked for, else the running session is left out and named.
+bool WriteWatsonState(const Options& o, const std::vector<Interval>& sessions,
+                      std::ostream& err) {
+  if (!o.state) {
+    for (const Interval& s : sessions) {
+      if (!s.end) err << "hrdb: left out the running session " << Shown(s) << "; --state=FILE "
+                      << "writes it as Watson's state\n";
+    }
+    return true;
+  }
+  if (file::ReplaceFile(*o.state, WatsonStateText(sessions))) return true;
+  err << "hrdb: " << *o.state << ": could not be written\n";
+  return false;
+}
+
 int Export(const Options& o, std::ostream& out, std::ostream& err) {
-  if (!o.given.count(kTo)) return Fail(err, "export needs --to=timewarrior|ical|csv");
+  if (!o.given.count(kTo)) return Fail(err, "export needs --to=timewarrior|ical|csv|watson");
+  if (o.state && o.to != ExportFormat::kWatson) return Fail(err, "--state is for watson");
   if (o.operands.size() > 2) return Fail(err, "extra operand '" + o.operands[2] + "'");
   std::string name;
   if (!DatabaseName(o.operands.size() > 1 ? std::optional(o.operands[1]) : std::nullopt, name,
@@ -572,6 +596,7 @@ int Export(const Options& o, std::ostream& out, std::ostream& err) {
     std::vector<Interval> sessions = SessionsOf(db.Records(), &strays, &unclosed);
     db.FreeRecords();
     std::erase_if(sessions, [](const Interval& s) { return s.unclosed; });
+    if (o.to == ExportFormat::kWatson && !WriteWatsonState(o, sessions, err)) return kError;
     std::ostringstream text;
     WriteExport(o.to, sessions, now, text);
     if (!put(text.str())) return -1;

@@ -623,8 +623,16 @@ SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode
 
 }  // namespace
 
-SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags) {
+SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags,
+                        const std::string& watsonState) {
   SourceResult result = ReadRawSource(format, path, tags);
+  if (result.error.empty() && !watsonState.empty()) {
+    std::string text;
+    if (!ReadSourceFile(watsonState, text, result.error)) return {{}, result.error, {}};
+    SourceResult state = ParseWatsonState(text, watsonState, tags);
+    if (!state.error.empty()) return state;
+    for (Interval& running : state.intervals) result.intervals.push_back(std::move(running));
+  }
   // Stored as every text from outside is: a NUL or a batch start in a name
   // would hide records from readers, a line break would split report lines.
   for (Interval& interval : result.intervals) {

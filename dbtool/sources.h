@@ -1,5 +1,5 @@
 // Reading other trackers' histories: Timewarrior's data folder and its
-// export JSON, Watson's frames file, a CSV with a header line,
+// export JSON, Watson's frames and state files, a CSV with a header line,
 // Hamster's SQLite database and KTimeTracker's iCalendar file.
 #pragma once
 
@@ -27,8 +27,10 @@ struct SourceResult {
 // The whole source, checked: every time within what a punch time holds,
 // no end before its start, no name longer than a stored text. Names and
 // comments come back as StoredText cleans them. On an error no interval
-// comes back.
-SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags);
+// comes back. `watsonState` names Watson's state file, whose running frame
+// comes last.
+SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags,
+                        const std::string& watsonState = "");
 
 // Where the tracker keeps its history for this user: the first that exists
 // of the places it has used, else the one it uses now; "" for a format
@@ -40,6 +42,8 @@ SourceResult ParseTimewarriorData(std::string_view text, const std::string& name
 SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseCsv(std::string_view text, const std::string& name);
+// Watson's state: {} or the running frame's project, start and tags.
+SourceResult ParseWatsonState(std::string_view text, const std::string& name, TagMode tags);
 SourceResult ParseKtimetracker(std::string_view text, const std::string& name);
 // Hamster's database is read through SQLite, read-only, from the file.
 SourceResult ReadHamsterDatabase(const std::string& path);

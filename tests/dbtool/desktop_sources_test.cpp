@@ -1,5 +1,6 @@
-// The desktop trackers' files: Hamster's SQLite database and KTimeTracker's
-// iCalendar file, each over a table of cases.
+// The desktop trackers' files: Hamster's SQLite database, KTimeTracker's
+// iCalendar file and Watson's state, each over a table of cases, and
+// Watson's frames written back.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "dbtool/exports.h"
 #include "dbtool/hrdb.h"
 #include "dbtool/sources.h"
 #include "support/test_support.h"
@@ -242,6 +244,60 @@ TEST_F(DesktopSourceTest, KtimetrackerCalendar) {
   }
 }
 
+TEST_F(DesktopSourceTest, WatsonState) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Expect> intervals;
+    std::string error;
+  } cases[] = {
+      {"running", "{\"project\": \"site\", \"start\": 1797757200, \"tags\": [\"css\", \"bug\"]}",
+       {{k0900, std::nullopt, "site", "css, bug"}}, ""},
+      {"nothing runs", "{}", {}, ""},
+      {"no start", "{\"project\": \"site\"}", {}, "state: a state that is not"},
+      {"a text start", "{\"project\": \"s\", \"start\": \"1797757200\"}", {}, "a state that is not"},
+      {"past 2038", "{\"project\": \"s\", \"start\": 2147483648}", {}, "state: a time before 1970"},
+      {"a list", "[]", {}, "state: not a JSON object"},
+      {"cut", "{\"project\"", {}, "state: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Compare(ParseWatsonState(c.text, "state", TagMode::kFirstTag), c.intervals, c.error);
+  }
+}
+
+// Tags where the comment came from tags, none where it is prose; the
+// running session only in the state.
+TEST(WatsonExportTest, FramesAndState) {
+  std::vector<Interval> sessions;
+  for (const Expect& e : std::vector<Expect>{
+           {k0900 + 7200, k0900 + 7260, "site", "css, bug fix"},
+           {k0900, k0900 + 3600, "Work/Design", "mockups #web #ui"},
+           {k0900 + 9000, k0900 + 9600, "Talk", "Went through the plan; agreed on the dates"},
+           {k0900 + 10000, std::nullopt, "site", "css"}}) {
+    Interval& s = sessions.emplace_back();
+    s.start = e.start;
+    s.end = e.end;
+    s.project = e.project;
+    s.comment = e.comment;
+  }
+  std::ostringstream frames;
+  WriteExport(ExportFormat::kWatson, sessions, 0, frames);
+  const SourceResult back = ParseWatsonFrames(frames.str(), "frames", TagMode::kFirstTag);
+  Compare(back,
+          {{k0900, k0900 + 3600, "Work/Design", "web, ui"},
+           {k0900 + 7200, k0900 + 7260, "site", "css, bug fix"},
+           {k0900 + 9000, k0900 + 9600, "Talk", ""}},
+          "");
+  std::ostringstream again;
+  WriteExport(ExportFormat::kWatson, sessions, 0, again);
+  EXPECT_EQ(again.str(), frames.str());  // the same ids each time
+  EXPECT_EQ(WatsonStateText(sessions),
+            "{\"project\":\"site\",\"start\":" + std::to_string(k0900 + 10000) +
+                ",\"tags\":[\"css\"]}\n");
+  EXPECT_EQ(WatsonStateText({sessions[0]}), "{}\n");
+}
+
 // hrdb itself, in this process: the conventions of every import.
 class DesktopImportTest : public DesktopSourceTest {
  protected:
@@ -329,15 +385,19 @@ TEST_F(DesktopImportTest, HostileSourcesLeaveTheTargetAsItWas) {
        Calendar(Todo("a", "A") + Event("a", ":20261220T250000Z", ":20261220T100000Z"))},
       {"a folded line over a megabyte", "ktimetracker",
        Calendar(megabyte + Event("t", ":20261220T090000Z", ":20261220T100000Z"))},
+      {"a state that is no state", "watson-state", "{\"project\": 7}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string source = dir_.File("source");
     test::WriteFile(source, c.bytes);
-    EXPECT_EQ(Hrdb({"import", std::string("--from=") + c.from, source, "--into=" + db,
-                    "--allow-overlap"}),
-              kError)
-        << out_.str();
+    std::vector<std::string> args = {"import", std::string("--from=") + c.from, source,
+                                     "--into=" + db, "--allow-overlap"};
+    if (std::string(c.from) == "watson-state") {
+      test::WriteFile(dir_.File("frames"), "[]");
+      args = {"import", "--from=watson", dir_.File("frames"), "--state=" + source, "--into=" + db};
+    }
+    EXPECT_EQ(Hrdb(args), kError) << out_.str();
     EXPECT_NE(err_.str(), "");
     EXPECT_EQ(test::ReadFile(db), before);
   }
@@ -347,6 +407,34 @@ TEST_F(DesktopImportTest, HostileSourcesLeaveTheTargetAsItWas) {
   EXPECT_EQ(Hrdb({"import", "--from=hamster", dir_.File("hamster.db"), "--into=" + db}), kError);
   EXPECT_NE(err_.str().find("bytes, more than"), std::string::npos) << err_.str();
   EXPECT_EQ(test::ReadFile(db), before);
+}
+
+// Watson's frames and its state out and in again: the same sessions, the
+// running one included.
+TEST_F(DesktopImportTest, WatsonFramesAndStateBothWays) {
+  const std::string db = dir_.File("work.hrd");
+  test::WriteFile(dir_.File("in.csv"),
+                  "start,end,project,comment\n"
+                  "2026-12-01T09:00:00Z,2026-12-01T10:00:00Z,Site,\"css, bug fix\"\n"
+                  "2026-12-01T11:00:00Z,2026-12-01T12:00:00Z,Talks,\n"
+                  "2026-12-02T09:00:00Z,,Site,css\n");
+  ASSERT_EQ(Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db}), kClean);
+  // Without --state the running session is named and left out.
+  ASSERT_EQ(Hrdb({"export", "--to=watson", db, "--output=" + dir_.File("frames")}), kClean);
+  EXPECT_NE(err_.str().find("left out the running session"), std::string::npos) << err_.str();
+  ASSERT_EQ(Hrdb({"export", "--to=watson", db, "--output=" + dir_.File("frames"),
+                  "--state=" + dir_.File("state")}),
+            kClean);
+  EXPECT_EQ(err_.str(), "");
+  const std::string back = dir_.File("back.hrd");
+  ASSERT_EQ(Hrdb({"import", "--from=watson", dir_.File("frames"), "--state=" + dir_.File("state"),
+                  "--into=" + back}),
+            kClean)
+      << err_.str();
+  EXPECT_EQ(test::ReadFile(back), test::ReadFile(db));
+  EXPECT_EQ(Hrdb({"export", "--to=csv", db, "--state=x"}), kError);
+  EXPECT_EQ(Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--state=x", "--into=" + back}),
+            kError);
 }
 
 }  // namespace
