@@ -45,27 +45,28 @@ bool RealDate(int year, int month, int day) {
          day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-// The local instances of a wall-clock time: none in the gap when clocks go
-// forward, two in the hour that repeats.
-std::vector<std::int64_t> LocalInstances(int year, int month, int day, int hour, int minute,
-                                         int second) {
+// The offset from UTC in force at `t`.
+std::int64_t OffsetAt(std::int64_t t) {
+  const std::time_t time = static_cast<std::time_t>(t);
+  std::tm tm{};
+  return localtime_r(&time, &tm) ? tm.tm_gmtoff : 0;
+}
+
+// The local instances of a wall-clock time (`wall`: its fields counted as
+// if in UTC): none in the gap when clocks go forward, two in the hour that
+// repeats. Any instance lies within 14 hours of `wall`, so the offsets in
+// force there are the candidates, each kept where it gives `wall` back;
+// mktime would find the same, many times slower on long histories.
+std::vector<std::int64_t> LocalInstances(std::int64_t wall) {
+  constexpr std::int64_t kReach = 14 * 3600;
+  std::int64_t candidates[] = {OffsetAt(wall - kReach), OffsetAt(wall), OffsetAt(wall + kReach)};
+  if (candidates[0] == candidates[1] && candidates[1] == candidates[2]) {
+    return {wall - candidates[0]};  // no change of offset near it
+  }
   std::vector<std::int64_t> found;
-  for (int dst : {0, 1}) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = dst;
-    const std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) continue;
-    std::tm back{};
-    if (!localtime_r(&t, &back)) continue;
-    if (back.tm_year == year - 1900 && back.tm_mon == month - 1 && back.tm_mday == day &&
-        back.tm_hour == hour && back.tm_min == minute && back.tm_sec == second &&
-        std::find(found.begin(), found.end(), t) == found.end()) {
+  for (std::int64_t offset : candidates) {
+    const std::int64_t t = wall - offset;
+    if (OffsetAt(t) == offset && std::find(found.begin(), found.end(), t) == found.end()) {
       found.push_back(t);
     }
   }
@@ -261,8 +262,7 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
     return true;
   }
   if (zone.empty()) {
-    const std::vector<std::int64_t> instances =
-        LocalInstances(year, month, day, hour, minute, second);
+    const std::vector<std::int64_t> instances = LocalInstances(wall);
     if (instances.empty()) {
       error = shown + " does not exist in local time (the clocks skip it)";
       return false;
