@@ -31,13 +31,12 @@ struct TextStream {
 char* NextChunk(char* buffer, std::size_t size, void* data) {
   auto* stream = static_cast<TextStream*>(data);
   if (stream->at >= stream->text.size() || size < 2) return nullptr;
-  std::size_t n = 0;
-  while (n + 1 < size && stream->at < stream->text.size()) {
-    const char c = stream->text[stream->at++];
-    buffer[n++] = c;
-    if (c == '\n') break;
-  }
+  const std::string_view rest = stream->text.substr(stream->at, size - 1);
+  const std::size_t end = rest.find('\n');
+  const std::size_t n = end == std::string_view::npos ? rest.size() : end + 1;
+  std::memcpy(buffer, rest.data(), n);
   buffer[n] = '\0';
+  stream->at += n;
   return buffer;
 }
 
@@ -51,6 +50,18 @@ struct Event {
 
 bool StartsWith(const char* line, const char* prefix) {
   return ::strncasecmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+// The properties of a task or an event that the import uses; libical
+// parses only these (a file of KTimeTracker's holds twice as many).
+bool Used(const char* line) {
+  static constexpr const char* kUsed[] = {"UID",         "SUMMARY", "RELATED-TO", "DESCRIPTION",
+                                          "DTSTART",     "DTEND",   "DURATION"};
+  const std::size_t name = std::strcspn(line, ":;");
+  for (const char* used : kUsed) {
+    if (std::strlen(used) == name && ::strncasecmp(line, used, name) == 0) return true;
+  }
+  return false;
 }
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -69,12 +80,19 @@ class IcalReader {
     // its own and let go, so memory holds the intervals, not the tree.
     Parser part;
     int depth = 0;
+    bool zone = false;  // a VTIMEZONE goes to libical whole
     while (char* line = icalparser_get_line(lines.get(), NextChunk)) {
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
-      if (depth == 1 && begins) part.reset(icalparser_new());
+      if (depth == 1 && begins) {
+        part.reset(icalparser_new());
+        zone = StartsWith(line, "BEGIN:VTIMEZONE");
+      }
       depth += begins ? 1 : ends ? -1 : 0;
-      icalcomponent* done = part ? icalparser_add_line(part.get(), line) : nullptr;
+      // Of a task or an event: its own BEGIN and END and the properties used.
+      const bool fed = zone || (begins && depth == 2) || (ends && depth == 1) ||
+                       (depth == 2 && !begins && !ends && Used(line));
+      icalcomponent* done = part && fed ? icalparser_add_line(part.get(), line) : nullptr;
       icalmemory_free_buffer(line);
       if (depth < 0 || outside) {
         Fail("file", "not an iCalendar file (no BEGIN:VCALENDAR around its components)");
