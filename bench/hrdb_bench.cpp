@@ -2,6 +2,8 @@
 // - check of 1,000,000 records next to reading the same file once;
 // - an import of 100,000 Timewarrior intervals next to `timew export` of
 //   the same history (both as programs, each from its own data folder);
+// - imports of the same 500,000 sessions from Timewarrior's folder,
+//   Hamster's database and KTimeTracker's file, with hrdb's peak memory;
 // - the detailed report over two databases of 500,000 records each next to
 //   one database of the same 1,000,000, and hrreport's peak memory for both;
 // - hrdb export of 1,000,000 records next to hrreport's JSON of them.
@@ -9,12 +11,14 @@
 // report differ by half their time from one run to the next.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,6 +167,130 @@ void BM_TimewExport(benchmark::State& state) {
   state.counters["intervals"] = 100000;
 }
 BENCHMARK(BM_TimewExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same 500,000 sessions of 10 minutes every 15 in each tracker's own
+// form: Timewarrior's month files, Hamster's tables, KTimeTracker's
+// events under a task tree.
+constexpr int kDesktopSessions = 500000;
+std::int32_t SessionStart(int i) { return kStart + i * 900; }
+
+std::string LocalText(std::int32_t t, const char* format) {
+  const std::time_t time = t;
+  std::tm tm{};
+  gmtime_r(&time, &tm);  // the runs are in UTC
+  char text[32];
+  std::strftime(text, sizeof text, format, &tm);
+  return text;
+}
+
+std::string MakeSameTimewarrior() {
+  const fs::path folder = Dir().dir / "same-timew";
+  if (fs::exists(folder)) return folder.string();
+  fs::create_directories(folder / "data");
+  std::map<std::string, std::ofstream> months;
+  for (int i = 0; i < kDesktopSessions; ++i) {
+    const std::string start = hr::dbtool::BasicUtcText(SessionStart(i));
+    auto& out = months[start.substr(0, 4) + "-" + start.substr(4, 2) + ".data"];
+    if (!out.is_open()) out.open(folder / "data" / (start.substr(0, 4) + "-" + start.substr(4, 2) + ".data"));
+    out << "inc " << start << " - " << hr::dbtool::BasicUtcText(SessionStart(i) + 600)
+        << " # Work/Project" << (i % 50) << " \"a note\"\n";
+  }
+  return folder.string();
+}
+
+std::string MakeSameHamster() {
+  const std::string path = (Dir().dir / "same-hamster.db").string();
+  if (fs::exists(path)) return path;
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  std::string sql =
+      "CREATE TABLE activities(id integer primary key, name varchar2(500), work integer, "
+      "activity_order integer, deleted integer, category_id integer, search_name varchar2);"
+      "CREATE TABLE categories(id integer primary key, name varchar2(500), color_code "
+      "varchar2(50), category_order integer, search_name varchar2);"
+      "CREATE TABLE tags(id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, name TEXT NOT NULL, "
+      "autocomplete BOOL DEFAULT true);"
+      "CREATE TABLE fact_tags(fact_id integer, tag_id integer);"
+      "CREATE TABLE facts(id integer primary key autoincrement, activity_id integer, "
+      "start_time timestamp, end_time timestamp, description varchar2);"
+      "INSERT INTO categories(id, name) VALUES (1, 'Work');";
+  for (int a = 0; a < 50; ++a) {
+    sql += "INSERT INTO activities(id, name, category_id) VALUES (" + std::to_string(a + 1) +
+           ", 'Project" + std::to_string(a) + "', 1);";
+  }
+  sqlite3_exec(db, (sql + "BEGIN").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO facts VALUES (?, ?, ?, ?, 'a note')", -1, &insert, nullptr);
+  for (int i = 0; i < kDesktopSessions; ++i) {
+    const std::string start = LocalText(SessionStart(i), "%Y-%m-%d %H:%M:%S");
+    const std::string end = LocalText(SessionStart(i) + 600, "%Y-%m-%d %H:%M:%S");
+    sqlite3_bind_int(insert, 1, i + 1);
+    sqlite3_bind_int(insert, 2, i % 50 + 1);
+    sqlite3_bind_text(insert, 3, start.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, end.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return path;
+}
+
+std::string MakeSameKtimetracker() {
+  const std::string path = (Dir().dir / "same-ktimetracker.ics").string();
+  if (fs::exists(path)) return path;
+  std::ofstream out(path);
+  out << "BEGIN:VCALENDAR\r\nPRODID:-//K Desktop Environment//NONSGML libkcal 4.3//EN\r\n"
+         "VERSION:2.0\r\nBEGIN:VTODO\r\nUID:work\r\nSUMMARY:Work\r\nEND:VTODO\r\n";
+  for (int a = 0; a < 50; ++a) {
+    out << "BEGIN:VTODO\r\nUID:p" << a << "\r\nSUMMARY:Project" << a
+        << "\r\nRELATED-TO:work\r\nEND:VTODO\r\n";
+  }
+  for (int i = 0; i < kDesktopSessions; ++i) {
+    // As KTimeTracker writes them: floating local time.
+    out << "BEGIN:VEVENT\r\nDTSTAMP:20260101T000000Z\r\nX-KDE-ktimetracker-duration:600\r\n"
+           "UID:event-" << i << "\r\nSUMMARY:Project" << (i % 50)
+        << "\r\nDESCRIPTION:a note\r\nCATEGORIES:KTimeTracker\r\nRELATED-TO:p" << (i % 50)
+        << "\r\nDTSTART:" << LocalText(SessionStart(i), "%Y%m%dT%H%M%S")
+        << "\r\nDTEND:" << LocalText(SessionStart(i) + 600, "%Y%m%dT%H%M%S")
+        << "\r\nTRANSP:OPAQUE\r\nEND:VEVENT\r\n";
+  }
+  out << "END:VCALENDAR\r\n";
+  return path;
+}
+
+// hrdb import of the same sessions from each tracker, into a new file, as
+// a program under GNU time for its peak memory.
+void BM_ImportSameSessions(benchmark::State& state) {
+  static const char* const kFormats[] = {"timewarrior", "hamster", "ktimetracker"};
+  const std::string format = kFormats[state.range(0)];
+  const std::string source = state.range(0) == 0   ? MakeSameTimewarrior()
+                             : state.range(0) == 1 ? MakeSameHamster()
+                                                   : MakeSameKtimetracker();
+  const std::string into = (Dir().dir / "same.hrd").string();
+  const std::string peakFile = (Dir().dir / "import.peak").string();
+  long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(into);
+    state.ResumeTiming();
+    if (RunQuiet({"/usr/bin/time", "-f", "%M", "-o", peakFile, HRDB_PATH, "import",
+                  "--from=" + format, source, "--into=" + into},
+                 "") != 0) {
+      state.SkipWithError("hrdb import failed (is GNU time installed?)");
+      break;
+    }
+    std::ifstream in(peakFile);
+    long kilobytes = 0;
+    in >> kilobytes;
+    peak = std::max(peak, kilobytes);
+  }
+  state.SetLabel(format);
+  state.counters["sessions"] = kDesktopSessions;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+}
+BENCHMARK(BM_ImportSameSessions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 hr::ReportRequest DetailedReport() {
   hr::ReportRequest request;
