@@ -78,7 +78,7 @@ _hrdb() {
   # The first word that is neither an option nor an option's value.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --from | --to | --project | --untagged | --into | --output)
+      --from | --to | --project | --untagged | --into | --output | --state)
         ((i++))
         [[ ${COMP_WORDS[i]} == = ]] && ((i++))
         ;;
@@ -88,10 +88,10 @@ _hrdb() {
   done
   _chronotallyware_option_value
   case $prev in
-    --from) _chronotallyware_words "timewarrior watson csv" "$cur"; return ;;
-    --to) _chronotallyware_words "timewarrior ical csv" "$cur"; return ;;
+    --from) _chronotallyware_words "timewarrior watson csv hamster ktimetracker" "$cur"; return ;;
+    --to) _chronotallyware_words "timewarrior ical csv watson" "$cur"; return ;;
     --project) _chronotallyware_words "first-tag all-tags" "$cur"; return ;;
-    --into | --output) _chronotallyware_files "$cur"; return ;;
+    --into | --output | --state) _chronotallyware_files "$cur"; return ;;
   esac
   if [[ -z $command ]]; then
     _chronotallyware_words "check repair import export merge --help --version" "$cur"
@@ -101,9 +101,10 @@ _hrdb() {
     case $command in
       check) _chronotallyware_words "--json" "$cur" ;;
       import)
-        _chronotallyware_words "--from --into --project --untagged --allow-overlap --dry-run" "$cur"
+        _chronotallyware_words "--from --into --project --untagged --state --allow-overlap
+          --dry-run" "$cur"
         ;;
-      export) _chronotallyware_words "--to --output" "$cur" ;;
+      export) _chronotallyware_words "--to --output --state" "$cur" ;;
       merge) _chronotallyware_words "--into --allow-overlap --dry-run" "$cur" ;;
     esac
   else
