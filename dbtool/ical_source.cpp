@@ -115,6 +115,16 @@ class IcalReader {
 
   bool Take(Component c) {
     const icalcomponent_kind kind = icalcomponent_isa(c.get());
+    // libical leaves out what it cannot parse and says so in the
+    // component; of the properties used, none may go missing that way.
+    if (kind != ICAL_VTIMEZONE_COMPONENT) {
+      if (icalproperty* e = icalcomponent_get_first_property(c.get(), ICAL_XLICERROR_PROPERTY)) {
+        const std::string what = kind == ICAL_VEVENT_COMPONENT
+                                     ? "event " + std::to_string(events_ + 1)
+                                     : "task '" + Text(icalcomponent_get_uid(c.get())) + "'";
+        return Fail(what, Text(icalproperty_get_xlicerror(e)));
+      }
+    }
     if (kind == ICAL_VTIMEZONE_COMPONENT) {
       // Kept for the events after it to name by TZID.
       icalcomponent_add_component(zones_.get(), c.release());
