@@ -53,15 +53,19 @@ bool StartsWith(const char* line, const char* prefix) {
 }
 
 // The properties of a task or an event that the import uses; libical
-// parses only these (a file of KTimeTracker's holds twice as many).
-bool Used(const char* line) {
-  static constexpr const char* kUsed[] = {"UID",         "SUMMARY", "RELATED-TO", "DESCRIPTION",
-                                          "DTSTART",     "DTEND",   "DURATION"};
+// parses only these (KTimeTracker writes twice as many).
+bool Used(const char* line, bool event) {
+  static constexpr const char* kTask[] = {"UID", "SUMMARY", "RELATED-TO"};
+  static constexpr const char* kEvent[] = {"RELATED-TO", "DESCRIPTION", "DTSTART", "DTEND",
+                                           "DURATION"};
   const std::size_t name = std::strcspn(line, ":;");
-  for (const char* used : kUsed) {
-    if (std::strlen(used) == name && ::strncasecmp(line, used, name) == 0) return true;
-  }
-  return false;
+  const auto any = [&](const auto& names) {
+    for (const char* used : names) {
+      if (std::strlen(used) == name && ::strncasecmp(line, used, name) == 0) return true;
+    }
+    return false;
+  };
+  return event ? any(kEvent) : any(kTask);
 }
 
 std::string Text(const char* text) { return text ? text : ""; }
@@ -80,18 +84,19 @@ class IcalReader {
     // its own and let go, so memory holds the intervals, not the tree.
     Parser part;
     int depth = 0;
-    bool zone = false;  // a VTIMEZONE goes to libical whole
+    bool zone = false, event = false;  // a VTIMEZONE goes to libical whole
     while (char* line = icalparser_get_line(lines.get(), NextChunk)) {
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
       if (depth == 1 && begins) {
         part.reset(icalparser_new());
         zone = StartsWith(line, "BEGIN:VTIMEZONE");
+        event = StartsWith(line, "BEGIN:VEVENT");
       }
       depth += begins ? 1 : ends ? -1 : 0;
       // Of a task or an event: its own BEGIN and END and the properties used.
       const bool fed = zone || (begins && depth == 2) || (ends && depth == 1) ||
-                       (depth == 2 && !begins && !ends && Used(line));
+                       (depth == 2 && !begins && !ends && Used(line, event));
       icalcomponent* done = part && fed ? icalparser_add_line(part.get(), line) : nullptr;
       icalmemory_free_buffer(line);
       if (depth < 0 || outside) {
