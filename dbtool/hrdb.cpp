@@ -540,8 +540,10 @@ bool WriteWatsonState(const Options& o, const std::vector<Interval>& sessions,
                       std::ostream& err) {
   if (!o.state) {
     for (const Interval& s : sessions) {
-      if (!s.end) err << "hrdb: left out the running session " << Shown(s) << "; --state=FILE "
-                      << "writes it as Watson's state\n";
+      if (s.end) continue;
+      err << "hrdb: left out the session of '" << TextAsUtf8(s.project) << "' running since "
+          << IsoTimeText(static_cast<std::int32_t>(s.start))
+          << "; --state=FILE writes it as Watson's state\n";
     }
     return true;
   }
@@ -561,6 +563,9 @@ int Export(const Options& o, std::ostream& out, std::ostream& err) {
   }
   if (o.output && (o.output->empty() || ReachesFile(*o.output, name))) {
     return Fail(err, "'" + *o.output + "': the output may not be the database");
+  }
+  if (o.state && (o.state->empty() || ReachesFile(*o.state, name))) {
+    return Fail(err, "'" + *o.state + "': the state file may not be the database");
   }
   // Streamed: the history is walked, never held; only sessions out of start
   // order, which Timewarrior's form must sort, take the way through memory.

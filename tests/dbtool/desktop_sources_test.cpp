@@ -424,7 +424,9 @@ TEST_F(DesktopImportTest, WatsonFramesAndStateBothWays) {
   ASSERT_EQ(Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--into=" + db}), kClean);
   // Without --state the running session is named and left out.
   ASSERT_EQ(Hrdb({"export", "--to=watson", db, "--output=" + dir_.File("frames")}), kClean);
-  EXPECT_NE(err_.str().find("left out the running session"), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find("left out the session of 'Site' running since 2026-12-02T10:00:00+01:00"),
+            std::string::npos)
+      << err_.str();
   ASSERT_EQ(Hrdb({"export", "--to=watson", db, "--output=" + dir_.File("frames"),
                   "--state=" + dir_.File("state")}),
             kClean);
@@ -436,6 +438,9 @@ TEST_F(DesktopImportTest, WatsonFramesAndStateBothWays) {
       << err_.str();
   EXPECT_EQ(test::ReadFile(back), test::ReadFile(db));
   EXPECT_EQ(Hrdb({"export", "--to=csv", db, "--state=x"}), kError);
+  const std::string before = test::ReadFile(db);
+  EXPECT_EQ(Hrdb({"export", "--to=watson", db, "--state=" + db}), kError);
+  EXPECT_EQ(test::ReadFile(db), before);
   EXPECT_EQ(Hrdb({"import", "--from=csv", dir_.File("in.csv"), "--state=x", "--into=" + back}),
             kError);
 }
