@@ -1,6 +1,6 @@
 // hrdb's readers of other trackers' files over any bytes: the first byte
-// picks Timewarrior's data lines, its export JSON, Watson's frames or CSV.
-// Whatever they accept holds only what a database can store.
+// picks Timewarrior's data lines, its export JSON, Watson's frames or
+// state, or CSV. Whatever they accept holds only what a database can store.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] & 3) {
     case 0: r = ParseTimewarriorData(text, "in", mode); break;
     case 1: r = ParseTimewarriorExport(text, "in", mode); break;
-    case 2: r = ParseWatsonFrames(text, "in", mode); break;
+    case 2:
+      r = data[0] & 8 ? ParseWatsonState(text, "in", mode) : ParseWatsonFrames(text, "in", mode);
+      break;
     default: r = ParseCsv(text, "in"); break;
   }
   if (!r.error.empty() && !r.intervals.empty()) std::abort();
