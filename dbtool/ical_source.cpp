@@ -175,7 +175,8 @@ class IcalReader {
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%s", t.year, t.month, t.day,
                   t.hour, t.minute, t.second, icaltime_is_utc(t) ? "Z" : "");
     std::string error, note;
-    const icalparameter* zone = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    const icalparameter* zone =
+        p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
     if (t.zone && !icaltime_is_utc(t)) {
       // Checked as a calendar date, then converted by the zone's rules.
       if (!ParseIsoTime(std::string(text) + "Z", time, error, note)) return Fail(where, error);
@@ -183,8 +184,8 @@ class IcalReader {
       return true;
     }
     if (zone && !t.zone) {
-      return Fail(where, std::string("an unknown time zone '") +
-                             Text(icalparameter_get_tzid(zone)) + "'");
+      return Fail(where,
+                  std::string("an unknown time zone '") + Text(icalparameter_get_tzid(zone)) + "'");
     }
     if (!ParseIsoTime(text, time, error, note)) return Fail(where, error);
     if (!note.empty()) result_.notes.push_back(name_ + ":" + where + ": " + note);

@@ -94,11 +94,12 @@ SourceResult ParseWatsonState(std::string_view text, const std::string& name, Ta
       tagList.push_back(tag.get<std::string>());
     }
   }
-  // As the frames file names its tags: project first, the rest after.
-  const std::string frames = nlohmann::json::array({nlohmann::json::array(
-      {json["start"], json["start"], tagList.front(), "",
-       std::vector<std::string>(tagList.begin() + 1, tagList.end()), 0})}).dump();
-  r = ParseWatsonFrames(frames, name, tags);
+  // Read as the frames file's one frame would be: project first, the
+  // tags after it.
+  const std::vector<std::string> rest(tagList.begin() + 1, tagList.end());
+  const nlohmann::json frame =
+      nlohmann::json::array({json["start"], json["start"], tagList.front(), "", rest, 0});
+  r = ParseWatsonFrames(nlohmann::json::array({frame}).dump(), name, tags);
   if (!r.error.empty()) {
     if (const std::size_t at = r.error.find(":line 1"); at != std::string::npos) {
       r.error.erase(at, 7);
@@ -120,8 +121,8 @@ void WriteWatsonFrames(const std::vector<Interval>& sessions, std::ostream& out)
   out << "[";
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Interval& s = *order[k];
-    const nlohmann::json frame = {s.start,  *s.end, TextAsUtf8(s.project), FrameId(s),
-                                  TagList(s), *s.end};
+    const nlohmann::json frame = {s.start,    *s.end,     TextAsUtf8(s.project),
+                                  FrameId(s), TagList(s), *s.end};
     out << (k ? ",\n " : "\n ") << frame.dump();
   }
   out << (order.empty() ? "]\n" : "\n]\n");
