@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,7 +46,8 @@ struct Task {
 };
 struct Event {
   std::string where, task, description;
-  std::int64_t start = 0, end = 0;
+  std::int64_t start = 0;
+  std::optional<std::int64_t> end;  // none while its timer runs
 };
 
 bool StartsWith(const char* line, const char* prefix) {
@@ -141,9 +143,14 @@ class IcalReader {
       e.where = "event " + std::to_string(++events_);
       e.task = RelatedTo(c.get());
       e.description = Text(icalcomponent_get_description(c.get()));
+      // KTimeTracker saves a running timer as an event without an end.
+      const bool runs = !icalcomponent_get_first_property(c.get(), ICAL_DTEND_PROPERTY) &&
+                        !icalcomponent_get_first_property(c.get(), ICAL_DURATION_PROPERTY);
       icalcomponent_add_component(zones_.get(), c.get());
+      std::int64_t end = 0;
       const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, e.where, e.start) &&
-                      Time(c.get(), ICAL_DTEND_PROPERTY, e.where, e.end);
+                      (runs || Time(c.get(), ICAL_DTEND_PROPERTY, e.where, end));
+      if (!runs) e.end = end;
       icalcomponent_remove_component(zones_.get(), c.get());
       if (!ok) return false;
       if (e.task.empty()) return Fail(e.where, "an event tied to no task");
@@ -164,9 +171,7 @@ class IcalReader {
     const bool start = kind == ICAL_DTSTART_PROPERTY;
     const char* what = start ? "start" : "end";
     icalproperty* p = icalcomponent_get_first_property(c, kind);
-    if (!p && (start || !icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY))) {
-      return Fail(where, std::string("an event without its ") + what);
-    }
+    if (!p && start) return Fail(where, "an event without its start");
     const icaltimetype t = start ? icalcomponent_get_dtstart(c) : icalcomponent_get_dtend(c);
     if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.is_date) {
       return Fail(where, std::string("no valid date and time as its ") + what);

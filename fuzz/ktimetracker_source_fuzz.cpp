@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!r.error.empty() && !r.intervals.empty()) std::abort();
   for (const Interval& i : r.intervals) {
     if (i.start < 0 || i.start > INT32_MAX) std::abort();
-    if (!i.end || *i.end < i.start || *i.end > INT32_MAX) std::abort();
+    if (i.end && (*i.end < i.start || *i.end > INT32_MAX)) std::abort();
     if (i.project.size() > 0xFFFF || i.comment.size() > 0xFFFF) std::abort();
   }
   return 0;

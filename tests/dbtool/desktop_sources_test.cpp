@@ -156,6 +156,10 @@ TEST_F(DesktopSourceTest, KtimetrackerCalendar) {
                 tasks + Event("a", ";TZID=Plus3:20261220T120000", ";TZID=Plus3:20261220T130000")),
        {{k0900, k0900 + 3600, "Site", ""}}, ""},
       {"only tasks", Calendar(tasks), {}, ""},
+      {"a timer running, as KTimeTracker saves it",
+       Calendar(tasks + "BEGIN:VEVENT\r\nUID:r\r\nX-KDE-ktimetracker-duration:0\r\n"
+                        "RELATED-TO:b\r\nDTSTART:20261220T100000\r\nEND:VEVENT\r\n"),
+       {{k0900, std::nullopt, "Site/CSS, fonts", ""}}, ""},
       {"a loop in RELATED-TO",
        Calendar(Todo("a", "A", "c") + Todo("b", "B", "a") + Todo("c", "C", "b") +
                 Event("b", ":20261220T090000Z", ":20261220T100000Z")),

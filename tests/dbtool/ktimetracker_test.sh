@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real KTimeTracker, offscreen, on a bus and a data folder of its own:
-# a task tree and time booked through its D-Bus interface, its file
-# imported while it runs, and the totals per task path equal to
-# KTimeTracker's own. Then a file written as its format is documented
+# a task tree and time booked through its D-Bus interface, a timer left
+# running, its file imported while it runs, and the totals per task path
+# equal to KTimeTracker's own. Then a file written as its format is documented
 # (a zone, a description, floating time over midnight), opened by
 # KTimeTracker: its history of the days gives each task the time the
 # import gives it. (Its task totals are kept in the tasks, not summed
@@ -69,7 +69,7 @@ totals() {
 compare() {
   "$hrdb" import --from=ktimetracker --into="$work/$1.hrd" >"$work/import.txt" ||
     fail "import: $(cat "$work/import.txt")"
-  "$hrreport" --type=summary --format=json --from=2026-01-01 --to=2030-12-31 \
+  "$hrreport" --type=summary --format=json --from=2026-01-01 --to=2026-12-31 \
     --db "$work/$1.hrd" >"$work/$1.json"
   "$python" - "$work/$1.tsv" "$work/$1.json" "${2:-}" <<'PY' || fail "$1: totals differ"
 import json, sys
@@ -98,9 +98,13 @@ book Site 2026-12-14 90
 book "CSS, fonts" 2026-12-15 120
 book Print 2026-12-16 45
 book Support 2026-12-17 30
+# Running now, so after the range of the totals: its minutes are still 0.
+call startTimerForTaskName "'Support'" | grep -q true || fail "startTimerForTaskName"
 call saveAll >/dev/null
 totals Site "Site/CSS, fonts" "Site/CSS, fonts/Print" Support >"$work/made.tsv"
 compare made below  # while it runs
+"$hrdb" export --to=csv "$work/made.hrd" | tail -n 1 | grep -q '^[^,]*,,,"Support",' ||
+  fail "the running timer did not come in running"
 stop_ktimetracker
 
 # 2. A file written to the documented format, opened by KTimeTracker.
