@@ -136,9 +136,10 @@ enum class ReadOutcome { kRead, kLate, kBroken };
 
 // Reads `size` bytes, waiting at most until `deadline`; without one as long
 // as it takes, since the main window may keep a message for as long as its
-// message boxes stay open.
-ReadOutcome ReadAll(int fd, unsigned char* data, std::size_t size,
-                    std::optional<Clock::time_point> deadline) {
+// message boxes stay open. Inlined, so the fortified recv checks each
+// caller's buffer.
+[[gnu::always_inline]] inline ReadOutcome ReadAll(int fd, unsigned char* data, std::size_t size,
+                                                  std::optional<Clock::time_point> deadline) {
   std::size_t done = 0;
   while (done < size) {
     if (deadline) {
