@@ -112,7 +112,7 @@ class SwayWindows final : public WindowSource {
   bool Broken() const override { return lost_; }
   std::optional<SourceClock::time_point> NextDeadline() const override;
   std::string Seen() const override {
-    return lost_ ? "none: the connection to Sway was lost" : "all applications (Sway)";
+    return lost_ ? "none: the connection to the compositor was lost" : "all applications (Sway)";
   }
   bool KeepAbove(bool above) override;
 

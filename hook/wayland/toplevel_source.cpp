@@ -47,7 +47,7 @@ class WaylandToplevels final : public WindowSource {
   }
   bool KeepAbove(bool above) override;
   std::string Seen() const override {
-    return Broken() ? "none: the connection to " + desktop_ + " was lost"
+    return Broken() ? std::string("none: the connection to the compositor was lost")
                     : "all applications (" + desktop_ + ")";
   }
 

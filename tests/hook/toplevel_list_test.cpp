@@ -147,7 +147,7 @@ TEST_F(ToplevelListTest, TheListGoneStopsTheWatchCleanly) {
     } else {
       ASSERT_EQ(Server("finish"), "ok");
     }
-    ExpectWatchEnded("Windows seen: none: the connection to toplevel_server was lost", 5s);
+    ExpectWatchEnded("Windows seen: none: the connection to the compositor was lost", 5s);
     EXPECT_EQ(events, c.seen);
   }
 }

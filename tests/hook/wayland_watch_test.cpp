@@ -172,7 +172,7 @@ TEST_P(SwaySourceTest, TheCompositorGoneStopsTheWatchCleanly) {
       ASSERT_TRUE(WaitFor(2));
     }
     sway_->Kill();
-    ExpectWatchEnded("Windows seen: none: the connection to Sway was lost", 10s);
+    ExpectWatchEnded("Windows seen: none: the connection to the compositor was lost", 10s);
     EXPECT_EQ(events.size(), closed ? 2u : 1u);
   }
 }

@@ -168,7 +168,7 @@ TEST_F(AppPunchInMainWindowTest, ApplicationSetupFollowsWhatTheWatchSees) {
   Trigger(*w, res::kCmdAppSetup);
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "Windows seen: all applications (toplevel_server)",
-                       "Windows seen: none: the connection to toplevel_server was lost"}));
+                       "Windows seen: none: the connection to the compositor was lost"}));
 }
 
 }  // namespace
