@@ -222,9 +222,11 @@ struct LastOnly {
 };
 
 // Walks over the records without building them.
+// Walks over the records, keeping only the last one's kind and time.
 struct BoundaryOnly {
+  LastPunch last;
   void Expect(long long) {}
-  void Take(const RecordView&) {}
+  void Take(const RecordView& r) { last = {true, r.IsPunchIn(), r.time}; }
 };
 
 }  // namespace
@@ -601,8 +603,10 @@ bool TimeDatabase::LastRecordOf(int fd, off_t size, bool withComments, TimeDBObj
 }
 
 bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
-                                      std::optional<RecordsRead>& damagedRead) {
+                                      std::optional<RecordsRead>& damagedRead,
+                                      std::optional<LastPunch>& last) {
   damagedRead.reset();
+  last.reset();
   struct stat st;
   if (::fstat(fd, &st) != 0) return false;
   size = st.st_size;
@@ -619,12 +623,15 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
   RecordTail tail;
   if (FindTailFromEnd(fd, size, header.version != kVersionWithoutComments, tail,
                       /*forAppend=*/true)) {
+    last = tail.any ? LastPunch{true, tail.last.IsPunchIn(), tail.last.time} : LastPunch{};
     return true;
   }
   BoundaryOnly sink;
   AreaEnd area;
   const LoadOutcome walked = ReadRecordsFrom(fd, size, header, sink, area);
   if (walked.end == LoadEnd::kReadError) return false;
+  // What a reader of the whole file ends with, whatever the tail moved aside.
+  last = sink.last;
   if (walked.skippedBytes > 0) {
     // Behind damage a reader's resumption can depend on the bytes at the
     // end: what it reads now is what the append must leave it.
@@ -678,7 +685,8 @@ bool TimeDatabase::AppendRecords(std::span<const TimeDBObject> given, bool mayCr
   const int fd = Access(fresh, [&] { return file::OpenOrCreateLocked(fileName_, mayCreate); });
   off_t oldSize = 0;
   std::optional<RecordsRead> damagedRead;
-  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize, damagedRead)) return false;
+  std::optional<LastPunch> lastSeen;
+  if (fd < 0 || !MakeRoomAtBoundary(fd, oldSize, damagedRead, lastSeen)) return false;
   std::uint8_t oldHeader[kHeaderSize] = {};
   const std::size_t oldHeaderSize = std::min<std::size_t>(kHeaderSize, oldSize);
   if (!file::ReadAll(fd, oldHeader, oldHeaderSize, 0)) return false;
@@ -702,12 +710,16 @@ bool TimeDatabase::AppendRecords(std::span<const TimeDBObject> given, bool mayCr
   // A clock set back must not store a punch out before its punch in: the
   // session then ends where it began.
   if (!records.front().IsPunchIn()) {
-    TimeDBObject last;
-    bool any = false;
-    if (!LastRecordOf(fd, oldSize, withComment, last, any)) return giveBack();
-    if (any && last.IsPunchIn() && records.front().time < last.time) {
-      records.front().time = last.time;
-      lastStoredTime_ = last.time;
+    if (!lastSeen) {
+      // The file ends where this program last saw a boundary: its tail.
+      TimeDBObject last;
+      bool any = false;
+      if (!LastRecordOf(fd, oldSize, withComment, last, any)) return giveBack();
+      lastSeen = any ? LastPunch{true, last.IsPunchIn(), last.time} : LastPunch{};
+    }
+    if (lastSeen->any && lastSeen->in && records.front().time < lastSeen->time) {
+      records.front().time = lastSeen->time;
+      lastStoredTime_ = lastSeen->time;
       if (!encode()) return giveBack();
     }
   }

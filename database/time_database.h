@@ -35,6 +35,13 @@ struct LoadOutcome {
 
 struct RecordView;
 
+// The last whole record of a file as far as a punch needs it.
+struct LastPunch {
+  bool any = false;  // the file holds a whole record
+  bool in = false;
+  std::int32_t time = 0;
+};
+
 // What one walk over the records tells without keeping them.
 struct RecordSurvey {
   std::size_t count = 0;
@@ -280,7 +287,10 @@ class TimeDatabase {
   // tells what a reader gets from it now (`damagedRead`), for the append
   // to check that it changed nothing of that.
   struct RecordsRead;
-  bool MakeRoomAtBoundary(int fd, off_t& size, std::optional<RecordsRead>& damagedRead);
+  // `last` gets the last whole record's kind and time where the look at
+  // the file told them.
+  bool MakeRoomAtBoundary(int fd, off_t& size, std::optional<RecordsRead>& damagedRead,
+                          std::optional<LastPunch>& last);
   // The last whole record of the open file of `size` bytes; false on a
   // read error.
   static bool LastRecordOf(int fd, off_t size, bool withComments, TimeDBObject& last, bool& any);

@@ -1,6 +1,7 @@
 // The append path behind any tail: a database of a present-format header
-// and random bytes gets one punch. Whatever the tail, the punch is stored
-// and read back as the last record, every record read before is still read,
+// and random bytes gets one punch out. Whatever the tail, the punch is
+// stored (at the time of a later punch in it closes) and read back as the
+// last record, every record read before is still read,
 // and every byte is accounted for: the file keeps the bytes before the last
 // whole record, and an unreadable tail is moved whole to a file beside it.
 // Where no place for the punch would leave the reading as it was, it is
@@ -77,6 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (!withComments) punch.comment.clear();  // that layout stores none
+  // A punch out is never stored before the punch in it closes.
+  std::int32_t stored = punch.time;
+  if (!before.empty() && before.back().IsPunchIn() && before.back().time > punch.time) {
+    stored = before.back().time;
+  }
+  if (db.LastStoredTime() != stored) std::abort();
+  punch.time = stored;
   const std::vector<hr::TimeDBObject> after = Records(path);
   if (after.size() != before.size() + 1 || !Same(after.back(), punch)) std::abort();
   for (std::size_t i = 0; i < before.size(); ++i) {
