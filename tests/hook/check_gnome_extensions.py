@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the installed GNOME Shell extensions, one directory per uuid: the
 script form (imports.*, init()) declares exactly Shell 43 and 44, the
-module form (import/export) 45 and later only, and both are there.
+module form (import/export) 45 and later only, and both are there; each
+with the top bar's two symbolic icons and its settings schema, compiled.
 
   check_gnome_extensions.py EXTENSIONS_DIR
 """
@@ -28,6 +29,14 @@ def check(directory):
             continue
         metadata = json.loads((where / "metadata.json").read_text())
         code = (where / "extension.js").read_text()
+        for icon in ("chronotallyware-in-symbolic.svg", "chronotallyware-out-symbolic.svg"):
+            if not (where / "icons" / icon).is_file():
+                faults.append(f"{uuid}: icons/{icon} missing")
+        schema = metadata.get("settings-schema", "")
+        if not (where / "schemas" / "gschemas.compiled").is_file():
+            faults.append(f"{uuid}: schemas/gschemas.compiled missing")
+        if not (where / "schemas" / f"{schema}.gschema.xml").is_file():
+            faults.append(f"{uuid}: the schema {schema!r} of its metadata is not in schemas/")
         versions = metadata.get("shell-version", [])
         if metadata.get("uuid") != uuid:
             faults.append(f"{uuid}: metadata names uuid {metadata.get('uuid')}")

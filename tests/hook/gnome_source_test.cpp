@@ -362,14 +362,20 @@ class GnomeModuleExtensionTest : public GnomeSourceTest {
  protected:
   void SetUp() override {
     if (!OnPath("gjs") || std::string(HR_SHELL_MODULES).empty() ||
-        std::string(HR_META_TYPELIB_DIR).empty()) {
+        std::string(HR_META_TYPELIB_DIR).empty() || std::string(HR_ST_TYPELIB_DIR).empty()) {
       if (std::getenv("CI")) FAIL() << "gjs, glib-compile-resources and gnome-shell are needed in CI";
       GTEST_SKIP() << "gjs, glib-compile-resources or gnome-shell's Meta typelib is missing";
     }
-    shellCommand_ = {"/usr/bin/env",   "GI_TYPELIB_PATH=" HR_META_TYPELIB_DIR,
-                     "gjs",            "-m",
-                     HR_MODULE_SHELL,  HR_SHELL_MODULES,
-                     HR_MODULE_EXTENSION};
+    shellCommand_ = {"/usr/bin/env",
+                     "GI_TYPELIB_PATH=" HR_META_TYPELIB_DIR ":" HR_ST_TYPELIB_DIR,
+                     "LD_LIBRARY_PATH=" HR_META_TYPELIB_DIR ":" HR_ST_TYPELIB_DIR,
+                     "GSETTINGS_BACKEND=memory",
+                     "gjs",
+                     "-m",
+                     HR_MODULE_SHELL,
+                     HR_SHELL_MODULES,
+                     HR_MODULE_EXTENSION,
+                     HR_STATE_XML};
     GnomeSourceTest::SetUp();
   }
   std::string Answer(const std::string& command) {
@@ -377,7 +383,160 @@ class GnomeModuleExtensionTest : public GnomeSourceTest {
     if (!shell_.WriteLine(command) || !shell_.ReadLine(line, 10s)) return "no answer";
     return line;
   }
+  // The answer to `command` once `done` holds for it, or the last one
+  // after five seconds: the bus calls between them take their turns.
+  template <typename Done>
+  std::string AnswerUntil(const std::string& command, Done done) {
+    const auto end = Clock::now() + 5s;
+    std::string line;
+    while (!done(line = Answer(command)) && Clock::now() < end) WaitFor(events.size() + 1, 20ms);
+    return line;
+  }
+  std::string AnswerBecomes(const std::string& command, const std::string& wanted) {
+    return AnswerUntil(command, [&](const std::string& line) { return line == wanted; });
+  }
+  std::string ItemsEnding(const std::string& end) {
+    return AnswerUntil("items", [&](const std::string& line) { return line.ends_with(end); });
+  }
 };
+
+// The top bar button of the module form against a stand-in hrmain on the
+// same bus: "panel" tells its look and label, "items" its menu.
+class GnomeIndicatorTest : public GnomeModuleExtensionTest {
+ protected:
+  void SetUp() override {
+    // A bus that would start a program for hrmain's name, if asked to.
+    const std::string services = data_.File("system") + "/dbus-1/services";
+    std::filesystem::create_directories(services);
+    WriteFile(services + "/org.chronotallyware.Chronotallyware.service",
+              "[D-BUS Service]\nName=org.chronotallyware.Chronotallyware\nExec=/usr/bin/touch " +
+                  started_ + "\n");
+    GnomeModuleExtensionTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    StartShell();
+    Shell("own 46.1");
+  }
+  bool SomethingStarted() const { return std::filesystem::exists(started_); }
+
+  const std::string started_ = data_.File("started");
+};
+
+const std::string kMenuEnd = "|Show Chronotallyware";
+
+// Shown while hrmain's name has an owner: its look and label follow the
+// punches, the menu lists the projects most recent first, and its items
+// punch through hrmain. Nothing is asked of the bus that would start a
+// program, and disable() leaves no actor, handler or source behind.
+TEST_F(GnomeIndicatorTest, FollowsTheStateOnTheBusAndPunchesThroughIt) {
+  Shell("enable");
+  EXPECT_EQ(Answer("panel"), "ok");
+  Shell("hrmain start");
+  EXPECT_EQ(AnswerBecomes("panel", "ok out"), "ok out");
+  Shell("punch Alpha 3720");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Alpha 1:02"), "ok in Alpha 1:02");
+
+  Shell("menu");
+  const std::string listed = "|Punch Out|* Alpha|Beta|Gamma" + kMenuEnd;
+  const std::string items = ItemsEnding(listed);
+  EXPECT_TRUE(items.starts_with("ok Alpha, since ") && items.ends_with(listed)) << items;
+
+  Shell("click Gamma");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Gamma 0:00"), "ok in Gamma 0:00");
+  Shell("menu");
+  const std::string switched = "|Punch Out|* Gamma|Alpha|Beta" + kMenuEnd;
+  EXPECT_TRUE(ItemsEnding(switched).ends_with(switched)) << Answer("items");
+  // While hrmain is not ready nothing punches from the menu.
+  Shell("ready false");
+  const std::string busy = "|~Punch Out|~* Gamma|~Alpha|~Beta" + kMenuEnd;
+  EXPECT_TRUE(ItemsEnding(busy).ends_with(busy)) << Answer("items");
+  Shell("click Alpha");
+  Shell("ready true");
+  EXPECT_TRUE(ItemsEnding(switched).ends_with(switched)) << Answer("items");
+  Shell("click Punch Out");
+  EXPECT_EQ(AnswerBecomes("panel", "ok out"), "ok out");
+  Shell("click Show Chronotallyware");
+  EXPECT_EQ(AnswerBecomes("calls", "ok Projects|PunchIn Gamma|Projects|PunchOut|Show"),
+            "ok Projects|PunchIn Gamma|Projects|PunchOut|Show");
+
+  Shell("hrmain stop");
+  EXPECT_EQ(AnswerBecomes("panel", "ok"), "ok");
+  Shell("hrmain start");
+  EXPECT_EQ(AnswerBecomes("panel", "ok out"), "ok out");
+  Shell("disable");
+  EXPECT_EQ(Answer("panel"), "ok");
+  EXPECT_EQ(Answer("leftovers"), "ok 0 0 0");
+  EXPECT_EQ(Answer("warnings"), "ok");
+  EXPECT_FALSE(SomethingStarted());
+}
+
+// The lock screen's mode shows nothing of it and keeps nothing of it
+// running but the mode's handler and the settings'; unlocked, it is back.
+TEST_F(GnomeIndicatorTest, TheLockScreenShowsNothing) {
+  Shell("hrmain start");
+  Shell("punch Alpha 3600");
+  Shell("enable");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Alpha 1:00"), "ok in Alpha 1:00");
+  Shell("mode unlock-dialog");
+  EXPECT_EQ(Answer("panel"), "ok");
+  // The display's handler is the watch's; the mode's and two settings'.
+  EXPECT_EQ(Answer("leftovers"), "ok 0 4 0");
+  Shell("mode user");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Alpha 1:00"), "ok in Alpha 1:00");
+  Shell("mode unlock-dialog");
+  Shell("disable");
+  EXPECT_EQ(Answer("leftovers"), "ok 0 0 0");
+}
+
+// The indicator switched off, the watch still reports windows; the watch
+// failing to start, the indicator still shows, and disable() gives back
+// what each took. The label can be switched off on its own.
+TEST_F(GnomeIndicatorTest, TheIndicatorAndTheWatchWorkEachWithoutTheOther) {
+  ASSERT_EQ(INSTALLFILTER(1), 1);
+  Shell("set show-indicator false");
+  Shell("hrmain start");
+  Shell("punch Alpha 3600");
+  Shell("enable");
+  ASSERT_TRUE(SeenBecomes(kAll)) << HOOKSEEN();
+  Shell("open 7 Notepad - LETTER.TXT");
+  WaitFor(1);
+  EXPECT_EQ(events, (std::vector<Event>{{HRHOOK_CODE_CREATED, "Notepad - LETTER.TXT"}}));
+  EXPECT_EQ(Answer("panel"), "ok");
+  Shell("set show-indicator true");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Alpha 1:00"), "ok in Alpha 1:00");
+  Shell("set show-label false");
+  EXPECT_EQ(Answer("panel"), "ok in");
+  Shell("disable");
+
+  Shell("nodisplay");
+  Shell("enable");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in"), "ok in");
+  EXPECT_EQ(Answer("warnings"),
+            "ok Chronotallyware window watch: not started: the display refuses handlers");
+  Shell("disable");
+  EXPECT_EQ(Answer("leftovers"), "ok 0 0 0");
+}
+
+// A reply of the wrong type is logged once, however often it comes, and
+// the menu stays as the state says.
+TEST_F(GnomeIndicatorTest, ABadReplyIsLoggedOnce) {
+  Shell("hrmain start bad");
+  Shell("enable");
+  EXPECT_EQ(AnswerBecomes("panel", "ok out"), "ok out");
+  Shell("menu");
+  const std::string warnings = AnswerUntil("warnings", [](const std::string& line) {
+    return line.starts_with("ok Chronotallyware indicator: Projects failed: ");
+  });
+  EXPECT_TRUE(warnings.starts_with("ok Chronotallyware indicator: Projects failed: "))
+      << warnings;
+  Shell("menu");
+  // Its reply goes out before the punch's change.
+  EXPECT_EQ(AnswerBecomes("calls", "ok Projects|Projects"), "ok Projects|Projects");
+  Shell("punch Alpha 3600");
+  EXPECT_EQ(AnswerBecomes("panel", "ok in Alpha 1:00"), "ok in Alpha 1:00");
+  EXPECT_EQ(Answer("warnings"), warnings);
+  const std::string items = Answer("items");
+  EXPECT_TRUE(items.ends_with("|Punch Out|* Alpha" + kMenuEnd)) << items;
+}
 
 TEST_F(GnomeModuleExtensionTest, ReportsTheWindowsUntilDisabled) {
   ASSERT_EQ(INSTALLFILTER(1), 1);

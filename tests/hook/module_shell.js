@@ -23,30 +23,99 @@
 //   handlers          "ok N": the signal handlers connected to the display
 //                     and the open windows
 //   above             "ok" and the ids of the windows kept above
+//   nodisplay         the display refuses handlers from now on
+// The top bar, with a stand-in hrmain on a connection of its own that
+// serves the interface of STATE_XML:
+//   hrmain start      it takes its name, punched out, with the projects
+//                     Alpha, Beta and Gamma; "start bad": its Projects
+//                     answers a string
+//   hrmain stop       its connection closes
+//   punch P AGO       it punches in to P, AGO seconds ago; "punch": out
+//   ready BOOL        its Ready
+//   calls             "ok" and the calls it took, "|" between them
+//   panel             "ok" and the button: its icon (in or out) and the
+//                     label where shown; just "ok" when there is none
+//   menu              the button's menu opens
+//   items             "ok" and the menu's items, "|" between them: "* "
+//                     before the ornamented one, "~" before an
+//                     insensitive one
+//   click TEXT        the menu's item TEXT is clicked
+//   mode MODE         the session mode becomes MODE ("unlock-dialog")
+//   set KEY BOOL      the extension's setting KEY
+//   leftovers         "ok" and the actors, handlers and sources (timeouts,
+//                     bus name watches) alive, as "A H S"
+//   warnings          "ok" and what was logged, "|" between the lines
 //   quit
 // Anything thrown is answered "error: " and why.
 //
-//   gjs -m module_shell.js SHELL_MODULES.gresource EXTENSION_DIR
+//   gjs -m module_shell.js SHELL_MODULES.gresource EXTENSION_DIR STATE_XML
 import Gio from 'gi://Gio';
 import GLib from 'gi://GLib';
 import GObject from 'gi://GObject';
 import Meta from 'gi://Meta';
 import System from 'system';
 
-const [resource, extensionDir] = ARGV;
+const [resource, extensionDir, stateXml] = ARGV;
 Gio.Resource.load(resource)._register();
+const {Actor, Counted, liveActors} =
+    await import('resource:///org/gnome/shell/ui/standIns.js');
+const Main = await import('resource:///org/gnome/shell/ui/main.js');
 
-// What disable() must give back: each object counts the handlers on it.
-const Counted = GObject.registerClass(class Counted extends GObject.Object {
-    connect(signal, callback) {
-        this.handlers = (this.handlers ?? 0) + 1;
-        return super.connect(signal, callback);
-    }
+// St's widgets need a stage that only the shell has: its namespace (the
+// shell's own typelib) with actors of the stand-ins in their place.
+for (const name of ['BoxLayout', 'Icon', 'Label', 'ScrollView'])
+    imports.gi.St[name] = class extends Actor {};
 
-    disconnect(id) {
-        this.handlers--;
-        super.disconnect(id);
-    }
+// Every handler on a bus proxy or a settings object, and every timeout and
+// name watch, counted while alive.
+let handlers = 0;
+for (const type of [Gio.DBusProxy, Gio.Settings]) {
+    const {connect, disconnect} = type.prototype;
+    type.prototype.connect = function (...args) {
+        handlers++;
+        return connect.apply(this, args);
+    };
+    type.prototype.disconnect = function (id) {
+        handlers--;
+        return disconnect.call(this, id);
+    };
+}
+const sources = new Set();
+const {timeout_add: timeoutAdd, source_remove: sourceRemove} = GLib;
+GLib.timeout_add = (priority, interval, callback) => {
+    const id = timeoutAdd(priority, interval, () => {
+        const again = callback();
+        if (!again)
+            sources.delete(id);
+        return again;
+    });
+    sources.add(id);
+    return id;
+};
+GLib.source_remove = id => {
+    sources.delete(id);
+    return sourceRemove(id);
+};
+const {bus_watch_name: watchName, bus_unwatch_name: unwatchName} = Gio;
+Gio.bus_watch_name = (...args) => {
+    const id = watchName(...args);
+    sources.add(`watch ${id}`);
+    return id;
+};
+Gio.bus_unwatch_name = id => {
+    sources.delete(`watch ${id}`);
+    unwatchName(id);
+};
+// What the extension logs, kept; the rest of the log as it was.
+const warnings = [];
+GLib.log_set_writer_func((level, fields) => {
+    const message = typeof fields.MESSAGE === 'string'
+        ? fields.MESSAGE : new TextDecoder().decode(fields.MESSAGE);
+    if (message.startsWith('Chronotallyware'))
+        warnings.push(message);
+    else if (level <= GLib.LogLevelFlags.LEVEL_WARNING)
+        printerr(message);
+    return GLib.LogWriterOutput.HANDLED;
 });
 
 const string = name => GObject.ParamSpec.string(name, '', '', GObject.ParamFlags.READWRITE, '');
@@ -136,7 +205,13 @@ const StandInWindow = GObject.registerClass({
 
 const StandInDisplay = GObject.registerClass({
     Signals: {'window-created': {param_types: [GObject.TYPE_OBJECT]}},
-}, class StandInDisplay extends Counted {});
+}, class StandInDisplay extends Counted {
+    connect(signal, callback) {
+        if (this.refuses)
+            throw new Error('the display refuses handlers');
+        return super.connect(signal, callback);
+    }
+});
 
 const windows = new Map();
 globalThis.global = {
@@ -153,6 +228,10 @@ const {default: ExtensionClass} =
 const extension = new ExtensionClass(
     {...metadata, dir: Gio.File.new_for_path(extensionDir), path: extensionDir});
 
+// The settings as the user changes them: another object on the same
+// backend.
+const settings = extension.getSettings();
+
 const SHELL_IFACE = `<node><interface name="org.gnome.Shell">
   <property name="ShellVersion" type="s" access="read"/>
 </interface></node>`;
@@ -168,6 +247,88 @@ function own(version) {
         Gio.DBusCallFlags.NONE, 5000, null).deepUnpack();
     if (reply !== 1)
         throw new Error(`org.gnome.Shell not taken (${reply})`);
+}
+
+// hrmain's state object on a connection of its own, as another process's.
+class StandInMain {
+    constructor(bad) {
+        this.PunchedIn = false;
+        this.Project = '';
+        this.SessionStart = 0;
+        this.TodaySeconds = 0;
+        this.WeekSeconds = 0;
+        this.Ready = true;
+        this.calls = [];
+        let xml = new TextDecoder().decode(GLib.file_get_contents(stateXml)[1]);
+        if (bad)
+            xml = xml.replace('name="names" type="as"', 'name="names" type="s"');
+        this._connection = Gio.DBusConnection.new_for_address_sync(
+            GLib.getenv('DBUS_SESSION_BUS_ADDRESS'),
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+            Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, null, null);
+        this._impl = Gio.DBusExportedObject.wrapJSObject(xml, this);
+        this._impl.export(this._connection, '/org/chronotallyware/Chronotallyware');
+        this._bad = bad;
+        this._connection.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',
+            'org.freedesktop.DBus', 'RequestName',
+            new GLib.Variant('(su)', ['org.chronotallyware.Chronotallyware', 4]), null,
+            Gio.DBusCallFlags.NONE, 5000, null);
+    }
+
+    stop() {
+        this._impl.unexport();
+        this._connection.close_sync(null);
+    }
+
+    set(state) {
+        Object.assign(this, state);
+        for (const [name, value] of Object.entries(state)) {
+            const type = {PunchedIn: 'b', Ready: 'b', Project: 's'}[name] ?? 'x';
+            this._impl.emit_property_changed(name, new GLib.Variant(type, value));
+        }
+        this._impl.flush();
+    }
+
+    punch(project, ago) {
+        this.set(project
+            ? {PunchedIn: true, Project: project, SessionStart: Math.floor(Date.now() / 1000) - ago}
+            : {PunchedIn: false, Project: '', SessionStart: 0});
+    }
+
+    PunchIn(project) {
+        this.calls.push(`PunchIn ${project}`);
+        this.punch(project, 0);
+    }
+
+    PunchOut() {
+        this.calls.push('PunchOut');
+        this.punch('', 0);
+    }
+
+    Projects() {
+        this.calls.push('Projects');
+        return this._bad ? 'Alpha' : ['Alpha', 'Beta', 'Gamma'];
+    }
+
+    Show() {
+        this.calls.push('Show');
+    }
+}
+let hrmain = null;
+
+const button = () => Main.panel.statusArea['chronotallyware'];
+
+function describeItem(item) {
+    const text = item.label?.text ?? '';
+    return `${item.sensitive ? '' : '~'}${item.ornament ? '* ' : ''}${text}`;
+}
+
+function listed(lines) {
+    return ['ok', ...lines.length ? [lines.join('|')] : []].join(' ');
+}
+
+function menuItems() {
+    return button().menu.items().filter(item => item.label);
 }
 
 function create(id) {
@@ -248,6 +409,59 @@ function handle(line) {
     }
     case 'above':
         return ['ok', ...[...windows.values()].filter(w => w.above).map(w => w.get_id())].join(' ');
+    case 'nodisplay':
+        global.display.refuses = true;
+        break;
+    case 'hrmain':
+        if (id === 'start') {
+            hrmain = new StandInMain(title === 'bad');
+        } else {
+            hrmain.stop();
+            hrmain = null;
+        }
+        break;
+    case 'punch':
+        hrmain.punch(id, Number(title));
+        break;
+    case 'ready':
+        hrmain.set({Ready: id === 'true'});
+        break;
+    case 'calls':
+        return listed(hrmain.calls);
+    case 'panel': {
+        if (!button())
+            return 'ok';
+        const [icon, label] = button().children[0].children;
+        const look = icon.gicon.get_file().get_basename().includes('-in-') ? 'in' : 'out';
+        return ['ok', look, ...label.visible && label.text ? [label.text] : []].join(' ');
+    }
+    case 'menu':
+        button().menu.open();
+        break;
+    case 'items':
+        return listed(menuItems().map(describeItem));
+    case 'click': {
+        const text = [id, ...rest].join(' ');
+        const item = menuItems().find(i => i.label.text === text);
+        if (!item)
+            throw new Error(`no item ${text}`);
+        item.activate();
+        break;
+    }
+    case 'mode':
+        Main.sessionMode.switchTo(id);
+        break;
+    case 'set':
+        settings.set_boolean(id, title === 'true');
+        break;
+    case 'leftovers': {
+        let counted = handlers + (Main.sessionMode.handlers ?? 0) + (global.display.handlers ?? 0);
+        for (const win of windows.values())
+            counted += win.handlers ?? 0;
+        return `ok ${liveActors.size} ${counted} ${sources.size}`;
+    }
+    case 'warnings':
+        return listed(warnings);
     case 'quit':
         answer('ok');
         System.exit(0);

@@ -85,11 +85,16 @@ class WindowWatch {
         this._impl.emit_signal('Started', null);
     }
 
+    // Also after an enable() that failed part way: what it took goes back.
     disable() {
-        global.display.disconnect(this._created);
-        for (const [win, watched] of this._watched)
+        if (this._created)
+            global.display.disconnect(this._created);
+        this._created = 0;
+        for (const [win, watched] of this._watched ?? [])
             watched.handlers.forEach(id => win.disconnect(id));
-        this._watched.clear();
+        this._watched?.clear();
+        if (!this._impl)
+            return;
         // The watch says so: nothing is seen until the next Started.
         this._impl.emit_signal('Stopped', null);
         this._impl.unexport();
