@@ -66,20 +66,22 @@ const Main = await import('resource:///org/gnome/shell/ui/main.js');
 for (const name of ['BoxLayout', 'Icon', 'Label', 'ScrollView'])
     imports.gi.St[name] = class extends Actor {};
 
-// Every handler on a bus proxy or a settings object, and every timeout and
-// name watch, counted while alive.
+// Every handler on a settings object, bus signal subscription, timeout
+// and name watch, counted while alive.
 let handlers = 0;
-for (const type of [Gio.DBusProxy, Gio.Settings]) {
-    const {connect, disconnect} = type.prototype;
-    type.prototype.connect = function (...args) {
+const counting = (type, connect, disconnect) => {
+    const {[connect]: add, [disconnect]: remove} = type.prototype;
+    type.prototype[connect] = function (...args) {
         handlers++;
-        return connect.apply(this, args);
+        return add.apply(this, args);
     };
-    type.prototype.disconnect = function (id) {
+    type.prototype[disconnect] = function (id) {
         handlers--;
-        return disconnect.call(this, id);
+        return remove.call(this, id);
     };
-}
+};
+counting(Gio.Settings, 'connect', 'disconnect');
+counting(Gio.DBusConnection, 'signal_subscribe', 'signal_unsubscribe');
 const sources = new Set();
 const {timeout_add: timeoutAdd, source_remove: sourceRemove} = GLib;
 GLib.timeout_add = (priority, interval, callback) => {

@@ -9,18 +9,8 @@
 const STATE_NAME = 'org.chronotallyware.Chronotallyware';
 const STATE_PATH = '/org/chronotallyware/Chronotallyware';
 const STATE_IFACE = 'org.chronotallyware.Chronotallyware1';
-const STATE_INFO = `<node>
-  <interface name="${STATE_IFACE}">
-    <property name="PunchedIn" type="b" access="read"/>
-    <property name="Project" type="s" access="read"/>
-    <property name="SessionStart" type="x" access="read"/>
-    <property name="Ready" type="b" access="read"/>
-    <method name="PunchIn"><arg name="project" type="s" direction="in"/></method>
-    <method name="PunchOut"/>
-    <method name="Projects"><arg name="names" type="as" direction="out"/></method>
-    <method name="Show"/>
-  </interface>
-</node>`;
+// The replies each call must have; anything else is a bad reply.
+const REPLY_TYPES = {PunchIn: '()', PunchOut: '()', Projects: '(as)', Show: '()', GetAll: '(a{sv})'};
 
 // The calls are answered at once by hrmain; a hung one is a fault.
 const CALL_TIMEOUT_MS = 5000;
@@ -40,13 +30,19 @@ function startText(utcSeconds) {
     return start.format(sameDay ? '%H:%M' : '%a %e %b, %H:%M').replace(/ +/g, ' ');
 }
 
-// The button and its menu for one appearance of hrmain's name.
+// The button and its menu for one appearance of hrmain's name, talking to
+// the connection that owns it. Its own subscription rather than a proxy's:
+// that one would stay on the bus until the proxy is collected.
 class StateButton {
-    constructor(owner, proxy) {
+    constructor(owner, connection, sender) {
         this._owner = owner;
-        this._proxy = proxy;
+        this._connection = connection;
+        this._sender = sender;
+        this._state = {};
         this._projects = [];
         this._tick = 0;
+        // Its calls' answers count only while it is there.
+        this._cancellable = new Gio.Cancellable();
 
         this._inIcon = Gio.icon_new_for_string(`${owner.dir}/icons/chronotallyware-in-symbolic.svg`);
         this._outIcon = Gio.icon_new_for_string(`${owner.dir}/icons/chronotallyware-out-symbolic.svg`);
@@ -93,20 +89,44 @@ class StateButton {
                 this._askProjects();
         }));
 
-        this._changed = proxy.connect('g-properties-changed', owner.guard(() => this.update()));
+        // Subscribed before the first read, so that no change falls between.
+        this._changed = connection.signal_subscribe(sender, 'org.freedesktop.DBus.Properties',
+            'PropertiesChanged', STATE_PATH, STATE_IFACE, Gio.DBusSignalFlags.NONE,
+            owner.guard((c, s, path, iface, signal, parameters) => {
+                const [, changed, invalidated] = parameters.deepUnpack();
+                Object.assign(this._state, changed);
+                if (invalidated.length > 0)
+                    this._readAll();
+                else
+                    this.update();
+            }));
+        this._readAll();
         this.update();
     }
 
     destroy() {
-        this._proxy.disconnect(this._changed);
+        this._cancellable.cancel();
+        this._connection.signal_unsubscribe(this._changed);
         this._stopTick();
         this.button.destroy();
         this.button = null;
     }
 
+    // The button goes into the top bar once the state is known: never in
+    // a look it does not have.
+    _readAll() {
+        this._call('GetAll', new GLib.Variant('(s)', [STATE_IFACE]), reply => {
+            this._state = reply.deepUnpack()[0];
+            this.update();
+            if (!this._placed)
+                Main.panel.addToStatusArea('chronotallyware', this.button);
+            this._placed = true;
+        });
+    }
+
     _property(name, fallback) {
-        const value = this._proxy.get_cached_property(name);
-        return value ? value.unpack() : fallback;
+        const value = this._state[name];
+        return value instanceof GLib.Variant ? value.unpack() : fallback;
     }
 
     update() {
@@ -182,12 +202,14 @@ class StateButton {
     }
 
     _call(method, parameters, done) {
-        const cancellable = this._owner.cancellable;
-        this._proxy.call(method, parameters, Gio.DBusCallFlags.NO_AUTO_START, CALL_TIMEOUT_MS,
-            cancellable, this._owner.guard((proxy, result) => {
+        const cancellable = this._cancellable;
+        const iface = method === 'GetAll' ? 'org.freedesktop.DBus.Properties' : STATE_IFACE;
+        this._connection.call(this._sender, STATE_PATH, iface, method, parameters,
+            new GLib.VariantType(REPLY_TYPES[method]), Gio.DBusCallFlags.NO_AUTO_START,
+            CALL_TIMEOUT_MS, cancellable, this._owner.guard((connection, result) => {
                 let reply;
                 try {
-                    reply = proxy.call_finish(result);
+                    reply = connection.call_finish(result);
                 } catch (e) {
                     // A refusal says why in its message; the menu stays as
                     // the state says.
@@ -281,10 +303,9 @@ class Indicator {
 
     _follow() {
         if (this._wanted() && !this._watch) {
-            this.cancellable = new Gio.Cancellable();
             this._watch = Gio.bus_watch_name(Gio.BusType.SESSION, STATE_NAME,
                 Gio.BusNameWatcherFlags.NONE,
-                this.guard(connection => this._appeared(connection)),
+                this.guard((connection, name, owner) => this._appeared(connection, owner)),
                 this.guard(() => this._vanished()));
         } else if (!this._wanted()) {
             this._stopWatching();
@@ -298,30 +319,13 @@ class Indicator {
             return;
         Gio.bus_unwatch_name(this._watch);
         this._watch = 0;
-        this.cancellable.cancel();
         this._vanished();
     }
 
-    _appeared(connection) {
-        const cancellable = this.cancellable;
-        Gio.DBusProxy.new(connection,
-            Gio.DBusProxyFlags.DO_NOT_AUTO_START, Gio.DBusNodeInfo.new_for_xml(STATE_INFO).interfaces[0],
-            STATE_NAME, STATE_PATH, STATE_IFACE, cancellable,
-            this.guard((source, result) => {
-                let proxy;
-                try {
-                    proxy = Gio.DBusProxy.new_finish(result);
-                } catch (e) {
-                    if (!e.matches(Gio.IOErrorEnum, Gio.IOErrorEnum.CANCELLED))
-                        this.report('the state is out of reach', e);
-                    return;
-                }
-                // Gone again before the answer, or a second appearance.
-                if (cancellable.is_cancelled() || this._button || proxy.g_name_owner === null)
-                    return;
-                this._button = new StateButton(this, proxy);
-                Main.panel.addToStatusArea('chronotallyware', this._button.button);
-            }));
+    _appeared(connection, owner) {
+        // A second owner comes only after the first one's vanishing.
+        if (!this._button)
+            this._button = new StateButton(this, connection, owner);
     }
 
     _vanished() {
