@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "apppunch/app_list.h"
 #include "database/time_database.h"
 #include "platform/profile.h"
@@ -69,9 +71,10 @@ class DesktopEndToEndTest : public ::testing::Test {
 
   // The project list with `rules`, and settings that name it, switch the
   // rules on and hold a stored window place.
-  void WriteRules(const std::vector<AppObject>& rules) {
+  void WriteRules(const std::vector<AppObject>& rules,
+                  const Strings& projects = {"Letters"}) {
     const std::string list = Work() + "/RULES.HRP";
-    test::WriteRulesList(list, rules);
+    test::WriteRulesList(list, rules, projects);
     test::WriteFile(Settings(), "[Options]\nEnableAppPunch=YES\nX=123\nY=45\n[Project List]\n"
                                 "Filename=" + list + "\n[Database]\nFilename=" + Database() + "\n");
     fs::permissions(root_.Path(), fs::perms::owner_all | fs::perms::others_exec);
@@ -81,7 +84,8 @@ class DesktopEndToEndTest : public ::testing::Test {
   // hrmain on the compositor, with no platform named: it takes Wayland
   // itself, with `extra` in its environment. Returns once its window shows,
   // titled `title`.
-  void StartMainProgram(const Strings& extra = {}, const std::string& title = "Chronotallyware") {
+  // A program's environment on the desktop, with the settings of the test.
+  Strings ProgramEnv(const Strings& extra = {}) const {
     Strings env = ClientEnv();
     env.insert(env.end(), extra.begin(), extra.end());
     env.push_back("XDG_CONFIG_HOME=" + root_.File("config"));
@@ -89,8 +93,11 @@ class DesktopEndToEndTest : public ::testing::Test {
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     }
+    return env;
+  }
+  void StartMainProgram(const Strings& extra = {}, const std::string& title = "Chronotallyware") {
     // "+wv" as the launcher starts it.
-    Strings argv = test::AsUser({HRMAIN_PROGRAM, "+wv"}, env);
+    Strings argv = test::AsUser({HRMAIN_PROGRAM, "+wv"}, ProgramEnv(extra));
     // Into its work directory first.
     argv.insert(argv.end() - 2, {"sh", "-c", "cd \"$0\" && exec \"$@\"", Work()});
     ASSERT_TRUE(hrmain_.Start(Launch(argv), false));
@@ -372,6 +379,134 @@ TEST_F(GnomeEndToEndTest, TheProgramsOwnWindowFiresNoRule) {
       editor.Start(test::AsUser(WindowCommand("Notepad - LETTER.TXT"), ClientEnv()), false));
   EXPECT_TRUE(RecordsBecome({"In Letters [Notepad - LETTER.TXT]"}))
       << testing::PrintToString(Records());
+}
+
+// The top bar button of the script form on GNOME Shell 43, looked at from
+// inside the shell through its Eval, which a small extension of the
+// test's own opens (the shell keeps it closed otherwise).
+class GnomeIndicatorEndToEndTest : public DesktopEndToEndTest {
+ protected:
+  void SetUp() override {
+    if (!test::GnomeShell::Installed() || !test::OnPath("busctl")) {
+      if (std::getenv("CI")) FAIL() << "gnome-shell and busctl are needed in CI";
+      GTEST_SKIP() << "gnome-shell or busctl is not installed";
+    }
+    DesktopEndToEndTest::SetUp();
+    fs::copy(HR_GNOME_EXTENSIONS, extensions_.Path(), fs::copy_options::recursive);
+    const std::string eval = extensions_.File("eval@tests.chronotallyware.org");
+    fs::create_directory(eval);
+    test::WriteFile(eval + "/metadata.json",
+                    "{\"uuid\": \"eval@tests.chronotallyware.org\", \"name\": \"Eval\", "
+                    "\"description\": \"Eval\", \"shell-version\": [\"43\", \"44\"]}\n");
+    test::WriteFile(eval + "/extension.js",
+                    "function init() {\n"
+                    "  return {enable() { global.context.unsafe_mode = true; }, disable() {}};\n"
+                    "}\n");
+    std::string error;
+    ASSERT_TRUE(shell_.Start(extensions_.Path(), kUuid, error)) << error;
+    shell_.Tool({"gnome-extensions", "enable", "eval@tests.chronotallyware.org"});
+    ASSERT_TRUE(Becomes([&] { return Eval("1") == "1"; })) << "Eval is not open";
+  }
+  Strings ClientEnv() const override { return shell_.ClientEnv(); }
+  bool Shown(const std::string& title) const override {
+    for (const std::string& line :
+         shell_.Tool({"busctl", "--user", "call", "org.gnome.Shell", "/org/chronotallyware/Windows",
+                      "org.chronotallyware.Windows", "List"})) {
+      if (line.find("\"" + title + "\"") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // What `code` comes to in the shell, as JSON ("\"out\"" a string);
+  // empty when it failed.
+  std::string Eval(const std::string& code) const {
+    const Strings lines = shell_.Tool({"busctl", "--user", "--json=short", "call", "org.gnome.Shell",
+                                       "/org/gnome/Shell", "org.gnome.Shell", "Eval", "s", code});
+    if (lines.empty()) return {};
+    const nlohmann::json reply = nlohmann::json::parse(lines[0], nullptr, false);
+    if (!reply.contains("data") || !reply["data"][0].get<bool>()) return {};
+    return reply["data"][1].get<std::string>();
+  }
+  // The button: its look and, where shown, its label; "none" without one.
+  std::string Panel() const {
+    return Eval(
+        "(() => { const b = Main.panel.statusArea['chronotallyware']; if (!b) return 'none';"
+        " const [icon, label] = b.get_child_at_index(0).get_children();"
+        " return (icon.gicon.get_file().get_basename().includes('-in-') ? 'in' : 'out') +"
+        " (label.visible && label.text ? ' ' + label.text : ''); })()");
+  }
+  bool PanelBecomes(const std::string& look) {
+    return Becomes([&] { return Panel() == "\"" + look + "\""; });
+  }
+  // The menu opened and its item `text` clicked, once the item is there.
+  bool Click(const std::string& text) {
+    return Becomes([&] {
+      return Eval("(() => { const b = Main.panel.statusArea['chronotallyware'];"
+                  " if (!b.menu.isOpen) b.menu.open();"
+                  " const find = a => a._delegate?.label?.text === '" + text + "' ? a._delegate :"
+                  " a.get_children().map(find).find(i => i) ?? null;"
+                  " const item = find(b.menu.box); if (!item) return false;"
+                  " item.activate(imports.gi.Clutter.get_current_event()); return true; })()") ==
+             "true";
+    });
+  }
+  // What is left of it: the button, actors showing its icons or its
+  // items, and the bus match rules for hrmain's name or object, "B A R".
+  std::string Leftovers() const {
+    return Eval(
+        "(() => { const {Gio, GLib} = imports.gi; const bus = Gio.DBus.session;"
+        " const rules = bus.call_sync('org.freedesktop.DBus', '/org/freedesktop/DBus',"
+        " 'org.freedesktop.DBus.Debug.Stats', 'GetAllMatchRules', null, null, 0, -1, null)"
+        ".deepUnpack()[0][bus.get_unique_name()]"
+        ".filter(r => /chronotallyware[./]Chronotallyware/.test(r)).length;"
+        " const ours = a => (a.gicon?.get_file?.()?.get_path().includes('/chronotallyware-') ||"
+        " a._delegate?.label?.text === 'Show Chronotallyware' ? 1 : 0) +"
+        " a.get_children().reduce((n, c) => n + ours(c), 0);"
+        " return [Main.panel.statusArea['chronotallyware'] ? 1 : 0, ours(global.stage), rules]"
+        ".join(' '); })()");
+  }
+  // hrlog with `args`, as the user runs it beside hrmain.
+  void Hrlog(const Strings& args) {
+    Strings argv = {HRLOG_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    test::Child hrlog;
+    ASSERT_TRUE(hrlog.Start(test::AsUser(argv, ProgramEnv()), true));
+    std::string line;
+    while (hrlog.ReadLine(line, kLimit)) {
+    }
+  }
+
+  static constexpr const char* kUuid = "chronotallyware@chronotallyware.org";
+  test::TempDir extensions_;
+  test::GnomeShell shell_;
+};
+
+// Nothing shows until hrmain runs; then the clock follows a punch made
+// with hrlog, a menu item punches in, disabling the extension leaves
+// nothing of it in the shell, enabling it shows the button again, and it
+// goes when hrmain ends.
+TEST_F(GnomeIndicatorEndToEndTest, TheTopBarFollowsHrmain) {
+  WriteRules({}, {"Alpha", "Beta"});
+  EXPECT_EQ(Panel(), "\"none\"");
+  StartMainProgram();
+  EXPECT_TRUE(PanelBecomes("out")) << Panel();
+  Hrlog({"Alpha"});
+  EXPECT_TRUE(PanelBecomes("in Alpha 0:00")) << Panel();
+  ASSERT_TRUE(Click("Beta"));
+  EXPECT_TRUE(RecordsBecome({"In Alpha", "Out Alpha", "In Beta"}))
+      << testing::PrintToString(Records());
+  EXPECT_TRUE(PanelBecomes("in Beta 0:00")) << Panel();
+
+  // The button with its icon, menu items and subscriptions; then nothing.
+  const std::string enabled = Leftovers();
+  EXPECT_TRUE(enabled.starts_with("\"1 ") && !enabled.ends_with(" 0\"")) << enabled;
+  shell_.Tool({"gnome-extensions", "disable", kUuid});
+  EXPECT_TRUE(Becomes([&] { return Leftovers() == "\"0 0 0\""; })) << Leftovers();
+  shell_.Tool({"gnome-extensions", "enable", kUuid});
+  EXPECT_TRUE(PanelBecomes("in Beta 0:00")) << Panel();
+
+  EXPECT_TRUE(hrmain_.Terminate(kLimit));
+  EXPECT_TRUE(PanelBecomes("none")) << Panel();
 }
 
 // KWin headless: the watch loads its script into KWin over the session

@@ -29,14 +29,17 @@ inline const AppObject kNotepadOut{RuleEvent::kClose,  "Notepad", RuleAction::kP
 
 // A project list at `path` with the project "Letters" and `rules`; a
 // message the list would show fails the test.
-inline void WriteRulesList(const std::string& path, const std::vector<AppObject>& rules) {
+inline void WriteRulesList(const std::string& path, const std::vector<AppObject>& rules,
+                           const std::vector<std::string>& projects = {"Letters"}) {
   NoWindowListView view;
   TempDir scratch;
   SettingsFile settings(scratch.File("HRLOG.INI"));
   MemoryProjectBox box;
   ProjectListFile file(view, box, settings);
   file.NewList(path);
-  box.AddSorted("Letters", std::make_unique<Project>("Letters", false));
+  for (const std::string& name : projects) {
+    box.AddSorted(name, std::make_unique<Project>(name, false));
+  }
   for (const AppObject& rule : rules) file.Rules().Add(rule);
   ASSERT_TRUE(file.SaveList());
 }
