@@ -173,14 +173,19 @@ class StateButton {
         this._tick = 0;
     }
 
-    // The most recent projects first, then the list in its order.
+    // The most recent projects first, then the list in its order; made
+    // again only when that or the state changed, not at each total's tick.
     _fillList() {
-        this._list.removeAll();
         const names = [...this._owner.recent()];
         for (const name of this._projects) {
             if (!names.includes(name))
                 names.push(name);
         }
+        const shown = JSON.stringify([names, this._project, this._ready]);
+        if (shown === this._listed)
+            return;
+        this._listed = shown;
+        this._list.removeAll();
         for (const name of names) {
             const item = new PopupMenu.PopupMenuItem(name);
             if (name === this._project)
