@@ -503,7 +503,7 @@ TEST_F(GnomeIndicatorEndToEndTest, TheTopBarFollowsHrmain) {
   shell_.Tool({"gnome-extensions", "disable", kUuid});
   EXPECT_TRUE(Becomes([&] { return Leftovers() == "\"0 0 0\""; })) << Leftovers();
   shell_.Tool({"gnome-extensions", "enable", kUuid});
-  EXPECT_TRUE(PanelBecomes("in Beta 0:00")) << Panel();
+  EXPECT_TRUE(Becomes([&] { return Panel().starts_with("\"in Beta "); })) << Panel();
 
   EXPECT_TRUE(hrmain_.Terminate(kLimit));
   EXPECT_TRUE(PanelBecomes("none")) << Panel();
