@@ -3,7 +3,8 @@
 // as the shell and the extension come and go (or are not installed), the
 // window events, windows whose details come after them, and signals forged
 // by another connection. Then the extension's module form itself, run by
-// gjs under a stand-in shell (module_shell.js).
+// gjs under a stand-in shell (module_shell.js): its window watch, and its
+// top bar button against a stand-in hrmain on the same bus.
 #include <poll.h>
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // GNOME Shell 45 and later as the module form of the extension meets it,
 // on the session bus of DBUS_SESSION_BUS_ADDRESS: the shell's modules
-// from the stand-ins of shell_modules.gresource, a `global` whose display
-// and windows emit the signals Mutter's do, and org.gnome.Shell with its
-// ShellVersion. The extension is loaded as the shell loads it: its
+// from the stand-ins of shell_modules.gresource (St's widgets among them:
+// the real ones need the shell's stage), a `global` whose display and
+// windows emit the signals Mutter's do, its settings on GSettings' memory
+// backend, and org.gnome.Shell with its ShellVersion. The extension is loaded as the shell loads it: its
 // default export made with its metadata. Driven by lines on standard
 // input as fake_gnome_shell.py is, each answered by "ok" once done:
 //   own VERSION       export ShellVersion VERSION, take org.gnome.Shell
