@@ -504,6 +504,12 @@ TEST_F(GnomeIndicatorEndToEndTest, TheTopBarFollowsHrmain) {
   EXPECT_TRUE(Becomes([&] { return Leftovers() == "\"0 0 0\""; })) << Leftovers();
   shell_.Tool({"gnome-extensions", "enable", kUuid});
   EXPECT_TRUE(Becomes([&] { return Panel().starts_with("\"in Beta "); })) << Panel();
+  // In the lock screen's mode nothing of it shows or listens; back in the
+  // user's, it is there again.
+  Eval("Main.sessionMode.pushMode('unlock-dialog')");
+  EXPECT_TRUE(Becomes([&] { return Leftovers() == "\"0 0 0\""; })) << Leftovers();
+  Eval("Main.sessionMode.popMode('unlock-dialog')");
+  EXPECT_TRUE(Becomes([&] { return Panel().starts_with("\"in Beta "); })) << Panel();
 
   EXPECT_TRUE(hrmain_.Terminate(kLimit));
   EXPECT_TRUE(PanelBecomes("none")) << Panel();
