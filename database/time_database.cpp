@@ -333,6 +333,33 @@ std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records) {
   return EncodeBatch(records);
 }
 
+bool EncodeRecordRun(const std::vector<TimeDBObject>& records, std::size_t lastBatchAtMost,
+                     std::string& bytes) {
+  // The first batch takes what is left over, so the last one is the short one.
+  const std::size_t count = records.size();
+  const std::size_t last = std::min(count, std::max<std::size_t>(lastBatchAtMost, 1));
+  const std::size_t rest = count - last;
+  std::size_t untilNext = rest % kRewriteBatch == 0 ? kRewriteBatch : rest % kRewriteBatch;
+  if (rest == 0) untilNext = last;
+  archive::ArchiveWriter out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && untilNext == 0) {
+      out.ResetTable();
+      untilNext = i >= rest ? last : kRewriteBatch;
+    }
+    --untilNext;
+    const std::size_t at = out.Bytes().size();
+    out.ObjectTag(kRecordClass);
+    const std::size_t bodyAt = out.Bytes().size() - at;
+    WriteRecordBody(out, records[i]);
+    if (HoldsStrayBatchStart(std::string_view(out.Bytes()).substr(at), bodyAt, records[i], true)) {
+      return false;
+    }
+  }
+  bytes = out.Take();
+  return true;
+}
+
 void SetAppendWriteHookForTesting(std::function<void(int write)> hook) {
   AppendWriteHook() = std::move(hook);
 }

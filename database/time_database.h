@@ -322,6 +322,14 @@ inline constexpr std::size_t kRewriteBatch = 256;
 // them: a batch for each kRewriteBatch records.
 std::string EncodeRecordBatches(const std::vector<TimeDBObject>& records);
 
+// The records as a run to put between stored records: it opens a batch,
+// each batch holds at most kRewriteBatch records and the last at most
+// `lastBatchAtMost` (at least 1), so the records that follow it in their
+// batch keep theirs within bounds. False, with `bytes` unspecified, for a
+// record that would hide the rest of its batch.
+bool EncodeRecordRun(const std::vector<TimeDBObject>& records, std::size_t lastBatchAtMost,
+                     std::string& bytes);
+
 // Test seam: called after each flushed write of AppendRecord, with 1 after
 // the record and 2 after the header; a test ends its process there to see
 // what a kill at that point leaves.
