@@ -22,6 +22,7 @@
 #include "database/stored_text.h"
 #include "database/time_database.h"
 #include "dbtool/check.h"
+#include "dbtool/edit_verbs.h"
 #include "dbtool/export_stream.h"
 #include "dbtool/exports.h"
 #include "dbtool/intervals.h"
@@ -44,7 +45,10 @@ constexpr const char* kUsage =
     "                   [--untagged=NAME] [--state=FILE] [--allow-overlap] [--dry-run]\n"
     "       hrdb export --to=FORMAT [FILE] [--output=OUT] [--state=FILE]\n"
     "       hrdb merge FILE... --into=FILE [--allow-overlap] [--dry-run]\n"
-    "Checks, repairs, imports, exports and merges punch databases.\n"
+    "       hrdb sessions|add|change|split|join|move|remove|rename|undo|redo|history ...\n"
+    "            (see 'hrdb sessions --help')\n"
+    "Checks, repairs, imports, exports and merges punch databases, and corrects\n"
+    "their past.\n"
     "\n"
     "  check            reads the whole file and lists every problem at its offset\n"
     "  repair           writes a file every reader reads to the end, keeping the\n"
@@ -754,7 +758,18 @@ int Merge(const Options& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+bool NamedDatabase(const std::optional<std::string>& named, std::string& name, std::ostream& err) {
+  return DatabaseName(named, name, err);
+}
+
 int RunHrdb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  // The editing verbs read their own options: --from and --to are times there.
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--") break;
+    if (args[k].empty() || args[k][0] == '-') continue;
+    if (IsEditVerb(args[k])) return RunEditVerb(args, out, err);
+    break;
+  }
   Options o;
   OptionParser parser(args, err);
   if (!parser.Parse(o)) return kError;
@@ -767,7 +782,8 @@ int RunHrdb(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return out.flush() ? kClean : kError;
   }
   if (o.operands.empty()) {
-    parser.Refuse("missing command: check, repair, import, export or merge");
+    parser.Refuse("missing command: check, repair, import, export, merge, sessions, add, change, "
+                  "split, join, move, remove, rename, undo, redo or history");
     return kError;
   }
   const auto command = kCommandOptions.find(o.operands[0]);

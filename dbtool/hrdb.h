@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr int kError = 2;
 // One run: `args` as the program receives them (args[0] its own name). The
 // environment gives PATH, TZ and the settings directory.
 int RunHrdb(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The database `named`, else the one the settings name; false after a
+// message.
+bool NamedDatabase(const std::optional<std::string>& named, std::string& name, std::ostream& err);
 
 // Test seam: called when import or merge has found the database it writes
 // missing, before it writes; a test makes the file there as another
