@@ -272,8 +272,12 @@ bool Editor::TakeStep(bool undo, std::string& sentence, std::string& error) {
   }
   const std::size_t size = undo ? step.afterSize : step.beforeSize;
   const bool tail = bytes.size() > size;
-  const DatabaseHeader header =
-      tail ? history_.Header() : (undo ? step.headerBefore : step.headerAfter);
+  // Behind punches appended since, the header follows the last of them.
+  DatabaseHeader header = undo ? step.headerBefore : step.headerAfter;
+  if (tail) {
+    header = history_.Header();
+    header.punchedInByte = !history_.Records().empty() && history_.Records().back().IsPunchIn();
+  }
   index.pending = undo ? Pending::kUndo : Pending::kRedo;
   index.pendingStep = step.id;
   if (!journal_.Save()) {

@@ -19,6 +19,13 @@ Outcome Refused(std::string why, std::vector<Session> listed = {}) {
   return o;
 }
 
+void SortChanges(std::vector<Change>& changes) {
+  std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+    const auto start = [](const Change& c) { return (c.before ? c.before : c.after)->start; };
+    return start(a) < start(b);
+  });
+}
+
 // The session the operation names replaced by `added`, with one line per
 // change as given.
 Outcome Replace(const History& history, std::size_t session, std::vector<Session> added,
@@ -27,13 +34,7 @@ Outcome Replace(const History& history, std::size_t session, std::vector<Session
   o.edit.sentence = std::move(sentence);
   if (!Settle(history, {session}, std::move(added), rules, o)) return o;
   o.edit.changes.insert(o.edit.changes.begin(), changes.begin(), changes.end());
-  std::stable_sort(o.edit.changes.begin(), o.edit.changes.end(),
-                   [](const Change& a, const Change& b) {
-                     const auto start = [](const Change& c) {
-                       return (c.before ? c.before : c.after)->start;
-                     };
-                     return start(a) < start(b);
-                   });
+  SortChanges(o.edit.changes);
   return o;
 }
 
@@ -105,6 +106,7 @@ Outcome AddSession(const History& history, const Session& session, const Rules& 
   o.edit.sentence = "add " + SessionText(session);
   if (!Settle(history, {}, {session}, rules, o)) return o;
   o.edit.changes.insert(o.edit.changes.begin(), {std::nullopt, session, false});
+  SortChanges(o.edit.changes);
   return o;
 }
 
