@@ -25,18 +25,11 @@ class Reader {
     return false;
   }
 
-  // A time; without a date on `dayOf`'s day, the next day's when `after`
-  // lies later on it (a session that runs past midnight).
+  // A time; without a date on `dayOf`'s day (today when none).
   bool Time(const std::string& argument, const std::string& text, std::int32_t& t,
-            std::optional<std::int32_t> dayOf = std::nullopt,
-            std::optional<std::int32_t> after = std::nullopt) {
+            std::optional<std::int32_t> dayOf = std::nullopt) {
     std::string error;
     if (!editing::ReadTime(text, now_, dayOf, t, error)) return Fail(argument, error);
-    const bool dated = text.find_first_of(" T") != std::string::npos;
-    if (!dated && dayOf && after && t <= *after) {
-      std::int32_t next;
-      if (editing::ReadTime(text, now_, *dayOf + 86400, next, error)) t = next;
-    }
     if (t > now_) return Fail(argument, "'" + text + "' lies in the future");
     return true;
   }
@@ -81,7 +74,7 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
     Session s;
     std::int32_t end;
     if (!read.Name(h, "PROJECT", ops[0], s.project) || !read.Time("START", ops[1], s.start) ||
-        !read.Time("END", ops[2], end, s.start, s.start)) {
+        !read.Time("END", ops[2], end)) {
       return false;
     }
     if (end <= s.start) return read.Fail("END", "'" + ops[2] + "' does not lie after START");
@@ -101,7 +94,6 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
   if (!read.Start(h, ops[0], k, o, found)) return false;
   if (!found) return true;
   const Session& s = h.Sessions()[k].session;
-  const std::int32_t sessionEnd = s.end.value_or(rules.now);
   if (a.verb == "change") {
     editing::SessionChange c;
     std::int32_t t;
@@ -110,7 +102,7 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
       c.start = t;
     }
     if (a.end) {
-      if (!read.Time("--end", *a.end, t, s.start, c.start.value_or(s.start))) return false;
+      if (!read.Time("--end", *a.end, t, s.start)) return false;
       c.end = t;
     }
     if (a.project) {
@@ -129,13 +121,16 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
       const std::string& text = ops[i];
       std::int32_t t, length;
       std::string error;
-      const bool duration = text[0] == '+' || text.find_first_of("hms") != std::string::npos;
+      // Units or a leading '+' make a duration; a bare number is one
+      // without its unit, refused as such.
+      const bool duration = text[0] == '+' || text.find_first_of("hms") != std::string::npos ||
+                            text.find_first_not_of("0123456789") == std::string::npos;
       if (duration) {
         if (!editing::ReadDuration(text[0] == '+' ? text.substr(1) : text, length, error)) {
           return read.Fail("AT", error);
         }
         t = s.start + length;
-      } else if (!read.Time("AT", text, t, s.start, s.start)) {
+      } else if (!read.Time("AT", text, t, s.start)) {
         return false;
       }
       at.push_back(t);
@@ -162,13 +157,11 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
     std::optional<std::pair<std::int32_t, std::int32_t>> part;
     if (a.from) {
       std::int32_t from, to;
-      if (!read.Time("--from", *a.from, from, s.start, s.start - 1) ||
-          !read.Time("--to", *a.to, to, s.start, from)) {
+      if (!read.Time("--from", *a.from, from, s.start) || !read.Time("--to", *a.to, to, s.start)) {
         return false;
       }
       part = {from, to};
     }
-    (void)sessionEnd;
     o = editing::RemoveSession(h, k, part, rules);
   }
   return true;
