@@ -13,8 +13,12 @@
 #include "editing/edit_time.h"
 #include "editing/editor.h"
 #include "editing/operations.h"
+#include "editing/project_list_rename.h"
 #include "platform/channel.h"
+#include "platform/file_util.h"
 #include "platform/gnu_options.h"
+#include "platform/settings_file.h"
+#include "platform/settings_lookup.h"
 #include "platform/stored_text.h"
 
 namespace hr::dbtool {
@@ -118,6 +122,57 @@ int Carry(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& out
   return out.flush() ? kClean : kError;
 }
 
+// The project list of the settings, when they name this database: a
+// rename carries into it.
+std::optional<std::string> ProjectListOf(const std::string& database) {
+  platform::DatabaseLookup found;
+  std::string error;
+  if (!platform::LookUpDatabase(found, error) ||
+      file::ResolvedPath(found.databaseName) != file::ResolvedPath(database)) {
+    return std::nullopt;
+  }
+  SettingsFile settings(found.iniPath);
+  return settings.ReadText("Project List", "Filename", "DEFAULT.HRP");
+}
+
+// rename: the sessions first, then the project list's entry.
+int Rename(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& out,
+           std::ostream& err) {
+  if (!o.ok) return Carry(editor, a, o, out, err);
+  const std::string& to = o.edit.insertions.front().records.front().project;
+  const std::optional<std::string> list = ProjectListOf(a.file);
+  const editing::ListRename would =
+      list ? editing::RenameInProjectList(*list, a.operands[0], to, true) : editing::ListRename::kNoList;
+  bool exists = would == editing::ListRename::kMerged;
+  for (const std::string& name : editor.Read().ProjectNames()) exists = exists || TextAsUtf8(name) == TextAsUtf8(to);
+  if (exists) {
+    out << TextAsUtf8(to) << " exists already; the sessions of " << a.operands[0] << " join it\n";
+  }
+  out << o.edit.sessionsChanged << (o.edit.sessionsChanged == 1 ? " session changes" : " sessions change")
+      << '\n';
+  const int code = Carry(editor, a, o, out, err);
+  if (code != kClean || a.dryRun || !list || would == editing::ListRename::kNoEntry ||
+      would == editing::ListRename::kNoList) {
+    return code;
+  }
+  switch (editing::RenameInProjectList(*list, a.operands[0], to, false)) {
+    case editing::ListRename::kRenamed:
+      out << "the project list's entry " << a.operands[0] << " is now " << TextAsUtf8(to) << '\n';
+      break;
+    case editing::ListRename::kMerged:
+      out << "the project list's entry " << a.operands[0] << " is gone; " << TextAsUtf8(to)
+          << " has one\n";
+      break;
+    case editing::ListRename::kFailed:
+      err << "hrdb: rename: " << *list << ": could not be written; its entry " << a.operands[0]
+          << " stays\n";
+      return kError;
+    default:
+      break;
+  }
+  return out.flush() ? kClean : kError;
+}
+
 }  // namespace
 
 bool IsEditVerb(std::string_view word) { return kVerbs.count(word) > 0; }
@@ -212,9 +267,7 @@ int RunEditVerb(const std::vector<std::string>& args, std::ostream& out, std::os
   editing::Rules rules{Now(), a.adjust};
   Outcome o;
   if (!ComputeEdit(editor.Read(), a, rules, o, err)) return kError;
-  if (a.verb == "rename" && o.ok) {
-    out << o.edit.sessionsChanged << (o.edit.sessionsChanged == 1 ? " session changes" : " sessions change") << '\n';
-  }
+  if (a.verb == "rename") return Rename(editor, a, o, out, err);
   return Carry(editor, a, o, out, err);
 }
 

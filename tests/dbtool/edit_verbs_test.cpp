@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "projects/project_list_format.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
 #include "support/test_support.h"
@@ -76,7 +77,8 @@ TEST_F(EditVerbsTest, EachOperationShowsItsPreviewAndUndoSaysWhatItUndoes) {
        "  Delta X 2026-11-03 16:30–17:00 'Call' → (removed)\n"
        "done; 'hrdb undo' takes it back\n"},
       {{"rename", "Delta X", "Alpha"},
-       "1 session changes\nrename Delta X to Alpha (1 session)\ndone; 'hrdb undo' takes it back\n"},
+       "Alpha exists already; the sessions of Delta X join it\n1 session changes\n"
+       "rename Delta X to Alpha (1 session)\ndone; 'hrdb undo' takes it back\n"},
       {{"undo"}, "undid: rename Delta X to Alpha (1 session)\n"},
       {{"redo"}, "redid: rename Delta X to Alpha (1 session)\n"},
       {{"sessions", "--from=2026-11-03", "--to=11/03/26"},
@@ -96,6 +98,30 @@ TEST_F(EditVerbsTest, EachOperationShowsItsPreviewAndUndoSaysWhatItUndoes) {
   EXPECT_NE(history.out.find("rename Delta X to Alpha (1 session)"), std::string::npos);
   const ProgramRun check = Hrdb({"check"});
   EXPECT_EQ(check.exitCode, 0) << check.out;
+}
+
+TEST_F(EditVerbsTest, RenameCarriesIntoTheProjectListTheSettingsName) {
+  const std::string list = dir_.File("work.hrp");
+  WriteFile(dir_.File("HRLOG.INI"),
+            "[Database]\nFilename=" + Db() + "\n[Project List]\nFilename=" + list + "\n");
+  const Project alpha("Alpha", true), beta("Beta", false);
+  const std::vector<const Project*> projects{&alpha, &beta};
+  WriteFile(list, *SerializeProjectList(projects, AppList()));
+  const auto names = [&] {
+    const std::string bytes = ReadFile(list);
+    auto parsed = ParseProjectList({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    std::vector<std::string> n;
+    for (const auto& p : parsed->projects) n.push_back(p->name + (p->promptForComment ? "+" : ""));
+    return n;
+  };
+  ProgramRun run = Hrdb({"rename", "Alpha", "Gamma"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("2 sessions change\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("the project list's entry Alpha is now Gamma"), std::string::npos) << run.out;
+  EXPECT_EQ(names(), (std::vector<std::string>{"Gamma+", "Beta"}));
+  run = Hrdb({"rename", "Gamma", "Beta"});
+  EXPECT_NE(run.out.find("Beta exists already; the sessions of Gamma join it"), std::string::npos) << run.out;
+  EXPECT_EQ(names(), (std::vector<std::string>{"Beta"}));
 }
 
 TEST_F(EditVerbsTest, RefusalsNameTheArgumentAndLeaveTheFileAsItWas) {
