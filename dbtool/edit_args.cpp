@@ -93,7 +93,7 @@ bool ComputeEdit(const editing::History& h, const EditArgs& a, const editing::Ru
   bool found = false;
   if (!read.Start(h, ops[0], k, o, found)) return false;
   if (!found) return true;
-  const Session& s = h.Sessions()[k].session;
+  const Session s = h.SessionAt(k);
   if (a.verb == "change") {
     editing::SessionChange c;
     std::int32_t t;

@@ -144,7 +144,7 @@ int Rename(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& ou
   const editing::ListRename would =
       list ? editing::RenameInProjectList(*list, a.operands[0], to, true) : editing::ListRename::kNoList;
   bool exists = would == editing::ListRename::kMerged;
-  for (const std::string& name : editor.Read().ProjectNames()) exists = exists || TextAsUtf8(name) == TextAsUtf8(to);
+  exists = exists || editor.Read().HasProject(TextAsUtf8(to));
   if (exists) {
     out << TextAsUtf8(to) << " exists already; the sessions of " << a.operands[0] << " join it\n";
   }

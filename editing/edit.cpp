@@ -11,9 +11,13 @@ namespace hr::editing {
 
 namespace {
 
-std::int64_t EndOf(const Session& s) { return s.end ? *s.end : INT64_MAX; }
+template <typename S>
+std::int64_t EndOf(const S& s) {
+  return s.end ? *s.end : INT64_MAX;
+}
 
-bool Overlap(const Session& a, const Session& b) {
+template <typename A, typename B>
+bool Overlap(const A& a, const B& b) {
   return a.start < EndOf(b) && b.start < EndOf(a);
 }
 
@@ -71,7 +75,7 @@ bool Settle(const History& history, std::vector<std::size_t> removed, std::vecto
   for (std::size_t k = 0; k < sessions.size(); ++k) {
     if (std::binary_search(removed.begin(), removed.end(), k)) continue;
     for (const Session& a : added) {
-      if (Overlap(sessions[k].session, a)) {
+      if (Overlap(sessions[k], a)) {
         inTheWay.push_back(k);
         break;
       }
@@ -81,12 +85,12 @@ bool Settle(const History& history, std::vector<std::size_t> removed, std::vecto
     outcome.refusal = "it would overlap " + std::to_string(inTheWay.size()) +
                       (inTheWay.size() == 1 ? " session" : " sessions") +
                       " not named; --adjust cuts them";
-    for (std::size_t k : inTheWay) outcome.listed.push_back(sessions[k].session);
+    for (std::size_t k : inTheWay) outcome.listed.push_back(history.SessionAt(k));
     return false;
   }
   std::vector<Session> cuts;
   for (std::size_t k : inTheWay) {
-    const Session& whole = sessions[k].session;
+    const Session whole = history.SessionAt(k);
     const std::vector<Session> parts = Remainder(whole, added);
     if (parts.empty()) edit.changes.push_back({whole, std::nullopt, true});
     for (const Session& p : parts) edit.changes.push_back({whole, p, true});
@@ -98,7 +102,7 @@ bool Settle(const History& history, std::vector<std::size_t> removed, std::vecto
   std::size_t opens = 0;
   for (const Session& a : added) opens += a.Open();
   for (std::size_t k = 0; k < sessions.size(); ++k) {
-    if (sessions[k].session.Open() && !std::binary_search(removed.begin(), removed.end(), k)) {
+    if (sessions[k].Open() && !std::binary_search(removed.begin(), removed.end(), k)) {
       ++opens;
     }
   }
@@ -196,7 +200,8 @@ bool PlanEdit(const History& history, const Edit& edit, Plan& plan, std::string&
     const bool wasLone = before.IsPunchIn() && !BeginsSession(run.first - 1, n, at);
     if (!wasLone) continue;
     if (after == n || (!records[after].IsPunchIn() && records[after].time >= before.time)) {
-      error = "it would pair the lone punch in of " + TextAsUtf8(before.project) + " at " +
+      error = "it would pair the lone punch in of " + TextAsUtf8(history.Project(run.first - 1)) +
+              " at " +
               LocalText(before.time) + " with " +
               (after == n ? std::string("the end of the file (an open session)")
                           : "the punch out at " + LocalText(records[after].time)) +
@@ -218,13 +223,13 @@ bool PlanEdit(const History& history, const Edit& edit, Plan& plan, std::string&
     const std::size_t after = run.first + run.count;
     Splice splice;
     splice.oldStart = run.first < n ? records[run.first].start : history.End();
-    splice.oldEnd = after > run.first ? records[after - 1].end : splice.oldStart;
+    splice.oldEnd = after > run.first ? records[after - 1].End() : splice.oldStart;
     if (run.reframe) {
       const StoredRecord& r = records[after];
       splice.bytes.assign(reinterpret_cast<const char*>(record_bytes::kBatchStart.data()),
                           record_bytes::kBatchStartSize);
-      splice.bytes.append(bytes.substr(r.start + 2, r.end - r.start - 2));
-      splice.oldEnd = r.end;
+      splice.bytes.append(bytes.substr(r.start + 2, r.length - 2));
+      splice.oldEnd = r.End();
     } else if (!run.put.empty()) {
       // The records after it in their batch join the run's last batch.
       std::size_t follow = 0;

@@ -141,7 +141,7 @@ bool Editor::Replace(const std::function<bool(int fd)>& write) {
 bool Editor::Apply(const Edit& edit, std::string& error) {
   Plan plan;
   if (!PlanEdit(history_, edit, plan, error)) return false;
-  const std::string& bytes = history_.Bytes();
+  const std::string_view bytes = history_.Bytes();
   Step step;
   JournalIndex& index = journal_.Index();
   step.id = index.nextId;
@@ -158,15 +158,15 @@ bool Editor::Apply(const Edit& edit, std::string& error) {
     StepSplice t;
     t.oldStart = static_cast<std::uint64_t>(s.oldStart);
     t.newStart = static_cast<std::uint64_t>(s.oldStart + shift);
-    t.oldBytes = bytes.substr(s.oldStart, s.oldEnd - s.oldStart);
+    t.oldBytes = std::string(bytes.substr(s.oldStart, s.oldEnd - s.oldStart));
     t.newBytes = s.bytes;
     shift += static_cast<std::int64_t>(s.bytes.size()) - (s.oldEnd - s.oldStart);
-    after.Add(std::string_view(bytes).substr(in, s.oldStart - in));
+    after.Add(bytes.substr(in, s.oldStart - in));
     after.Add(s.bytes);
     in = s.oldEnd;
     step.splices.push_back(std::move(t));
   }
-  after.Add(std::string_view(bytes).substr(in));
+  after.Add(bytes.substr(in));
   step.afterPrint = after.Value();
   step.beforePrint = FingerprintOf(bytes, bytes.size());
   if (step.splices.empty() || step.afterPrint == step.beforePrint) {
@@ -236,7 +236,10 @@ std::string Editor::DifferingSession(const Step& step) const {
       Session want{records[i].time, std::nullopt, records[i].project, records[i].comment};
       if (i + 1 < records.size() && !records[i + 1].IsPunchIn()) want.end = records[++i].time;
       bool found = false;
-      for (const StoredSession& have : history_.Sessions()) found = found || have.session == want;
+      const auto& all = history_.Sessions();
+      for (std::size_t k = 0; k < all.size() && !found; ++k) {
+        found = all[k].start == want.start && all[k].end == want.end && history_.SessionAt(k) == want;
+      }
       if (!found) return "the session " + SessionText(want) + " has changed since, or is gone";
     }
   }
@@ -262,7 +265,7 @@ bool Editor::TakeStep(bool undo, std::string& sentence, std::string& error) {
     return false;
   }
   sentence = step.sentence;
-  const std::string& bytes = history_.Bytes();
+  const std::string_view bytes = history_.Bytes();
   // Only punches appended since may stand behind the step's file.
   if (undo ? !step.IsAfter(bytes) : !step.IsBefore(bytes)) {
     error = "cannot " + std::string(undo ? "undo" : "redo") + " '" + step.sentence + "': " +

@@ -1,5 +1,6 @@
 #include "editing/history.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "database/record_reader.h"
 #include "platform/byte_order.h"
 #include "platform/file_util.h"
+#include "platform/stored_text.h"
 
 namespace hr::editing {
 
@@ -30,7 +32,14 @@ bool TextAt(std::string_view bytes, std::size_t& at, std::string_view& text) {
   return true;
 }
 
-bool ViewAt(std::string_view bytes, std::size_t& at, StoredRecord& r) {
+struct Parsed {
+  std::int32_t time = 0;
+  std::int16_t kind = 0;
+  bool batchStart = false;
+  std::string_view project, comment;
+};
+
+bool ViewAt(std::string_view bytes, std::size_t& at, Parsed& r) {
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (at + 2 > bytes.size()) return false;
   const std::uint16_t tag = GetLittleEndian16(b + at);
@@ -43,77 +52,99 @@ bool ViewAt(std::string_view bytes, std::size_t& at, StoredRecord& r) {
   return TextAt(bytes, at, r.comment);
 }
 
+constexpr char kFreshHeader[kHeaderSize] = {static_cast<char>(kCurrentVersion)};
+
 }  // namespace
 
+bool ReadsAs(std::string_view stored, std::string_view text) {
+  return stored == text || (!IsValidUtf8(stored) && TextAsUtf8(stored) == text);
+}
+
 bool DecodeRecord(std::string_view bytes, std::size_t& at, bool& batchStart, TimeDBObject& record) {
-  StoredRecord r;
+  Parsed r;
   if (!ViewAt(bytes, at, r)) return false;
   batchStart = r.batchStart;
   record = {std::string(r.project), r.time, r.kind, std::string(r.comment)};
   return true;
 }
 
+History::~History() { Unmap(); }
+
+void History::Unmap() {
+  if (map_) ::munmap(map_, mapLength_);
+  map_ = nullptr;
+  mapLength_ = 0;
+  bytes_ = {};
+}
+
 bool History::Read(int fd, std::string& error) {
+  Unmap();
+  records_.clear();
+  sessions_.clear();
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     error = "cannot be read";
     return false;
   }
-  bytes_.assign(static_cast<std::size_t>(st.st_size), '\0');
-  if (!file::ReadAll(fd, bytes_.data(), bytes_.size(), 0)) {
-    error = "cannot be read";
-    return false;
-  }
-  records_.clear();
-  sessions_.clear();
-  if (!bytes_.empty() && bytes_.size() < kHeaderSize) {
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > 0 && size < kHeaderSize) {
     error = "has no whole header; run 'hrdb repair' on it first";
     return false;
   }
-  if (bytes_.empty()) {
+  if (size == 0) {
     // An empty file takes a header with the first edit.
-    bytes_ = std::string(reinterpret_cast<const char*>(DatabaseHeader::Fresh().Bytes().data()),
-                         kHeaderSize);
+    bytes_ = std::string_view(kFreshHeader, kHeaderSize);
     return true;
   }
+  // Mapped, not copied: the file is locked, and only renames replace it.
+  map_ = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (map_ == MAP_FAILED) {
+    map_ = nullptr;
+    error = "cannot be read";
+    return false;
+  }
+  mapLength_ = size;
+  bytes_ = std::string_view(static_cast<const char*>(map_), size);
   if (Header().version != kCurrentVersion) {
     error = "is in an older format; open it once in Chronotallyware, or run 'hrdb repair', first";
     return false;
   }
-  // The reader decides what a record is; the offsets come from its
-  // boundaries, the texts from the bytes read here.
-  RecordReader reader(fd, true);
-  records_.reserve(bytes_.size() / 24);
-  off_t from = kHeaderSize;
-  for (;;) {
-    RecordView view;
-    const RecordReader::Step step = reader.NextView(view);
-    if (step == RecordReader::Step::kReadError) {
-      error = "cannot be read";
-      return false;
-    }
-    if (step == RecordReader::Step::kEnd) break;
-    StoredRecord r;
-    std::size_t at = static_cast<std::size_t>(from);
-    if (reader.SkippedBytes() > 0 || !ViewAt(bytes_, at, r) ||
-        static_cast<off_t>(at) != reader.Boundary()) {
-      break;
-    }
-    r.start = from;
-    r.end = from = reader.Boundary();
-    records_.push_back(r);
+  // The records as the bytes give them; the reader, which decides what a
+  // record is, must then find the same ones.
+  records_.reserve(size / 20);
+  std::size_t at = kHeaderSize;
+  bool inBatch = false;
+  while (at < size) {
+    Parsed r;
+    const std::size_t from = at;
+    if (!ViewAt(bytes_, at, r) || (!r.batchStart && !inBatch)) break;
+    inBatch = true;
+    records_.push_back({static_cast<off_t>(from), static_cast<std::uint32_t>(at - from), r.time,
+                        r.kind, r.batchStart});
   }
-  if (reader.SkippedBytes() > 0 || from != End()) {
+  std::size_t seen = 0;
+  bool agrees = true;
+  RecordReader reader(fd, true);
+  const RecordReader::Step end = reader.ForEachView([&](const RecordView& view) {
+    agrees = agrees && seen < records_.size() && records_[seen].time == view.time &&
+             static_cast<std::uint8_t>(records_[seen].kind) == static_cast<std::uint8_t>(view.kind);
+    ++seen;
+  });
+  if (end == RecordReader::Step::kReadError) {
+    error = "cannot be read";
+    return false;
+  }
+  if (!agrees || seen != records_.size() || reader.SkippedBytes() > 0 || at != size) {
     error = "has damaged places; run 'hrdb check' and 'hrdb repair' on it first";
     return false;
   }
-  const auto at = [&](std::size_t i) -> const StoredRecord& { return records_[i]; };
+  const auto recordAt = [&](std::size_t i) -> const StoredRecord& { return records_[i]; };
+  sessions_.reserve(records_.size() / 2 + 1);
   for (std::size_t i = 0; i < records_.size(); ++i) {
-    if (!BeginsSession(i, records_.size(), at)) continue;
-    const StoredRecord& in = records_[i];
-    StoredSession s{{in.time, std::nullopt, std::string(in.project), std::string(in.comment)}, i};
-    if (i + 1 < records_.size()) s.session.end = records_[++i].time;
-    sessions_.push_back(std::move(s));
+    if (!BeginsSession(i, records_.size(), recordAt)) continue;
+    StoredSession s{records_[i].time, std::nullopt, i};
+    if (i + 1 < records_.size()) s.end = records_[++i].time;
+    sessions_.push_back(s);
   }
   return true;
 }
@@ -122,16 +153,48 @@ DatabaseHeader History::Header() const {
   return DatabaseHeader::FromBytes(reinterpret_cast<const std::uint8_t*>(bytes_.data()));
 }
 
-std::vector<std::string> History::ProjectNames() const {
-  std::set<std::string_view> seen;
-  for (const StoredRecord& r : records_) seen.insert(r.project);
-  return {seen.begin(), seen.end()};
+std::string_view History::Project(std::size_t record) const {
+  Parsed r;
+  std::size_t at = static_cast<std::size_t>(records_[record].start);
+  ViewAt(bytes_, at, r);
+  return r.project;
+}
+
+std::string_view History::Comment(std::size_t record) const {
+  Parsed r;
+  std::size_t at = static_cast<std::size_t>(records_[record].start);
+  ViewAt(bytes_, at, r);
+  return r.comment;
+}
+
+Session History::SessionAt(std::size_t k) const {
+  const StoredSession& s = sessions_[k];
+  return {s.start, s.end, std::string(Project(s.in)), std::string(Comment(s.in))};
+}
+
+std::string History::Spelling(const std::string& text) const {
+  const std::optional<std::string> old = Windows1252Spelling(text);
+  if (!old) return text;
+  bool oldSeen = false;
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const std::string_view p = Project(i);
+    if (p == text) return text;
+    oldSeen = oldSeen || p == *old;
+  }
+  return oldSeen ? *old : text;
+}
+
+bool History::HasProject(std::string_view text) const {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (ReadsAs(Project(i), text)) return true;
+  }
+  return false;
 }
 
 std::vector<std::size_t> History::StartingWithin(std::int32_t from, std::int32_t to) const {
   std::vector<std::size_t> found;
   for (std::size_t k = 0; k < sessions_.size(); ++k) {
-    if (sessions_[k].session.start >= from && sessions_[k].session.start < to) found.push_back(k);
+    if (sessions_[k].start >= from && sessions_[k].start < to) found.push_back(k);
   }
   return found;
 }

@@ -49,7 +49,7 @@ bool FindSession(const History& history, std::int32_t from, std::int32_t span,
   std::vector<std::size_t> found = history.StartingWithin(from, from + span);
   if (project) {
     std::erase_if(found, [&](std::size_t k) {
-      return TextAsUtf8(sessions[k].session.project) != TextAsUtf8(*project);
+      return !ReadsAs(history.Project(sessions[k].in), TextAsUtf8(*project));
     });
   }
   if (found.size() == 1) {
@@ -59,7 +59,7 @@ bool FindSession(const History& history, std::int32_t from, std::int32_t span,
   if (found.size() > 1) {
     outcome.refusal = "several sessions start at " + LocalText(from) +
                       "; name the one meant by its project (START@PROJECT)";
-    for (std::size_t k : found) outcome.listed.push_back(sessions[k].session);
+    for (std::size_t k : found) outcome.listed.push_back(history.SessionAt(k));
     return false;
   }
   outcome.refusal = "no session starts at " + LocalText(from);
@@ -67,14 +67,14 @@ bool FindSession(const History& history, std::int32_t from, std::int32_t span,
   std::vector<std::size_t> order(sessions.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
   const auto distance = [&](std::size_t k) {
-    return std::llabs(static_cast<long long>(sessions[k].session.start) - from);
+    return std::llabs(static_cast<long long>(sessions[k].start) - from);
   };
   const std::size_t nearest = std::min<std::size_t>(3, order.size());
   std::partial_sort(order.begin(), order.begin() + nearest, order.end(),
                     [&](std::size_t a, std::size_t b) { return distance(a) < distance(b); });
   order.resize(nearest);
   std::sort(order.begin(), order.end());
-  for (std::size_t k : order) outcome.listed.push_back(sessions[k].session);
+  for (std::size_t k : order) outcome.listed.push_back(history.SessionAt(k));
   if (!order.empty()) outcome.refusal += "; the nearest are";
   return false;
 }
@@ -91,8 +91,7 @@ bool CleanName(const History& history, const std::string& typed, std::string& na
             std::to_string(kMaxProjectNameLength) + " characters";
     return false;
   }
-  const std::vector<std::string> known = history.ProjectNames();
-  name = StoredSpelling(clean, known);
+  name = history.Spelling(clean);
   return true;
 }
 
@@ -112,7 +111,7 @@ Outcome AddSession(const History& history, const Session& session, const Rules& 
 
 Outcome ChangeSession(const History& history, std::size_t k, const SessionChange& change,
                       const Rules& rules) {
-  const Session& old = history.Sessions()[k].session;
+  const Session old = history.SessionAt(k);
   Session now = old;
   std::vector<std::string> what;
   if (change.start) {
@@ -144,7 +143,7 @@ Outcome ChangeSession(const History& history, std::size_t k, const SessionChange
 Outcome SplitSession(const History& history, std::size_t k, std::vector<std::int32_t> at,
                      const std::optional<std::string>& project,
                      const std::optional<std::string>& comment, const Rules& rules) {
-  const Session& old = history.Sessions()[k].session;
+  const Session old = history.SessionAt(k);
   std::sort(at.begin(), at.end());
   const std::int64_t end = old.end ? *old.end : rules.now;
   std::string places;
@@ -173,18 +172,20 @@ Outcome SplitSession(const History& history, std::size_t k, std::vector<std::int
 
 Outcome JoinSession(const History& history, std::size_t k, const Rules& rules) {
   const auto& sessions = history.Sessions();
-  const Session& first = sessions[k].session;
+  const Session first = history.SessionAt(k);
   if (first.Open()) return Refused("the open session has no next session to join");
+  const std::string name = TextAsUtf8(first.project);
   std::optional<std::size_t> next;
   for (std::size_t j = 0; j < sessions.size(); ++j) {
-    const Session& s = sessions[j].session;
-    if (j == k || s.start < *first.end || TextAsUtf8(s.project) != TextAsUtf8(first.project)) {
+    const StoredSession& s = sessions[j];
+    if (j == k || s.start < *first.end || (next && s.start >= sessions[*next].start) ||
+        !ReadsAs(history.Project(s.in), name)) {
       continue;
     }
-    if (!next || s.start < sessions[*next].session.start) next = j;
+    next = j;
   }
-  if (!next) return Refused("no later session of " + TextAsUtf8(first.project) + " to join");
-  const Session& second = sessions[*next].session;
+  if (!next) return Refused("no later session of " + name + " to join");
+  const Session second = history.SessionAt(*next);
   Session joined = first;
   joined.end = second.end;
   if (joined.comment.empty()) joined.comment = second.comment;
@@ -199,7 +200,7 @@ Outcome JoinSession(const History& history, std::size_t k, const Rules& rules) {
 }
 
 Outcome MoveSession(const History& history, std::size_t k, std::int32_t to, const Rules& rules) {
-  const Session& old = history.Sessions()[k].session;
+  const Session old = history.SessionAt(k);
   if (old.Open()) return Refused("the open session has no length to keep; use change --start");
   Session moved = old;
   moved.start = to;
@@ -212,7 +213,7 @@ Outcome MoveSession(const History& history, std::size_t k, std::int32_t to, cons
 Outcome RemoveSession(const History& history, std::size_t k,
                       std::optional<std::pair<std::int32_t, std::int32_t>> part,
                       const Rules& rules) {
-  const Session& old = history.Sessions()[k].session;
+  const Session old = history.SessionAt(k);
   if (!part) {
     return Replace(history, k, {}, {{old, std::nullopt, false}}, "remove " + SessionText(old),
                    rules);
@@ -252,12 +253,13 @@ Outcome RenameProject(const History& history, const std::string& from, const std
   Edit& e = o.edit;
   const auto& records = history.Records();
   for (std::size_t i = 0; i < records.size(); ++i) {
-    if (TextAsUtf8(records[i].project) != fromText) continue;
+    if (!ReadsAs(history.Project(i), fromText)) continue;
     e.removedRecords.push_back(i);
-    e.insertions.push_back({i, {{to, records[i].time, records[i].kind, std::string(records[i].comment)}}});
+    e.insertions.push_back(
+        {i, {{to, records[i].time, records[i].kind, std::string(history.Comment(i))}}});
   }
   for (const StoredSession& s : history.Sessions()) {
-    e.sessionsChanged += TextAsUtf8(s.session.project) == fromText;
+    e.sessionsChanged += ReadsAs(history.Project(s.in), fromText);
   }
   if (e.removedRecords.empty()) return Refused("no record names the project " + fromText);
   if (TextAsUtf8(to) == fromText) return Refused("the new name is the old one");

@@ -41,7 +41,7 @@ Layout LayoutOf(const std::string& bytes) {
   Layout l;
   for (const auto& r : h.Records()) {
     const std::size_t tag = r.batchStart ? 18 : 2;
-    l.bodies.push_back(bytes.substr(r.start + tag, r.end - r.start - tag));
+    l.bodies.push_back(bytes.substr(r.start + tag, r.length - tag));
     if (r.batchStart) l.batches.push_back(0);
     ++l.batches.back();
   }
@@ -119,7 +119,7 @@ TEST_F(OperationsTest, SessionsInTheWayAreRefusedOrCutEachNamed) {
   Apply(cut);
   editing::Editor& again = Open();
   std::vector<Session> now;
-  for (const auto& s : again.Read().Sessions()) now.push_back(s.session);
+  for (std::size_t k = 0; k < again.Read().Sessions().size(); ++k) now.push_back(again.Read().SessionAt(k));
   EXPECT_EQ(now, (std::vector<Session>{S("A", 0, 1800), wide, S("C", 4 * kH + 1800, 5 * kH)}));
 }
 
@@ -151,7 +151,7 @@ TEST_F(OperationsTest, TheOpenSessionKeepsTheHeaderInStep) {
   editing::Editor& again = Open();
   const auto& sessions = again.Read().Sessions();
   ASSERT_EQ(sessions.size(), 3u);
-  EXPECT_EQ(sessions[2].session, S("C", 3 * kH, std::nullopt));
+  EXPECT_EQ(again.Read().SessionAt(2), S("C", 3 * kH, std::nullopt));
   EXPECT_EQ(again.Read().Header().punchedInByte, 1);
   // Closing it, the forgotten punch out, clears the byte.
   Apply(ChangeSession(again.Read(), 2, {{}, kDay + 4 * kH, {}, {}}, kRules));
@@ -172,7 +172,8 @@ TEST_F(OperationsTest, RenameKeepsTheSpellingTheRecordsHold) {
   EXPECT_EQ(o.edit.sessionsChanged, 2u);
   EXPECT_EQ(o.edit.sentence, "rename Café to Tea (2 sessions)");
   Apply(o);
-  for (const auto& s : Open().Read().Sessions()) EXPECT_EQ(s.session.project, "Tea");
+  const editing::History& renamed = Open().Read();
+  for (std::size_t k = 0; k < renamed.Sessions().size(); ++k) EXPECT_EQ(renamed.SessionAt(k).project, "Tea");
   EXPECT_FALSE(editing::CleanName(h, std::string(79, 'x'), name, error));
   EXPECT_FALSE(editing::CleanName(h, " \t", name, error));
   ASSERT_TRUE(editing::CleanName(h, "A\nB", name, error));

@@ -151,7 +151,7 @@ std::string History(std::mt19937& rng, std::int32_t from, Model& model) {
 
 std::vector<Session> SessionsOf(const editing::History& h) {
   std::vector<Session> s;
-  for (const auto& stored : h.Sessions()) s.push_back(stored.session);
+  for (std::size_t k = 0; k < h.Sessions().size(); ++k) s.push_back(h.SessionAt(k));
   std::sort(s.begin(), s.end(), [](const Session& a, const Session& b) {
     return std::tie(a.start, a.project) < std::tie(b.start, b.project);
   });
@@ -163,8 +163,9 @@ std::vector<Session> SessionsOf(const editing::History& h) {
 std::vector<std::string> Untouched(const editing::History& h, const std::vector<Session>& touched) {
   std::vector<bool> skip(h.Records().size(), false);
   std::vector<Session> left = touched;
-  for (const auto& s : h.Sessions()) {
-    auto it = std::find(left.begin(), left.end(), s.session);
+  for (std::size_t k = 0; k < h.Sessions().size(); ++k) {
+    const auto& s = h.Sessions()[k];
+    auto it = std::find(left.begin(), left.end(), h.SessionAt(k));
     if (it == left.end()) continue;
     left.erase(it);
     for (std::size_t r = 0; r < s.Records(); ++r) skip[s.in + r] = true;
@@ -174,7 +175,7 @@ std::vector<std::string> Untouched(const editing::History& h, const std::vector<
     if (skip[i]) continue;
     const auto& r = h.Records()[i];
     const std::size_t tag = r.batchStart ? 18 : 2;
-    bodies.push_back(h.Bytes().substr(r.start + tag, r.end - r.start - tag));
+    bodies.emplace_back(h.Bytes().substr(r.start + tag, r.length - tag));
   }
   return bodies;
 }
@@ -196,7 +197,7 @@ void RunOne(const char* zone, std::int32_t around, unsigned seed) {
     ASSERT_EQ(SessionsOf(h), model.Sorted()) << zone << " seed " << seed << " round " << round;
     if (h.Sessions().empty()) break;
     const std::size_t k = rng() % h.Sessions().size();
-    const Session s = h.Sessions()[k].session;
+    const Session s = h.SessionAt(k);
     const std::int64_t end = s.end ? *s.end : now;
     const std::int32_t inside = static_cast<std::int32_t>(s.start + 1 + rng() % std::max<std::int64_t>(1, end - s.start - 1));
     editing::Rules rules{now, rng() % 3 == 0};
