@@ -70,7 +70,8 @@ _hrstatus() {
 }
 
 # hrdb COMMAND [OPTION]... [FILE]...: the command first, then its options
-# and files.
+# and files. The editing commands take times, not formats, after --from
+# and --to, and project names after --project.
 _hrdb() {
   COMPREPLY=()
   local cur=${COMP_WORDS[COMP_CWORD]} prev= command= i
@@ -78,7 +79,8 @@ _hrdb() {
   # The first word that is neither an option nor an option's value.
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --from | --to | --project | --untagged | --into | --output | --state)
+      --from | --to | --project | --untagged | --into | --output | --state | --comment | --start | \
+        --end)
         ((i++))
         [[ ${COMP_WORDS[i]} == = ]] && ((i++))
         ;;
@@ -87,26 +89,53 @@ _hrdb() {
     esac
   done
   _chronotallyware_option_value
+  local editing=
+  case $command in
+    sessions | add | change | split | join | move | remove | rename | undo | redo | history)
+      editing=1 ;;
+  esac
   case $prev in
-    --from) _chronotallyware_words "timewarrior watson csv hamster ktimetracker" "$cur"; return ;;
-    --to) _chronotallyware_words "timewarrior ical csv watson" "$cur"; return ;;
-    --project) _chronotallyware_words "first-tag all-tags" "$cur"; return ;;
+    --from | --to | --comment | --start | --end)
+      [[ -n $editing || $prev == --comment || $prev == --start || $prev == --end ]] && return
+      [[ $prev == --from ]] && _chronotallyware_words "timewarrior watson csv hamster ktimetracker" "$cur"
+      [[ $prev == --to ]] && _chronotallyware_words "timewarrior ical csv watson" "$cur"
+      return
+      ;;
+    --project)
+      if [[ -n $editing ]]; then
+        _chronotallyware_projects "$cur"
+      else
+        _chronotallyware_words "first-tag all-tags" "$cur"
+      fi
+      return
+      ;;
     --into | --output | --state) _chronotallyware_files "$cur"; return ;;
   esac
   if [[ -z $command ]]; then
-    _chronotallyware_words "check repair import export merge --help --version" "$cur"
+    _chronotallyware_words "check repair import export merge sessions add change split join \
+move remove rename undo redo history --help --version" "$cur"
     return
   fi
   if [[ $cur == -* ]]; then
     case $command in
-      check) _chronotallyware_words "--json" "$cur" ;;
+      check | history) _chronotallyware_words "--json" "$cur" ;;
       import)
         _chronotallyware_words "--from --into --project --untagged --state --allow-overlap
           --dry-run" "$cur"
         ;;
       export) _chronotallyware_words "--to --output --state" "$cur" ;;
       merge) _chronotallyware_words "--into --allow-overlap --dry-run" "$cur" ;;
+      sessions) _chronotallyware_words "--from --to --project --json" "$cur" ;;
+      add) _chronotallyware_words "--comment --adjust --dry-run" "$cur" ;;
+      change) _chronotallyware_words "--start --end --project --comment --adjust --dry-run" "$cur" ;;
+      split) _chronotallyware_words "--project --comment --dry-run" "$cur" ;;
+      move) _chronotallyware_words "--adjust --dry-run" "$cur" ;;
+      remove) _chronotallyware_words "--from --to --dry-run" "$cur" ;;
+      join | rename | undo | redo) _chronotallyware_words "--dry-run" "$cur" ;;
     esac
+  elif [[ $command == add || $command == rename ]] && ((i + 1 == COMP_CWORD)); then
+    # Their first word is a project name.
+    _chronotallyware_projects "$cur"
   else
     _chronotallyware_files "$cur"
   fi

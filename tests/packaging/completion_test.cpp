@@ -115,8 +115,9 @@ TEST_F(CompletionTest, Candidates) {
       {"_hrdos", {"hrdos", "--h"}, {"--help"}},
       {"_hrdos", {"hrdos", "-db", "x.hrd", "--"}, {}},
       {"_hrlog", {"hrlog", "Alpha", ""}, {}},
-      {"_hrdb", {"hrdb", ""}, {"check", "repair", "import", "export", "merge", "--help",
-                               "--version"}},
+      {"_hrdb", {"hrdb", ""}, {"check", "repair", "import", "export", "merge", "sessions",
+                               "add", "change", "split", "join", "move", "remove", "rename",
+                               "undo", "redo", "history", "--help", "--version"}},
       {"_hrdb", {"hrdb", "im"}, {"import"}},
       {"_hrdb", {"hrdb", "import", "--from="},
        {"timewarrior", "watson", "csv", "hamster", "ktimetracker"}},
@@ -129,6 +130,11 @@ TEST_F(CompletionTest, Candidates) {
       {"_hrdb", {"hrdb", "export", "--to", "i"}, {"ical"}},
       {"_hrdb", {"hrdb", "check", "-"}, {"--json"}},
       {"_hrdb", {"hrdb", "merge", "da"}, {"data.hrd"}},
+      {"_hrdb", {"hrdb", "sessions", "--from", ""}, {}},
+      {"_hrdb", {"hrdb", "change", "09:00", "--project", "B"}, {"Beta"}},
+      {"_hrdb", {"hrdb", "change", "09:00", "--a"}, {"--adjust"}},
+      {"_hrdb", {"hrdb", "rename", "Al"}, {"Alpha", "Alpine\\ Work"}},
+      {"_hrdb", {"hrdb", "history", "-"}, {"--json"}},
   };
   for (const Case& c : cases) {
     std::string typed;
