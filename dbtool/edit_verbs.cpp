@@ -3,6 +3,7 @@
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -104,6 +105,14 @@ int Carry(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& out
   if (!o.ok) {
     err << "hrdb: " << a.verb << ": " << o.refusal << (o.listed.empty() ? "\n" : ":\n");
     List(o.listed, err);
+    return kProblems;
+  }
+  // What the bytes refuse (a lone punch that would pair anew) is a
+  // refusal too, told before any preview.
+  editing::Plan plan;
+  std::string refusal;
+  if (!editing::PlanEdit(editor.Read(), o.edit, plan, refusal)) {
+    err << "hrdb: " << a.verb << ": " << refusal << '\n';
     return kProblems;
   }
   out << o.edit.sentence << '\n';
@@ -252,8 +261,17 @@ int RunEditVerb(const std::vector<std::string>& args, std::ostream& out, std::os
   if (a.verb == "undo" || a.verb == "redo") {
     std::string sentence;
     if (a.dryRun) {
-      out << "would " << a.verb << " the last step; nothing written (--dry-run)\n";
-      return kClean;
+      const std::vector<editing::StepLine> steps = editor.Steps();
+      const auto done = std::find_if(steps.rbegin(), steps.rend(), [](const auto& s) { return s.done; });
+      const auto undone = std::find_if(steps.begin(), steps.end(), [](const auto& s) { return !s.done; });
+      const bool undo = a.verb == "undo";
+      if (undo ? done == steps.rend() : undone == steps.end()) {
+        err << "hrdb: " << a.verb << ": nothing to " << a.verb << '\n';
+        return kProblems;
+      }
+      out << "would " << a.verb << ": " << (undo ? done->sentence : undone->sentence)
+          << "\nnothing written (--dry-run)\n";
+      return out.flush() ? kClean : kError;
     }
     const bool ok = a.verb == "undo" ? editor.Undo(sentence, error) : editor.Redo(sentence, error);
     if (!ok) {

@@ -79,6 +79,8 @@ TEST_F(EditVerbsTest, EachOperationShowsItsPreviewAndUndoSaysWhatItUndoes) {
       {{"rename", "Delta X", "Alpha"},
        "Alpha exists already; the sessions of Delta X join it\n1 session changes\n"
        "rename Delta X to Alpha (1 session)\ndone; 'hrdb undo' takes it back\n"},
+      {{"undo", "--dry-run"},
+       "would undo: rename Delta X to Alpha (1 session)\nnothing written (--dry-run)\n"},
       {{"undo"}, "undid: rename Delta X to Alpha (1 session)\n"},
       {{"redo"}, "redid: rename Delta X to Alpha (1 session)\n"},
       {{"sessions", "--from=2026-11-03", "--to=11/03/26"},
