@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/channel.h"
 #include "projects/project_list_format.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
@@ -124,6 +125,28 @@ TEST_F(EditVerbsTest, RenameCarriesIntoTheProjectListTheSettingsName) {
   run = Hrdb({"rename", "Gamma", "Beta"});
   EXPECT_NE(run.out.find("Beta exists already; the sessions of Gamma join it"), std::string::npos) << run.out;
   EXPECT_EQ(names(), (std::vector<std::string>{"Beta"}));
+}
+
+TEST_F(EditVerbsTest, WritingVerbsRefuseWhileTheMainProgramRunsAndSayWhereToGo) {
+  const std::string before = ReadFile(Db());
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir_.File("run").c_str());
+  platform::ChannelServer mainWindow;
+  ASSERT_EQ(mainWindow.Listen(), platform::ChannelServer::ListenResult::kListening);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"remove", "2026-11-03 09:00"},
+        {"add", "Gamma", "2026-11-03 18:00", "2026-11-03 19:00"},
+        {"rename", "Alpha", "Gamma"},
+        {"undo"}}) {
+    const ProgramRun run = Hrdb(args);
+    EXPECT_EQ(run.exitCode, 2) << args[0];
+    EXPECT_NE(run.err.find("Chronotallyware is running; close it before hrdb writes"),
+              std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(Database › Sessions...)"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(Db()), before);
+  // Looking goes on.
+  EXPECT_EQ(Hrdb({"sessions"}).exitCode, 0);
+  EXPECT_EQ(Hrdb({"remove", "2026-11-03 09:00", "--dry-run"}).exitCode, 0);
 }
 
 TEST_F(EditVerbsTest, RefusalsNameTheArgumentAndLeaveTheFileAsItWas) {
