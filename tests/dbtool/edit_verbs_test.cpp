@@ -96,6 +96,15 @@ TEST_F(EditVerbsTest, EachOperationShowsItsPreviewAndUndoSaysWhatItUndoes) {
     EXPECT_EQ(run.exitCode, 0) << s.args[0] << ": " << run.err;
     EXPECT_EQ(run.out, s.out) << s.args[0];
   }
+  // For scripts: the sessions and the steps as JSON.
+  const ProgramRun json = Hrdb({"sessions", "--from=2026-11-03", "--to=2026-11-03", "--project=Beta", "--json"});
+  EXPECT_EQ(json.out,
+            "[\n  {\n    \"start\": \"2026-11-03T13:00:00+00:00\",\n    \"end\": "
+            "\"2026-11-03T14:00:00+00:00\",\n    \"seconds\": 3600,\n    \"project\": \"Beta\",\n"
+            "    \"comment\": \"Review\",\n    \"open\": false\n  }\n]\n");
+  const ProgramRun stepsJson = Hrdb({"history", "--json"});
+  EXPECT_NE(stepsJson.out.find("\"sentence\": \"split Alpha 2026-11-03 09:00–12:00 at 10:30\",\n    \"done\": true"),
+            std::string::npos) << stepsJson.out;
   const ProgramRun history = Hrdb({"history"});
   EXPECT_NE(history.out.find("  7  "), std::string::npos) << history.out;
   EXPECT_NE(history.out.find("rename Delta X to Alpha (1 session)"), std::string::npos);
