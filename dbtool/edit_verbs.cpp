@@ -144,6 +144,30 @@ std::optional<std::string> ProjectListOf(const std::string& database) {
   return settings.ReadText("Project List", "Filename", "DEFAULT.HRP");
 }
 
+constexpr const char* kListNote = "project list";
+
+// After an undo or redo of a rename: its entry in the project list back
+// or again.
+void FollowList(const std::string& note, bool undo, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= note.size();) {
+    const std::size_t end = std::min(note.find('\n', at), note.size());
+    lines.push_back(note.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() != 4 || lines[0] != kListNote) return;
+  const std::string& from = undo ? lines[3] : lines[2];
+  const std::string& to = undo ? lines[2] : lines[3];
+  const editing::ListRename done = editing::RenameInProjectList(lines[1], from, to, false);
+  if (done == editing::ListRename::kRenamed) {
+    out << "the project list's entry " << TextAsUtf8(from) << " is " << TextAsUtf8(to)
+        << (undo ? " again\n" : " now\n");
+  } else if (done == editing::ListRename::kFailed) {
+    err << "hrdb: " << lines[1] << ": could not be written; its entry " << TextAsUtf8(from)
+        << " stays\n";
+  }
+}
+
 // rename: the sessions first, then the project list's entry.
 int Rename(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& out,
            std::ostream& err) {
@@ -159,7 +183,12 @@ int Rename(Editor& editor, const EditArgs& a, const Outcome& o, std::ostream& ou
   }
   out << o.edit.sessionsChanged << (o.edit.sessionsChanged == 1 ? " session changes" : " sessions change")
       << '\n';
-  const int code = Carry(editor, a, o, out, err);
+  // The list's rename goes with the step, so that undo takes it back.
+  Outcome noted = o;
+  if (would == editing::ListRename::kRenamed) {
+    noted.edit.note = std::string(kListNote) + "\n" + *list + "\n" + a.operands[0] + "\n" + to;
+  }
+  const int code = Carry(editor, a, noted, out, err);
   if (code != kClean || a.dryRun || !list || would == editing::ListRename::kNoEntry ||
       would == editing::ListRename::kNoList) {
     return code;
@@ -273,13 +302,16 @@ int RunEditVerb(const std::vector<std::string>& args, std::ostream& out, std::os
           << "\nnothing written (--dry-run)\n";
       return out.flush() ? kClean : kError;
     }
-    const bool ok = a.verb == "undo" ? editor.Undo(sentence, error) : editor.Redo(sentence, error);
+    std::string note;
+    const bool ok = a.verb == "undo" ? editor.Undo(sentence, error, &note)
+                                     : editor.Redo(sentence, error, &note);
     if (!ok) {
       err << "hrdb: " << a.verb << ": " << error << '\n';
       return error.rfind("nothing to", 0) == 0 || error.rfind("cannot", 0) == 0 ? kProblems
                                                                                  : kError;
     }
     out << (a.verb == "undo" ? "undid: " : "redid: ") << sentence << '\n';
+    if (!note.empty()) FollowList(note, a.verb == "undo", out, err);
     return out.flush() ? kClean : kError;
   }
   editing::Rules rules{Now(), a.adjust};

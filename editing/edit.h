@@ -36,6 +36,9 @@ struct Edit {
   std::string sentence;         // "split Alpha 2026-11-03 09:00–12:00 at 10:30"
   std::vector<Change> changes;  // in time order
   std::size_t sessionsChanged = 0;
+  // What the caller keeps with the step and gets back when it is undone
+  // or redone (a change beside the database it carries out itself).
+  std::string note;
   // What it does to the records: those removed (indices, ascending) and
   // those put in their place or elsewhere.
   std::vector<std::size_t> removedRecords;

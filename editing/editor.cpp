@@ -147,6 +147,7 @@ bool Editor::Apply(const Edit& edit, std::string& error) {
   step.id = index.nextId;
   step.made = Now();
   step.sentence = edit.sentence;
+  step.note = edit.note;
   step.beforeSize = bytes.size();
   step.afterSize = static_cast<std::uint64_t>(plan.newSize);
   step.headerBefore = history_.Header();
@@ -247,11 +248,15 @@ std::string Editor::DifferingSession(const Step& step) const {
          "import or merge)";
 }
 
-bool Editor::Undo(std::string& sentence, std::string& error) { return TakeStep(true, sentence, error); }
+bool Editor::Undo(std::string& sentence, std::string& error, std::string* note) {
+  return TakeStep(true, sentence, error, note);
+}
 
-bool Editor::Redo(std::string& sentence, std::string& error) { return TakeStep(false, sentence, error); }
+bool Editor::Redo(std::string& sentence, std::string& error, std::string* note) {
+  return TakeStep(false, sentence, error, note);
+}
 
-bool Editor::TakeStep(bool undo, std::string& sentence, std::string& error) {
+bool Editor::TakeStep(bool undo, std::string& sentence, std::string& error, std::string* note) {
   JournalIndex& index = journal_.Index();
   if (undo ? index.done == 0 : index.done == index.steps.size()) {
     error = undo ? "nothing to undo" : "nothing to redo";
@@ -265,6 +270,7 @@ bool Editor::TakeStep(bool undo, std::string& sentence, std::string& error) {
     return false;
   }
   sentence = step.sentence;
+  if (note) *note = step.note;
   const std::string_view bytes = history_.Bytes();
   // Only punches appended since may stand behind the step's file.
   if (undo ? !step.IsAfter(bytes) : !step.IsBefore(bytes)) {

@@ -50,8 +50,8 @@ class Editor {
   bool Apply(const Edit& edit, std::string& error);
   // Takes back the last step done, or does again the last undone one; the
   // step's sentence in `sentence`. False with `error`, nothing written.
-  bool Undo(std::string& sentence, std::string& error);
-  bool Redo(std::string& sentence, std::string& error);
+  bool Undo(std::string& sentence, std::string& error, std::string* note = nullptr);
+  bool Redo(std::string& sentence, std::string& error, std::string* note = nullptr);
   // The steps kept, oldest first.
   std::vector<StepLine> Steps() const;
   const Journal& TheJournal() const { return journal_; }
@@ -60,7 +60,7 @@ class Editor {
   // Replaces the database with what `pieces` write; false when it failed.
   bool Replace(const std::function<bool(int fd)>& write);
   void Settle();
-  bool TakeStep(bool undo, std::string& sentence, std::string& error);
+  bool TakeStep(bool undo, std::string& sentence, std::string& error, std::string* note);
   bool Reread(std::string& error);
   std::string DifferingSession(const Step& step) const;
 

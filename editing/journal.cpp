@@ -111,6 +111,7 @@ std::string Step::Encode() const {
     PutText(out, s.oldBytes);
     PutText(out, s.newBytes);
   }
+  PutText(out, note);
   Put64(out, Checksum(out));
   return out;
 }
@@ -142,7 +143,7 @@ bool Step::Decode(std::string_view in) {
       return false;
     }
   }
-  return at == in.size();
+  return GetText(in, at, note) && at == in.size();
 }
 
 bool Step::IsBefore(std::string_view file) const {

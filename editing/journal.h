@@ -57,6 +57,7 @@ struct Step {
   std::uint64_t beforePrint = 0, afterPrint = 0;
   DatabaseHeader headerBefore, headerAfter;
   std::vector<StepSplice> splices;
+  std::string note;  // the edit's, for its caller
 
   std::string Encode() const;
   bool Decode(std::string_view bytes);

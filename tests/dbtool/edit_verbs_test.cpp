@@ -131,6 +131,12 @@ TEST_F(EditVerbsTest, RenameCarriesIntoTheProjectListTheSettingsName) {
   EXPECT_NE(run.out.find("2 sessions change\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("the project list's entry Alpha is now Gamma"), std::string::npos) << run.out;
   EXPECT_EQ(names(), (std::vector<std::string>{"Gamma+", "Beta"}));
+  // Undo takes the entry back with the sessions, redo renames it again.
+  run = Hrdb({"undo"});
+  EXPECT_NE(run.out.find("the project list's entry Gamma is Alpha again"), std::string::npos) << run.out;
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha+", "Beta"}));
+  run = Hrdb({"redo"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Gamma+", "Beta"}));
   run = Hrdb({"rename", "Gamma", "Beta"});
   EXPECT_NE(run.out.find("Beta exists already; the sessions of Gamma join it"), std::string::npos) << run.out;
   EXPECT_EQ(names(), (std::vector<std::string>{"Beta"}));
