@@ -37,7 +37,8 @@ class Reader {
   // START[@PROJECT] into the session it names.
   bool Start(const editing::History& h, const std::string& text, std::size_t& k, Outcome& o,
              bool& found) {
-    const std::size_t at = text.rfind('@');
+    // A time holds no '@'; a project name may.
+    const std::size_t at = text.find('@');
     const std::string time = text.substr(0, at);
     std::optional<std::string> project;
     if (at != std::string::npos) project = StoredText(text.substr(at + 1));

@@ -180,6 +180,7 @@ TEST_F(EditVerbsTest, RefusalsNameTheArgumentAndLeaveTheFileAsItWas) {
       {{"add", "Gamma"}, 2, "add needs 3 arguments"},
       {{"change", "2026-11-03 10:00", "--end=11:00"}, 1, "no session starts at 2026-11-03 10:00; the nearest are:\n  Alpha 2026-11-03 09:00–12:00\n"},
       {{"change", "2026-11-03 09:00"}, 2, "nothing to change"},
+      {{"change", "2026-11-03 13:00@Alpha", "--comment=x"}, 1, "no session starts at 2026-11-03 13:00"},
       {{"change", "2026-11-03 09:00", "--end=08:00"}, 1, "does not lie after the start"},
       {{"split", "2026-11-03 09:00", "30"}, 2, "AT: '30' has no unit: write 30m for minutes"},
       {{"split", "2026-11-03 09:00", "13:00"}, 1, "does not lie inside"},
