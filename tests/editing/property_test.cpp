@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <ctime>
 #include <random>
+#include <sstream>
 
 #include "database/time_database.h"
 #include "dbtool/check.h"
+#include "dbtool/hrdb.h"
+#include "editing/edit_time.h"
 #include "edit_fixture.h"
 #include "platform/stored_text.h"
 
@@ -349,6 +352,27 @@ void RunOne(const char* zone, std::int32_t around, unsigned seed) {
     }
   }
   ASSERT_EQ(SessionsOf(f.Open().Read()), model.Sorted());
+  f.Close();
+  // hrdb sessions lists what the editing core reads: all of them, and
+  // those of the day of the clock change.
+  const auto listed = [&](std::vector<std::string> args) {
+    std::ostringstream out, err;
+    args.insert(args.begin(), {"hrdb", "sessions"});
+    args.push_back(f.Db());
+    EXPECT_EQ(dbtool::RunHrdb(args, out, err), 0) << err.str();
+    const std::string text = out.str();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  EXPECT_EQ(listed({}), model.sessions.size());
+  const std::string day = editing::LocalText(around).substr(0, 10);
+  editing::LocalDate date, next;
+  std::string error;
+  ASSERT_TRUE(editing::ReadDate(day, now, date, error));
+  ASSERT_TRUE(editing::ReadDate(editing::LocalText(around + 30 * kH).substr(0, 10), now, next, error));
+  const std::int64_t from = editing::StartOfDay(date), to = editing::StartOfDay(next);
+  const auto within = std::count_if(model.sessions.begin(), model.sessions.end(),
+                                    [&](const Session& m) { return m.start >= from && m.start < to; });
+  EXPECT_EQ(listed({"--from=" + day, "--to=" + day}), static_cast<std::size_t>(within)) << zone << " " << day;
   // Every step undone gives back the first bytes; redone, the last.
   const std::string edited = f.Bytes();
   for (std::size_t i = 0; i < steps; ++i) {
