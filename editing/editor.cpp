@@ -152,7 +152,7 @@ bool Editor::Apply(const Edit& edit, std::string& error) {
   step.afterSize = static_cast<std::uint64_t>(plan.newSize);
   step.headerBefore = history_.Header();
   step.headerAfter = plan.header;
-  Fingerprint before, after;
+  Fingerprint after;
   std::int64_t shift = 0;
   std::size_t in = kHeaderSize;
   for (const Splice& s : plan.splices) {
