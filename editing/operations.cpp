@@ -194,7 +194,13 @@ Outcome JoinSession(const History& history, std::size_t k, const Rules& rules) {
   // The gap may hold only the two themselves: join has no --adjust.
   Rules strict = rules;
   strict.adjust = false;
-  if (!Settle(history, {k, *next}, {joined}, strict, o)) return o;
+  if (!Settle(history, {k, *next}, {joined}, strict, o)) {
+    if (!o.listed.empty()) {
+      o.refusal = "other sessions lie between it and " + SessionText(second) +
+                  "; join takes only the time between two sessions";
+    }
+    return o;
+  }
   o.edit.changes = {{first, joined, false}, {second, std::nullopt, false}};
   return o;
 }

@@ -185,7 +185,7 @@ TEST_F(EditVerbsTest, RefusalsNameTheArgumentAndLeaveTheFileAsItWas) {
       {{"split", "2026-11-03 09:00", "30"}, 2, "AT: '30' has no unit: write 30m for minutes"},
       {{"split", "2026-11-03 09:00", "13:00"}, 1, "does not lie inside"},
       {{"join", "2026-11-03 13:00"}, 1, "no later session of Beta to join"},
-      {{"join", "2026-11-03 09:00"}, 1, "it would overlap 1 session not named"},
+      {{"join", "2026-11-03 09:00"}, 1, "other sessions lie between it and Alpha 2026-11-03 15:00–16:00; join takes only the time between two sessions:\n  Beta"},
       {{"join", "2026-11-03 09:00", "--adjust"}, 2, "option '--adjust' is not for 'join'"},
       {{"move", "2026-11-03 09:00", "yesterday 25:00"}, 2, "TO: 'yesterday 25:00' is no time"},
       {{"remove", "2026-11-03 09:00", "--from=10:00"}, 2, "--from and --to go together"},
