@@ -14,4 +14,8 @@ bool FormatUses24Hour(std::string_view timeFormat);
 // locale the environment names.
 bool LocaleUses24Hour();
 
+// The first day of the week in LC_TIME of the environment's locale: 0 for
+// Sunday, 1 for Monday, … 6 for Saturday.
+int LocaleFirstWeekday();
+
 }  // namespace hr::platform

@@ -269,7 +269,7 @@ void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeD
 }
 
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
-                           DayBlocks& blocks) {
+                           DaySink& blocks) {
   DailyWalk walk(request, blocks);
   for (const TimeDBObject& record : records) walk.Take(ViewOf(record));
   walk.Finish();

@@ -84,12 +84,21 @@ void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
 void WriteDayBlock(const ReportRequest& request, std::int64_t dayCursor,
                    const DayProjectTable& table, ReportOut& out);
 
+// Where a daily walk hands each day that has entries.
+class DaySink {
+ public:
+  virtual void Write(std::int64_t dayCursor, const DayProjectTable& table) = 0;
+
+ protected:
+  ~DaySink() = default;
+};
+
 // The days as they are done: their blocks, or in JSON the document whose
 // "days" they fill.
-class DayBlocks {
+class DayBlocks final : public DaySink {
  public:
   DayBlocks(const ReportRequest& request, ReportOut& out) : request_(request), out_(out) {}
-  void Write(std::int64_t dayCursor, const DayProjectTable& table);
+  void Write(std::int64_t dayCursor, const DayProjectTable& table) override;
   // The end of the JSON document.
   void Finish();
 
@@ -106,7 +115,7 @@ class DayBlocks {
 // record after it, so its records are kept until then and no longer.
 class DailyWalk {
  public:
-  DailyWalk(const ReportRequest& request, DayBlocks& blocks) : request_(request), blocks_(blocks) {}
+  DailyWalk(const ReportRequest& request, DaySink& blocks) : request_(request), blocks_(blocks) {}
   void Take(const RecordView& record);
   void Finish();
 
@@ -119,7 +128,7 @@ class DailyWalk {
   void FinishDay();
 
   const ReportRequest& request_;
-  DayBlocks& blocks_;
+  DaySink& blocks_;
   bool started_ = false;
   bool done_ = false;
   std::int64_t cursor_ = 0;
@@ -139,7 +148,7 @@ class DailyWalk {
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                            std::ostream& out);
 void WriteDailySummaryBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
-                           DayBlocks& blocks);
+                           DaySink& blocks);
 
 inline void WriteDailySummary(const ReportRequest& request,
                               const std::vector<TimeDBObject>& records, std::ostream& out) {

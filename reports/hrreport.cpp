@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "database/archive.h"
+#include "database/clock.h"
 #include "database/deletion.h"
 #include "database/time_database.h"
 #include "platform/gnu_options.h"
@@ -22,6 +23,7 @@
 #include "platform/unique_fd.h"
 #include "projects/project.h"
 #include "projects/project_list_file.h"
+#include "reports/calendar.h"
 #include "reports/report_output.h"
 #include "reports/report_request.h"
 
@@ -39,10 +41,15 @@ constexpr const char* kUsage =
     "                       a folder stands for its .hrd files; repeated, or with\n"
     "                       FILEs after the options, one report over them all\n"
     "      --type=TYPE      summary (time per project), daily (per day and\n"
-    "                       project) or detailed (every punch); default: summary\n"
+    "                       project), detailed (every punch), week (a timesheet\n"
+    "                       per week) or balance (against the target hours);\n"
+    "                       default: summary\n"
     "      --format=FORM    text, csv or json; default: text\n"
     "      --from=DATE      the starting date; default: January 1 of this year\n"
     "      --to=DATE        the ending date; default: today\n"
+    "      --week=WEEK      the range is one week: 2026-W45 (ISO), this or last\n"
+    "      --week-start=DAY monday or sunday; default: the locale's\n"
+
     "      --clock=12|24    times of day in the detailed report; default: the\n"
     "                       locale's\n"
     "      --output=FILE    the report file; default: standard output\n"
@@ -56,7 +63,19 @@ constexpr const char* kUsage =
     "Exit status: 0 when the report was written, 255 otherwise.\n";
 
 // Values of the options without a short form lie above every character.
-enum OptionId { kDb = 256, kType, kFormat, kFrom, kTo, kClock, kOutput, kVersion, kListProjects };
+enum OptionId {
+  kDb = 256,
+  kType,
+  kFormat,
+  kFrom,
+  kTo,
+  kClock,
+  kOutput,
+  kVersion,
+  kListProjects,
+  kWeek,
+  kWeekStart,
+};
 
 constexpr struct option kLongOptions[] = {
     {"db", required_argument, nullptr, kDb},
@@ -69,6 +88,8 @@ constexpr struct option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {"list-projects", no_argument, nullptr, kListProjects},
+    {"week", required_argument, nullptr, kWeek},
+    {"week-start", required_argument, nullptr, kWeekStart},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing argument ':' rather than '?'.
@@ -85,6 +106,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool listProjects = false;
+  std::optional<std::string> week;
+  std::optional<int> weekStart;
 };
 
 // hrreport's options into Options.
@@ -102,8 +125,10 @@ class OptionParser : public platform::GnuOptions {
           options.db.push_back(optarg);
           break;
         case kType:
-          if (!Choose(optarg, "--type", {"summary", "daily", "detailed"}, options.kind,
-                      {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed})) {
+          if (!Choose(optarg, "--type", {"summary", "daily", "detailed", "week", "balance"},
+                      options.kind,
+                      {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed,
+                       ReportKind::kWeek, ReportKind::kBalance})) {
             return false;
           }
           break;
@@ -137,6 +162,15 @@ class OptionParser : public platform::GnuOptions {
         case kListProjects:
           options.listProjects = true;
           break;
+        case kWeek:
+          options.week = optarg;
+          break;
+        case kWeekStart: {
+          int day = 1;
+          if (!Choose(optarg, "--week-start", {"monday", "sunday"}, day, {1, 0})) return false;
+          options.weekStart = day;
+          break;
+        }
         case ':':
           return Refuse(MissingArgument());
         default:
@@ -222,6 +256,17 @@ int Fail(std::ostream& err, std::string_view message) {
   return kFailure;
 }
 
+// The first day of the week --week names: an ISO week, this one or the
+// last; nothing for any other text.
+std::optional<std::int64_t> FirstDayOfWeek(std::string_view text, int weekStart) {
+  const std::int64_t today = LocalDayOf(Now());
+  if (text == "this") return WeekStartOf(today, weekStart);
+  if (text == "last") return WeekStartOf(today, weekStart) - 7;
+  const std::optional<std::int64_t> monday = ParseIsoWeek(text);
+  if (!monday) return {};
+  return WeekStartOf(*monday, weekStart);
+}
+
 }  // namespace
 
 int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -243,9 +288,17 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   ReportRequest request;
   request.kind = options.kind;
   request.format = options.format;
+  request.weekStart = options.weekStart.value_or(platform::LocaleFirstWeekday() == 0 ? 0 : 1);
+  std::string firstDate = options.from.value_or(DefaultStartDateText());
+  std::string lastDate = options.to.value_or(DefaultEndDateText());
+  if (options.week) {
+    const std::optional<std::int64_t> first = FirstDayOfWeek(*options.week, request.weekStart);
+    if (!first) return Fail(err, "Invalid week: " + *options.week);
+    firstDate = IsoDateText(*first);
+    lastDate = IsoDateText(*first + 6);
+  }
   const ReportDateError dateError =
-      SetReportDates(options.from.value_or(DefaultStartDateText()),
-                     options.to.value_or(DefaultEndDateText()), request, DateForms::kTypedOrIso);
+      SetReportDates(firstDate, lastDate, request, DateForms::kTypedOrIso);
   if (dateError != ReportDateError::kNone) return Fail(err, ReportDateErrorText(dateError));
 
   const SettingsFile settings;

@@ -14,7 +14,9 @@
 #include "reports/daily_summary.h"
 #include "reports/detailed_json.h"
 #include "reports/detailed_report.h"
+#include "reports/grid_reports.h"
 #include "reports/project_summary.h"
+#include "reports/sub_projects.h"
 
 namespace hr {
 
@@ -110,7 +112,7 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
   return ReportDateError::kNone;
 }
 
-bool KindHasFormat(ReportKind, ReportFormat) { return true; }
+bool KindHasFormat(ReportKind, ReportFormat format) { return format != ReportFormat::kHtml; }
 
 void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
   ReportOut buffered(out);
@@ -118,6 +120,10 @@ void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
 }
 
 void WriteReportHeading(const ReportRequest& request, ReportOut& out) {
+  if (WritesLaterHeading(request)) {
+    WriteLaterHeading(request, out);
+    return;
+  }
   if (request.format == ReportFormat::kJson) return;
   switch (request.kind) {
     case ReportKind::kSummary:
@@ -129,6 +135,9 @@ void WriteReportHeading(const ReportRequest& request, ReportOut& out) {
     case ReportKind::kDetailed:
       WriteDetailedHeading(request, out);
       break;
+    case ReportKind::kWeek:
+    case ReportKind::kBalance:
+      break;
   }
 }
 
@@ -136,39 +145,81 @@ namespace {
 
 // The body of a summary or the detailed report over records from any
 // source, in stored order.
+// Whether the report is the daily walk's: the daily summary and the
+// reports written from the days of the range.
+bool WalksDays(const ReportRequest& request) {
+  return request.kind == ReportKind::kDaily || WritesFromGrid(request);
+}
+
+// The days of the records `forEach` gives, in stored order: the daily
+// summary's blocks, or the later reports written from the days.
+template <typename ForEach>
+void WriteWalkedDays(const ReportRequest& request, ForEach&& forEach, ReportOut& out) {
+  if (WritesFromGrid(request)) {
+    DayGrid grid(request);
+    DailyWalk walk(request, grid);
+    forEach([&](const RecordView& record) { walk.Take(record); });
+    walk.Finish();
+    WriteGridReport(request, grid, out);
+    return;
+  }
+  DayBlocks blocks(request, out);
+  DailyWalk walk(request, blocks);
+  forEach([&](const RecordView& record) { walk.Take(record); });
+  walk.Finish();
+  blocks.Finish();
+}
+
+void WriteSummaryLines(const ReportRequest& request, ProjectSummaryWalk& walk, ReportOut& out) {
+  if (WritesRolledTotals(request)) {
+    WriteRolledTotals(request, walk.Names(), walk.Totals(), out);
+  } else {
+    WriteProjectLines(request, walk.Names(), walk.Totals(), out);
+  }
+}
+
 template <typename ForEach>
 void WriteWalkedBody(const ReportRequest& request, ForEach&& forEach, ReportOut& out) {
+  if (WalksDays(request)) {
+    WriteWalkedDays(request, forEach, out);
+    return;
+  }
   switch (request.kind) {
     case ReportKind::kSummary: {
       ProjectSummaryWalk walk(request.start, request.end);
       forEach([&](const RecordView& record) { walk.Take(record); });
-      WriteProjectLines(request, walk.Names(), walk.Totals(), out);
+      WriteSummaryLines(request, walk, out);
       break;
     }
-    case ReportKind::kDetailed:
+    case ReportKind::kDetailed: {
+      // Every record of a project left out is left out: its sessions go
+      // with it, and the others pair as before.
+      const ProjectFilter filter(request.projects);
+      const auto kept = [&](auto&& take) {
+        forEach([&](const RecordView& record) {
+          if (filter.Keeps(record.project)) take(record);
+        });
+      };
       if (request.format == ReportFormat::kJson) {
         DetailedJsonWalk walk(request, out);
-        forEach([&](const RecordView& record) { walk.Take(record); });
+        kept([&](const RecordView& record) { walk.Take(record); });
         walk.Finish();
       } else {
         DetailedWalk walk(request, out);
-        forEach([&](const RecordView& record) { walk.Take(record); });
+        kept([&](const RecordView& record) { walk.Take(record); });
         walk.Finish();
       }
       break;
+    }
     case ReportKind::kDaily:
+    case ReportKind::kWeek:
+    case ReportKind::kBalance:
       break;
   }
 }
 
 void WriteBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                ReportOut& out) {
-  if (request.kind == ReportKind::kDaily) {
-    DayBlocks blocks(request, out);
-    WriteDailySummaryBody(request, records, blocks);
-    blocks.Finish();
-    return;
-  }
   WriteWalkedBody(
       request,
       [&](auto&& take) {
@@ -249,12 +300,12 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;  // no records
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
-    if (request.kind == ReportKind::kSummary) {
+    if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
       // Every project of the file is listed: a walk over all names, a large
       // file's in parts side by side.
       ProjectSummaryWalk walk = WalkProjectSummary(fd, size, withComments, request.start,
                                                    request.end, ProjectSummaryParts(size), skipped);
-      WriteProjectLines(request, walk.Names(), walk.Totals(), buffered);
+      WriteSummaryLines(request, walk, buffered);
       return;
     }
     // A range begins at the batch of its start: the batches before it hold
@@ -270,11 +321,8 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
     // in a file in any other order an earlier batch may hold later times.
     const bool skipEarlier =
         fromStart.from > static_cast<off_t>(kHeaderSize) && Ascending(fd, withComments, fromStart.from);
-    DayBlocks blocks(request, buffered);
-    DailyWalk walk(request, blocks);
-    (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) { walk.Take(record); });
-    walk.Finish();
-    blocks.Finish();
+    WriteWalkedDays(
+        request, [&](auto&& take) { (skipEarlier ? fromStart : all).ForEach(take); }, buffered);
   });
   if (!opened) return ReportResult::kDatabaseUnreadable;
   if (skippedBytes) *skippedBytes = skipped;
@@ -367,15 +415,7 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
   // Every file is read whole: a range's start is not bisected to, as the
   // sessions before it still place the others'.
   const bool opened = OpenEach(databases, 0, files, [&] {
-    if (request.kind == ReportKind::kDaily) {
-      DayBlocks blocks(request, buffered);
-      DailyWalk walk(request, blocks);
-      forEach([&](const RecordView& record) { walk.Take(record); });
-      walk.Finish();
-      blocks.Finish();
-    } else {
-      WriteWalkedBody(request, forEach, buffered);
-    }
+    WriteWalkedBody(request, forEach, buffered);
   });
   if (!opened) return ReportResult::kDatabaseUnreadable;
   if (skippedBytes) {

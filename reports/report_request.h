@@ -15,17 +15,35 @@ namespace hr {
 
 class TimeDatabase;
 
-enum class ReportKind { kSummary, kDaily, kDetailed };
+// kWeek and kBalance come beside the three first kinds: a grid of
+// projects by days per week, and the hours against the targets.
+enum class ReportKind { kSummary, kDaily, kDetailed, kWeek, kBalance };
 
 // kJson: the detailed report's sessions, the summaries' totals in seconds
-// with the range they cover.
-enum class ReportFormat { kText, kCsv, kJson };
+// with the range they cover. kHtml: one page that needs nothing else.
+enum class ReportFormat { kText, kCsv, kJson, kHtml };
 
 enum class DurationFormat { kHoursMinutesSeconds, kDecimalHours };
 
 // The settings value "TimeFormat": 0 means hours, minutes and seconds, any
 // other value decimal hours.
 DurationFormat DurationFormatFromSetting(int timeFormat);
+
+// A booked amount per project and day: to the nearest step (a half up),
+// up or down; 0 minutes for none.
+enum class RoundMode { kNearest, kUp, kDown };
+struct Rounding {
+  int minutes = 0;
+  RoundMode mode = RoundMode::kNearest;
+  bool Active() const { return minutes > 0; }
+};
+
+// The seconds owed per weekday (0 Sunday … 6 Saturday) and per week; -1
+// where nothing is owed by that measure.
+struct Targets {
+  std::int32_t day[7] = {-1, -1, -1, -1, -1, -1, -1};
+  std::int32_t week = -1;
+};
 
 struct ReportRequest {
   ReportKind kind = ReportKind::kSummary;
@@ -37,6 +55,20 @@ struct ReportRequest {
   // Where the caller writes the report; empty for hrreport's standard
   // output. The writers themselves only see a stream.
   std::string outputPath;
+
+  // Left as they are, the three first kinds keep every byte they had.
+  Rounding rounding;
+  // 0 keeps full names; N cuts a name to its first N parts between '/'.
+  int depth = 0;
+  // Which projects the report keeps: exact names, a parent for all of its
+  // children, or patterns with * and ?; empty keeps all.
+  std::vector<std::string> projects;
+  int weekStart = 1;  // 0 Sunday, 1 Monday
+  Targets targets;
+
+  // Whether an option of the later reports is set, so the first kinds are
+  // written by the writers that know it.
+  bool Extended() const { return rounding.Active() || depth > 0 || !projects.empty(); }
 
   // Both bounds belong to the range.
   bool InRange(std::int32_t time) const { return start <= time && time <= end; }

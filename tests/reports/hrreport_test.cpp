@@ -87,7 +87,8 @@ TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--version=2"}, "option '--version' doesn't allow an argument"},
       {{"--type", "weekly"},
-       "invalid argument 'weekly' for '--type'\nValid arguments are: summary, daily, detailed"},
+       "invalid argument 'weekly' for '--type'\nValid arguments are: summary, daily, detailed, "
+       "week, balance"},
       {{"--format", "xml"},
        "invalid argument 'xml' for '--format'\nValid arguments are: text, csv, json"},
       {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},

@@ -1,7 +1,10 @@
 #include "tests/reports/reference_walk.h"
 
 #include "database/clock.h"
+#include <functional>
+
 #include "reports/detailed_report.h"
+#include "reports/grid_reports.h"
 #include "reports/project_summary.h"
 
 namespace hr::test {
@@ -60,8 +63,37 @@ void BuildDayTable(const std::vector<TimeDBObject>& records, std::int64_t dayCur
   carryOverProject = sessionProject;
 }
 
+namespace {
+
+// The days of the span by BuildDayTable, each handed to `sink`.
+void ReferenceDays(const ReportRequest& request, const std::vector<TimeDBObject>& records,
+                   const std::function<void(std::int64_t, const DayProjectTable&)>& sink) {
+  std::int32_t earliest = 0, latest = 0;
+  if (!RecordDateRange(records, earliest, latest)) return;
+  std::int64_t cursor = 0, to = 0;
+  SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
+  std::string carryOverProject;
+  DayProjectTable table;
+  while (cursor < to) {
+    BuildDayTable(records, cursor, carryOverProject, table);
+    if (!table.Empty()) sink(cursor, table);
+    if (!NextDayCursor(cursor, cursor)) break;
+  }
+}
+
+}  // namespace
+
 void WriteReferenceBody(const ReportRequest& request, const std::vector<TimeDBObject>& records,
                         std::ostream& out) {
+  if (WritesFromGrid(request)) {
+    DayGrid grid(request);
+    ReferenceDays(request, records, [&](std::int64_t cursor, const DayProjectTable& table) {
+      grid.Write(cursor, table);
+    });
+    ReportOut buffered(out);
+    WriteGridReport(request, grid, buffered);
+    return;
+  }
   switch (request.kind) {
     case ReportKind::kSummary: {
       const std::vector<std::string> names = CollectProjectNames(records);
@@ -69,25 +101,24 @@ void WriteReferenceBody(const ReportRequest& request, const std::vector<TimeDBOb
       for (const std::string& name : names) {
         totals.push_back(ProjectTotal(records, name, request.start, request.end));
       }
-      WriteProjectLines(request, names, totals, out);
-      break;
-    }
-    case ReportKind::kDaily: {
-      std::int32_t earliest = 0, latest = 0;
-      if (!RecordDateRange(records, earliest, latest)) return;
-      std::int64_t cursor = 0, to = 0;
-      SpanOfDays(earliest, latest, request.start, request.end, cursor, to);
-      std::string carryOverProject;
-      DayProjectTable table;
-      while (cursor < to) {
-        BuildDayTable(records, cursor, carryOverProject, table);
-        if (!table.Empty()) WriteDayBlock(request, cursor, table, out);
-        if (!NextDayCursor(cursor, cursor)) break;
+      if (WritesRolledTotals(request)) {
+        ReportOut buffered(out);
+        WriteRolledTotals(request, names, totals, buffered);
+      } else {
+        WriteProjectLines(request, names, totals, out);
       }
       break;
     }
+    case ReportKind::kDaily:
+      ReferenceDays(request, records, [&](std::int64_t cursor, const DayProjectTable& table) {
+        WriteDayBlock(request, cursor, table, out);
+      });
+      break;
     case ReportKind::kDetailed:
       WriteDetailedRecords(request, records, out);
+      break;
+    case ReportKind::kWeek:
+    case ReportKind::kBalance:
       break;
   }
 }

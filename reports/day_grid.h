@@ -1,0 +1,56 @@
+// The days of a range with each project's exact seconds, as the daily
+// summary counts them (sessions split at midnight, the open one up to
+// now), kept for the reports that lay them out again: the week timesheet,
+// the balance, and the summaries with rounding, sub-projects or HTML.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "reports/daily_summary.h"
+#include "reports/report_request.h"
+#include "reports/sub_projects.h"
+
+namespace hr {
+
+struct GridDay {
+  std::int64_t day = 0;  // DayNumber of the local date
+  // A project's index in DayGrid::Projects and its exact seconds; in
+  // grouped order once the grid is finished.
+  std::vector<std::pair<std::size_t, std::int32_t>> cells;
+};
+
+class DayGrid final : public DaySink {
+ public:
+  explicit DayGrid(const ReportRequest& request);
+
+  // A day of the walk: names the filter keeps, cut to the request's depth.
+  void Write(std::int64_t dayCursor, const DayProjectTable& table) override;
+  // After the walk: the projects in grouped order.
+  void Finish();
+
+  const std::vector<std::string>& Projects() const { return projects_; }
+  const std::vector<GridDay>& Days() const { return days_; }
+  // The amount printed for a cell: rounded as the request asks.
+  std::int32_t Shown(std::int32_t exact) const;
+
+  // Each project's exact and shown seconds over the days [from, to).
+  struct Sum {
+    std::int32_t exact = 0;
+    std::int32_t shown = 0;
+    void Add(std::int32_t exactSeconds, std::int32_t shownSeconds);
+  };
+  std::vector<Sum> ProjectSums(std::int64_t from, std::int64_t to) const;
+
+ private:
+  const ReportRequest& request_;
+  ProjectFilter filter_;
+  std::vector<std::string> projects_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<GridDay> days_;
+};
+
+}  // namespace hr
