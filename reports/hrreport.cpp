@@ -26,6 +26,7 @@
 #include "reports/calendar.h"
 #include "reports/report_output.h"
 #include "reports/report_request.h"
+#include "reports/rounding.h"
 
 namespace hr {
 
@@ -49,6 +50,9 @@ constexpr const char* kUsage =
     "      --to=DATE        the ending date; default: today\n"
     "      --week=WEEK      the range is one week: 2026-W45 (ISO), this or last\n"
     "      --week-start=DAY monday or sunday; default: the locale's\n"
+    "      --round=MINUTES  rounds each project's time per day to 1 to 60\n"
+    "                       minutes; every total is the sum of the rounded times\n"
+    "      --round-mode=M   nearest (a half up), up or down; default: nearest\n"
 
     "      --clock=12|24    times of day in the detailed report; default: the\n"
     "                       locale's\n"
@@ -75,6 +79,8 @@ enum OptionId {
   kListProjects,
   kWeek,
   kWeekStart,
+  kRound,
+  kRoundMode,
 };
 
 constexpr struct option kLongOptions[] = {
@@ -90,6 +96,8 @@ constexpr struct option kLongOptions[] = {
     {"list-projects", no_argument, nullptr, kListProjects},
     {"week", required_argument, nullptr, kWeek},
     {"week-start", required_argument, nullptr, kWeekStart},
+    {"round", required_argument, nullptr, kRound},
+    {"round-mode", required_argument, nullptr, kRoundMode},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing argument ':' rather than '?'.
@@ -108,7 +116,20 @@ struct Options {
   bool listProjects = false;
   std::optional<std::string> week;
   std::optional<int> weekStart;
+  Rounding rounding;
 };
+
+// A whole number from `low` to `high`, as typed; nothing else.
+std::optional<int> NumberIn(std::string_view text, int low, int high) {
+  if (text.empty() || text.size() > 3) return {};
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return {};
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return {};
+  return value;
+}
 
 // hrreport's options into Options.
 class OptionParser : public platform::GnuOptions {
@@ -171,6 +192,21 @@ class OptionParser : public platform::GnuOptions {
           options.weekStart = day;
           break;
         }
+        case kRound: {
+          const std::optional<int> minutes = NumberIn(optarg, 1, 60);
+          if (!minutes) {
+            return Refuse("invalid argument '" + std::string(optarg) +
+                          "' for '--round'\nValid arguments are: 1 to 60");
+          }
+          options.rounding.minutes = *minutes;
+          break;
+        }
+        case kRoundMode:
+          if (!Choose(optarg, "--round-mode", {"nearest", "up", "down"}, options.rounding.mode,
+                      {RoundMode::kNearest, RoundMode::kUp, RoundMode::kDown})) {
+            return false;
+          }
+          break;
         case ':':
           return Refuse(MissingArgument());
         default:
@@ -288,6 +324,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   ReportRequest request;
   request.kind = options.kind;
   request.format = options.format;
+  request.rounding = options.rounding;
   request.weekStart = options.weekStart.value_or(platform::LocaleFirstWeekday() == 0 ? 0 : 1);
   std::string firstDate = options.from.value_or(DefaultStartDateText());
   std::string lastDate = options.to.value_or(DefaultEndDateText());
