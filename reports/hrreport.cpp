@@ -53,7 +53,11 @@ constexpr const char* kUsage =
     "      --round=MINUTES  rounds each project's time per day to 1 to 60\n"
     "                       minutes; every total is the sum of the rounded times\n"
     "      --round-mode=M   nearest (a half up), up or down; default: nearest\n"
-
+    "      --by=LEVEL       parent (sub-projects counted with their parent) or\n"
+    "                       project (full names); default: project\n"
+    "      --depth=N        names cut to their first N parts between '/'\n"
+    "      --project=NAME   only this project, its sub-projects, or the names\n"
+    "                       matching a pattern with * and ?; repeatable\n"
     "      --clock=12|24    times of day in the detailed report; default: the\n"
     "                       locale's\n"
     "      --output=FILE    the report file; default: standard output\n"
@@ -81,6 +85,9 @@ enum OptionId {
   kWeekStart,
   kRound,
   kRoundMode,
+  kBy,
+  kDepth,
+  kProject,
 };
 
 constexpr struct option kLongOptions[] = {
@@ -98,6 +105,9 @@ constexpr struct option kLongOptions[] = {
     {"week-start", required_argument, nullptr, kWeekStart},
     {"round", required_argument, nullptr, kRound},
     {"round-mode", required_argument, nullptr, kRoundMode},
+    {"by", required_argument, nullptr, kBy},
+    {"depth", required_argument, nullptr, kDepth},
+    {"project", required_argument, nullptr, kProject},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' makes a missing argument ':' rather than '?'.
@@ -117,6 +127,8 @@ struct Options {
   std::optional<std::string> week;
   std::optional<int> weekStart;
   Rounding rounding;
+  int depth = 0;
+  std::vector<std::string> projects;
 };
 
 // A whole number from `low` to `high`, as typed; nothing else.
@@ -206,6 +218,21 @@ class OptionParser : public platform::GnuOptions {
                       {RoundMode::kNearest, RoundMode::kUp, RoundMode::kDown})) {
             return false;
           }
+          break;
+        case kBy:
+          if (!Choose(optarg, "--by", {"parent", "project"}, options.depth, {1, 0})) return false;
+          break;
+        case kDepth: {
+          const std::optional<int> depth = NumberIn(optarg, 1, 99);
+          if (!depth) {
+            return Refuse("invalid argument '" + std::string(optarg) +
+                          "' for '--depth'\nValid arguments are: 1 to 99");
+          }
+          options.depth = *depth;
+          break;
+        }
+        case kProject:
+          options.projects.push_back(optarg);
           break;
         case ':':
           return Refuse(MissingArgument());
@@ -325,6 +352,8 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   request.kind = options.kind;
   request.format = options.format;
   request.rounding = options.rounding;
+  request.depth = options.depth;
+  request.projects = options.projects;
   request.weekStart = options.weekStart.value_or(platform::LocaleFirstWeekday() == 0 ? 0 : 1);
   std::string firstDate = options.from.value_or(DefaultStartDateText());
   std::string lastDate = options.to.value_or(DefaultEndDateText());

@@ -38,6 +38,8 @@ TEST_F(HrreportLaterTest, OptionsMakeTheRequest) {
     std::int32_t start, end;
     int weekStart;
     Rounding rounding;
+    int depth = 0;
+    std::vector<std::string> projects = {};
   } cases[] = {
       {{"--type=week", "--week=2026-W44"}, ReportKind::kWeek, ReportFormat::kText, weekStart,
        weekEnd, 1, {}},
@@ -50,6 +52,17 @@ TEST_F(HrreportLaterTest, OptionsMakeTheRequest) {
        weekEnd, 1, {6, RoundMode::kNearest}},
       {{"--type=daily", "--week=2026-W44", "--round=30", "--round-mode=down"}, ReportKind::kDaily,
        ReportFormat::kText, weekStart, weekEnd, 1, {30, RoundMode::kDown}},
+      {{"--type=week", "--week=2026-W44", "--by=parent"}, ReportKind::kWeek, ReportFormat::kText,
+       weekStart, weekEnd, 1, {}, 1},
+      {{"--week=2026-W44", "--depth=1", "--by=project"}, ReportKind::kSummary,
+       ReportFormat::kText, weekStart, weekEnd, 1, {}, 0},
+      {{"--type=detailed", "--week=2026-W44", "--project=Acme/*", "--project", "Solo",
+        "--clock=12"},
+       ReportKind::kDetailed, ReportFormat::kText, weekStart, weekEnd, 1, {}, 0,
+       {"Acme/*", "Solo"}},
+      {{"--type=daily", "--week=2026-W44", "--proj=Internal", "--depth=2", "--format=csv"},
+       ReportKind::kDaily,
+       ReportFormat::kCsv, weekStart, weekEnd, 1, {}, 2, {"Internal"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -66,6 +79,8 @@ TEST_F(HrreportLaterTest, OptionsMakeTheRequest) {
     request.end = c.end;
     request.weekStart = c.weekStart;
     request.rounding = c.rounding;
+    request.depth = c.depth;
+    request.projects = c.projects;
     EXPECT_EQ(run.out, Later(request));
   }
 }
@@ -91,6 +106,11 @@ TEST_F(HrreportLaterTest, RefusesWhatNamesNothing) {
        "hrreport: invalid argument 'friday' for '--week-start'\nValid arguments are: monday, "
        "sunday\n" +
            tryHelp},
+      {{"--by=client"},
+       "hrreport: invalid argument 'client' for '--by'\nValid arguments are: parent, project\n" +
+           tryHelp},
+      {{"--depth=0"},
+       "hrreport: invalid argument '0' for '--depth'\nValid arguments are: 1 to 99\n" + tryHelp},
       {{"--week=2026-W54"}, "Invalid week: 2026-W54\n"},
       {{"--week=next"}, "Invalid week: next\n"},
   };

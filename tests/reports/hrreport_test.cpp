@@ -83,6 +83,7 @@ TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
       {{"-x"}, "invalid option -- 'x'"},
       {{"--from=03/01/94", "-x"}, "invalid option -- 'x'"},
       {{"--f=03/01/94"}, "option '--f' is ambiguous; possibilities: '--format' '--from'"},
+      {{"--d=x"}, "option '--d' is ambiguous; possibilities: '--db' '--depth'"},
       {{"--db"}, "option '--db' requires an argument"},
       {{"--help=yes"}, "option '--help' doesn't allow an argument"},
       {{"--version=2"}, "option '--version' doesn't allow an argument"},
@@ -112,7 +113,7 @@ TEST_F(HrreportTest, OptionsAsGnuToolsTakeThem) {
   const std::vector<std::vector<std::string>> spellings = {
       {"--db", DatabasePath(), "--type", "daily", "--from", "03/01/94", "--to", "03/31/94"},
       {"--db=" + DatabasePath(), "--ty=daily", "--fr=1994-03-01", "--to", "1994-03-31"},
-      {"--ty", "daily", "--from=1994-03-01", "--to=03/31/94", "--d", DatabasePath(), "--"},
+      {"--ty", "daily", "--from=1994-03-01", "--to=03/31/94", "--db", DatabasePath(), "--"},
   };
   for (const auto& args : spellings) {
     SCOPED_TRACE(args[1]);
