@@ -34,6 +34,9 @@ class DayGrid final : public DaySink {
 
   const std::vector<std::string>& Projects() const { return projects_; }
   const std::vector<GridDay>& Days() const { return days_; }
+  // Whether the last record walked was a punch in: a session still open.
+  void SetOpenAtEnd(bool open) { openAtEnd_ = open; }
+  bool OpenAtEnd() const { return openAtEnd_; }
   // The amount printed for a cell: rounded as the request asks.
   std::int32_t Shown(std::int32_t exact) const;
 
@@ -51,6 +54,7 @@ class DayGrid final : public DaySink {
   std::vector<std::string> projects_;
   std::unordered_map<std::string, std::size_t> index_;
   std::vector<GridDay> days_;
+  bool openAtEnd_ = false;
 };
 
 }  // namespace hr

@@ -1,5 +1,6 @@
 #include "reports/grid_reports.h"
 
+#include "reports/balance.h"
 #include "reports/rolled_summaries.h"
 #include "reports/week_sheet.h"
 
@@ -45,6 +46,8 @@ void WriteLaterHeading(const ReportRequest& request, ReportOut& out) {
       WriteRolledHeading(request, out);
       break;
     case ReportKind::kBalance:
+      WriteBalanceHeading(request, out);
+      break;
     case ReportKind::kDetailed:
       break;
   }
@@ -63,6 +66,8 @@ void WriteGridReport(const ReportRequest& request, DayGrid& grid, ReportOut& out
       WriteRolledDaily(request, grid, out);
       break;
     case ReportKind::kBalance:
+      WriteBalance(request, grid, out);
+      break;
     case ReportKind::kDetailed:
       break;
   }

@@ -27,6 +27,7 @@
 #include "reports/report_output.h"
 #include "reports/report_request.h"
 #include "reports/rounding.h"
+#include "reports/targets.h"
 
 namespace hr {
 
@@ -416,6 +417,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   TimeDatabase database;
   database.SetFileName(databaseNames.front());
   request.durationFormat = DurationFormatFromSetting(settings.ReadInt("Options", "TimeFormat", 0));
+  request.targets = ReadTargets(settings);
   request.use24Hour = options.use24Hour.value_or(platform::LocaleUses24Hour());
   std::vector<std::uint64_t> skipped(1, 0);
   const ReportResult result = databaseNames.size() == 1

@@ -158,8 +158,13 @@ void WriteWalkedDays(const ReportRequest& request, ForEach&& forEach, ReportOut&
   if (WritesFromGrid(request)) {
     DayGrid grid(request);
     DailyWalk walk(request, grid);
-    forEach([&](const RecordView& record) { walk.Take(record); });
+    bool lastIn = false;
+    forEach([&](const RecordView& record) {
+      lastIn = record.IsPunchIn();
+      walk.Take(record);
+    });
     walk.Finish();
+    grid.SetOpenAtEnd(lastIn);
     WriteGridReport(request, grid, out);
     return;
   }
@@ -327,6 +332,28 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
   if (!opened) return ReportResult::kDatabaseUnreadable;
   if (skippedBytes) *skippedBytes = skipped;
   return ReportResult::kWritten;
+}
+
+bool ReadDaysFromDatabase(const ReportRequest& request, TimeDatabase& database, DayGrid& grid) {
+  std::uint64_t skipped = 0;
+  const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
+    if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;
+    const FileRecords all{fd, withComments, kHeaderSize, &skipped};
+    const FileRecords fromStart{fd, withComments, ReadStartFor(fd, size, withComments, request.start),
+                                &skipped};
+    const bool skipEarlier =
+        fromStart.from > static_cast<off_t>(kHeaderSize) && Ascending(fd, withComments, fromStart.from);
+    DailyWalk walk(request, grid);
+    bool lastIn = false;
+    (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) {
+      lastIn = record.IsPunchIn();
+      walk.Take(record);
+    });
+    walk.Finish();
+    grid.SetOpenAtEnd(lastIn);
+  });
+  grid.Finish();
+  return opened;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 namespace hr {
 
 class TimeDatabase;
+class DayGrid;
 
 // kWeek and kBalance come beside the three first kinds: a grid of
 // projects by days per week, and the hours against the targets.
@@ -137,6 +138,11 @@ void ReadStoredTexts(TimeDBObject& record);
 // `skippedBytes` gets the bytes the read could not take as records.
 ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase& database,
                                      std::ostream& out, std::uint64_t* skippedBytes = nullptr);
+
+// The days of the request's range from the database into `grid`, as the
+// daily summary walks them, for a figure rather than a report (the main
+// window's balance); the grid is finished. False when it cannot be read.
+bool ReadDaysFromDatabase(const ReportRequest& request, TimeDatabase& database, DayGrid& grid);
 
 // The same over several databases read as one history: each file's
 // sessions paired within that file, all of them in time order as

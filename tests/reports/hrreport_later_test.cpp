@@ -85,6 +85,29 @@ TEST_F(HrreportLaterTest, OptionsMakeTheRequest) {
   }
 }
 
+TEST_F(HrreportLaterTest, BalanceTakesTheTargetsOfTheSettings) {
+  StoreHistory();
+  SetClockForTesting({});
+  std::filesystem::create_directories(dir_.File("config/chronotallyware"));
+  WriteFile(dir_.File("config/chronotallyware/HRLOG.INI"),
+            "[Options]\nDailyTarget=8:00\nTargetFriday=6:00\nTargetSaturday=0\n"
+            "TargetSunday=0\nWeeklyTarget=38:00\n");
+  const ProgramRun run =
+      Hrreport({"--type=balance", "--week=2026-W44", "--week-start=monday", "--format=csv"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  ReportRequest request = Kind(ReportKind::kBalance, ReportFormat::kCsv);
+  request.start = At(10, 26, 26, 0, 0, 0);
+  request.end = At(11, 1, 26, 23, 59, 59);
+  for (int day = 1; day <= 4; ++day) request.targets.day[day] = 8 * 3600;
+  request.targets.day[5] = 6 * 3600;
+  request.targets.day[0] = request.targets.day[6] = 0;
+  request.targets.week = 38 * 3600;
+  EXPECT_EQ(run.out, Later(request));
+  EXPECT_NE(run.out.find("Week 2026-W44,20:32:27,38:00:00,-17:27:33,-17:27:33"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(HrreportLaterTest, RefusesWhatNamesNothing) {
   Store({});
   const std::string tryHelp = "Try 'hrreport --help' for more information.\n";

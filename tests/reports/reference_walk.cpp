@@ -90,6 +90,7 @@ void WriteReferenceBody(const ReportRequest& request, const std::vector<TimeDBOb
     ReferenceDays(request, records, [&](std::int64_t cursor, const DayProjectTable& table) {
       grid.Write(cursor, table);
     });
+    grid.SetOpenAtEnd(!records.empty() && records.back().IsPunchIn());
     ReportOut buffered(out);
     WriteGridReport(request, grid, buffered);
     return;
