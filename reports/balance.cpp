@@ -82,7 +82,10 @@ BalanceSheet BuildBalance(const ReportRequest& request, const DayGrid& grid) {
 }
 
 std::string HoursMinutes(std::int64_t seconds, bool withSign) {
-  const std::int64_t minutes = (seconds < 0 ? -seconds : seconds) / 60;
+  // Whole minutes towards the past, as the worked time beside it is cut:
+  // 1:30:20 of 8:00 reads 1:30 and -6:30.
+  const std::int64_t floored = seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
+  const std::int64_t minutes = floored < 0 ? -floored : floored;
   char text[48];
   std::snprintf(text, sizeof text, "%s%lld:%02lld",
                 seconds < 0 ? "-" : (withSign ? "+" : ""), static_cast<long long>(minutes / 60),

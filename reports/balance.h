@@ -34,7 +34,7 @@ struct BalanceSheet {
 // seventh, or without it the sum of its days' targets.
 BalanceSheet BuildBalance(const ReportRequest& request, const DayGrid& grid);
 
-// "+1:35", "-0:20", "5:12": hours and minutes, seconds cut off.
+// "+1:35", "-0:20", "5:12": hours and whole minutes, towards the past.
 std::string HoursMinutes(std::int64_t seconds, bool withSign);
 
 // "Today 5:12 of 8:00 · week +1:35" from this week's grid; without a

@@ -45,10 +45,12 @@
 #include "projects/ui/comment_dialog.h"
 #include "reports/ui/create_report_dialog.h"
 #include "reports/ui/select_editor_dialog.h"
+#include "reports/today_balance.h"
 #include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
 #include "shell/ui/app_punch.h"
 #include "shell/ui/away_punch.h"
+#include "shell/ui/balance_tip.h"
 #include "shell/ui/main_window_resources.h"
 #include "shell/ui/state_bus.h"
 #include "shell/window_place.h"
@@ -186,6 +188,12 @@ MainWindow::MainWindow(SettingsFile settings)
       state_(std::move(settings)),
       page_(new platform::DialogPage(MainWindowTemplate(), this)),
       tray_(new platform::StateTray(this)),
+      balanceTip_(new BalanceTip(
+          [this] {
+            return state_.HasDatabase() ? TodayBalanceText(state_.Settings(), state_.Database())
+                                        : std::string();
+          },
+          [this] { RefreshTitle(); }, this)),
       channel_(new platform::ChannelListener(
           [this](std::uint32_t number, std::string block) -> std::uint32_t {
             if (number != platform::kPunchCommandMessage) return 0;
@@ -326,6 +334,7 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   away_ = std::make_unique<AwayPunch>(*this);
   away_->Start();
   stateBus_ = new StateBus(*this);
+  RefreshTitle();
 }
 
 // --- Commands from outside -------------------------------------------------------
@@ -726,9 +735,16 @@ void MainWindow::RefreshTitle() {
   const std::string project =
       state_.HasDatabase() ? state_.Database().CurrentProject() : std::string();
   setWindowTitle(Text(WindowTitle(isMinimized(), punchedIn, project)));
-  tray_->SetToolTip(Text(WindowTitle(/*minimized=*/true, punchedIn, project)));
-  // Every punch refreshes the title: the session bus follows it.
+  // The session bus follows every punch, which refreshes the title; the
+  // tray's tooltip adds the day's state and, where targets are set, the
+  // balance.
   if (stateBus_) stateBus_->Refresh();
+  const QString balance = balanceTip_->Line(punchedIn);
+  setToolTip(balance);
+  QString tip = Text(WindowTitle(/*minimized=*/true, punchedIn, project));
+  if (stateBus_) tip += "\n" + QString::fromStdString(stateBus_->Summary());
+  if (!balance.isEmpty()) tip += "\n" + balance;
+  tray_->SetToolTip(tip);
 }
 
 void MainWindow::ShowStateIcon(StateIcon icon) {

@@ -39,6 +39,7 @@ namespace hr {
 
 class AppPunch;
 class AwayPunch;
+class BalanceTip;
 class StateBus;
 class ComboProjectBox;
 
@@ -222,6 +223,7 @@ class MainWindow : public QMainWindow,
   MainState state_;
   platform::DialogPage* page_;
   platform::StateTray* tray_;
+  BalanceTip* balanceTip_;
   platform::ChannelListener* channel_;
   platform::HelpWindow* help_ = nullptr;
   std::map<int, QAction*> actions_;

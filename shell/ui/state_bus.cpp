@@ -7,11 +7,9 @@
 #include "database/clock.h"
 #include "database/stored_text.h"
 #include "dialogs/punch_earlier_check.h"
-#include "platform/qt/state_tray.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
 #include "shell/ui/main_window.h"
-#include "shell/window_look.h"
 
 namespace hr {
 
@@ -21,7 +19,8 @@ StateBus::StateBus(MainWindow& window, sd_bus* bus)
       service_(std::make_unique<StateService>(static_cast<StateHost&>(*this), bus)) {
   minute_ = new QTimer(this);
   minute_->setInterval(60'000);
-  connect(minute_, &QTimer::timeout, this, &StateBus::Refresh);
+  // Through the title, which refreshes the tooltip too.
+  connect(minute_, &QTimer::timeout, this, [this] { window_.RefreshTitle(); });
   if (service_->Running()) {
     read_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Read, this);
     write_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Write, this);
@@ -32,7 +31,6 @@ StateBus::StateBus(MainWindow& window, sd_bus* bus)
     connect(timeout_, &QTimer::timeout, this, &StateBus::Pump);
     window_.State().SetReadyObserver([this] { Refresh(); });
   }
-  Refresh();
 }
 
 StateBus::~StateBus() { window_.State().SetReadyObserver({}); }
@@ -40,11 +38,8 @@ StateBus::~StateBus() { window_.State().SetReadyObserver({}); }
 void StateBus::Refresh() {
   if (!window_.State().HasDatabase()) return;
   const PunchState state = CurrentState();
-  const TimeDatabase& database = window_.State().Database();
-  const bool in = database.PunchedIn();
-  window_.Tray().SetToolTip(QString::fromStdString(
-      TextAsUtf8(WindowTitle(/*minimized=*/true, in, database.CurrentProject())) + "\n" +
-      StateSummary(state, window_.State().Use24Hour())));
+  const bool in = window_.State().Database().PunchedIn();
+  summary_ = StateSummary(state, window_.State().Use24Hour());
   // Today's and the week's totals move on only while a session runs.
   if (in && !minute_->isActive()) minute_->start();
   if (!in) minute_->stop();

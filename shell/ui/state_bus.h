@@ -1,7 +1,8 @@
-// The main window's state on the session bus and in the tray's tooltip,
-// driven from the Qt event loop: the service's descriptor, its timeouts,
-// and a refresh at every punch, every change of the ready flag and once a
-// minute while punched in (the day's and the week's totals move on).
+// The main window's state on the session bus and the line of the tray's
+// tooltip, driven from the Qt event loop: the service's descriptor, its
+// timeouts, and a refresh at every punch, every change of the ready flag
+// and once a minute while punched in (the day's and the week's totals move
+// on).
 #pragma once
 
 #include <QObject>
@@ -23,9 +24,11 @@ class StateBus : public QObject, private StateHost {
   ~StateBus() override;
 
   bool Running() const { return service_->Running(); }
-  // Reads the state again: the tooltip shows it, the bus signals what
-  // changed since the last refresh.
+  // Reads the state again: the bus signals what changed since the last
+  // refresh, and Summary has the tooltip's line.
   void Refresh();
+  // "since 9:05a · today 5:12" as of the last refresh.
+  const std::string& Summary() const { return summary_; }
 
  private:
   PunchState CurrentState() override;
@@ -48,6 +51,7 @@ class StateBus : public QObject, private StateHost {
   QSocketNotifier* write_ = nullptr;
   QTimer* timeout_ = nullptr;
   QTimer* minute_ = nullptr;
+  std::string summary_;
 };
 
 }  // namespace hr

@@ -1,0 +1,18 @@
+// Today's total against its target and the week's balance in one line,
+// as the main window and its tray icon show it.
+#pragma once
+
+#include <string>
+
+#include "platform/settings_file.h"
+
+namespace hr {
+
+class TimeDatabase;
+
+// "Today 5:12 of 8:00 · week +1:35" from the database's records of this
+// week (only read), the targets of the settings and the locale's first
+// weekday; "" without targets or when the file cannot be read.
+std::string TodayBalanceText(const SettingsFile& settings, TimeDatabase& database);
+
+}  // namespace hr

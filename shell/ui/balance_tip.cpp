@@ -1,0 +1,28 @@
+#include "shell/ui/balance_tip.h"
+
+#include "database/clock.h"
+
+namespace hr {
+
+BalanceTip::BalanceTip(std::function<std::string()> line, std::function<void()> due,
+                       QObject* parent)
+    : QObject(parent), line_(std::move(line)) {
+  timer_.setSingleShot(true);
+  // Coarse: a wake-up on the minute may come up to a few percent late.
+  timer_.setTimerType(Qt::CoarseTimer);
+  connect(&timer_, &QTimer::timeout, this, [due = std::move(due)] { due(); });
+}
+
+QString BalanceTip::Line(bool punchedIn) {
+  const std::string text = line_();
+  if (punchedIn && !text.empty()) {
+    // The shown minutes change at the next full minute.
+    const int seconds = 60 - static_cast<int>(static_cast<std::uint32_t>(Now()) % 60);
+    timer_.start(seconds * 1000);
+  } else {
+    timer_.stop();
+  }
+  return QString::fromStdString(text);
+}
+
+}  // namespace hr
