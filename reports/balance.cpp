@@ -7,6 +7,7 @@
 #include "database/time_text.h"
 #include "reports/calendar.h"
 #include "reports/detailed_json.h"
+#include "reports/html_report.h"
 #include "reports/targets.h"
 
 namespace hr {
@@ -122,6 +123,10 @@ void WriteBalanceHeading(const ReportRequest& request, ReportOut& out) {
 
 void WriteBalance(const ReportRequest& request, const DayGrid& grid, ReportOut& out) {
   const BalanceSheet sheet = BuildBalance(request, grid);
+  if (request.format == ReportFormat::kHtml) {
+    WriteHtmlBalance(request, sheet, out);
+    return;
+  }
   const auto figures = [&](const BalanceLine& line, bool csv) {
     const std::size_t width = csv ? 0 : 12;
     std::string text;

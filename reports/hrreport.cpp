@@ -46,7 +46,8 @@ constexpr const char* kUsage =
     "                       project), detailed (every punch), week (a timesheet\n"
     "                       per week) or balance (against the target hours);\n"
     "                       default: summary\n"
-    "      --format=FORM    text, csv or json; default: text\n"
+    "      --format=FORM    text, csv, json or html (a page with charts);\n"
+    "                       default: text\n"
     "      --from=DATE      the starting date; default: January 1 of this year\n"
     "      --to=DATE        the ending date; default: today\n"
     "      --week=WEEK      the range is one week: 2026-W45 (ISO), this or last\n"
@@ -167,8 +168,9 @@ class OptionParser : public platform::GnuOptions {
           }
           break;
         case kFormat:
-          if (!Choose(optarg, "--format", {"text", "csv", "json"}, options.format,
-                      {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson})) {
+          if (!Choose(optarg, "--format", {"text", "csv", "json", "html"}, options.format,
+                      {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson,
+                       ReportFormat::kHtml})) {
             return false;
           }
           break;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "database/clock.h"
 #include "database/record_reader.h"
@@ -15,6 +16,7 @@
 #include "reports/detailed_json.h"
 #include "reports/detailed_report.h"
 #include "reports/grid_reports.h"
+#include "reports/html_report.h"
 #include "reports/project_summary.h"
 #include "reports/sub_projects.h"
 
@@ -112,7 +114,7 @@ ReportDateError SetReportDates(std::string_view startText, std::string_view endT
   return ReportDateError::kNone;
 }
 
-bool KindHasFormat(ReportKind, ReportFormat format) { return format != ReportFormat::kHtml; }
+bool KindHasFormat(ReportKind, ReportFormat) { return true; }
 
 void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
   ReportOut buffered(out);
@@ -120,6 +122,8 @@ void WriteReportHeading(const ReportRequest& request, std::ostream& out) {
 }
 
 void WriteReportHeading(const ReportRequest& request, ReportOut& out) {
+  // A page is written whole, at the end.
+  if (request.format == ReportFormat::kHtml) return;
   if (WritesLaterHeading(request)) {
     WriteLaterHeading(request, out);
     return;
@@ -205,7 +209,17 @@ void WriteWalkedBody(const ReportRequest& request, ForEach&& forEach, ReportOut&
           if (filter.Keeps(record.project)) take(record);
         });
       };
-      if (request.format == ReportFormat::kJson) {
+      if (request.format == ReportFormat::kHtml) {
+        // The page lists the sessions the JSON form lists.
+        std::ostringstream sessions;
+        {
+          ReportOut buffered(sessions);
+          DetailedJsonWalk walk(request, buffered);
+          kept([&](const RecordView& record) { walk.Take(record); });
+          walk.Finish();
+        }
+        WriteHtmlDetailed(request, sessions.str(), out);
+      } else if (request.format == ReportFormat::kJson) {
         DetailedJsonWalk walk(request, out);
         kept([&](const RecordView& record) { walk.Take(record); });
         walk.Finish();

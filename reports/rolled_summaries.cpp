@@ -6,6 +6,7 @@
 
 #include "reports/calendar.h"
 #include "reports/detailed_json.h"
+#include "reports/html_report.h"
 #include "reports/rounding.h"
 #include "reports/sub_projects.h"
 
@@ -135,6 +136,10 @@ void WriteRolledHeading(const ReportRequest& request, ReportOut& out) {
 
 void WriteRolledSummary(const ReportRequest& request, const std::vector<SummaryRow>& rows,
                         ReportOut& out) {
+  if (request.format == ReportFormat::kHtml) {
+    WriteHtmlSummary(request, rows, out);
+    return;
+  }
   std::int32_t shown = 0, exact = 0;
   Total(rows, shown, exact);
   if (request.format == ReportFormat::kJson) {
@@ -173,6 +178,10 @@ void WriteRolledSummary(const ReportRequest& request, const std::vector<SummaryR
 }
 
 void WriteRolledDaily(const ReportRequest& request, const DayGrid& grid, ReportOut& out) {
+  if (request.format == ReportFormat::kHtml) {
+    WriteHtmlDaily(request, grid, out);
+    return;
+  }
   nlohmann::json days = nlohmann::json::array();
   for (const GridDay& day : grid.Days()) {
     std::vector<SummaryRow> rows;

@@ -5,6 +5,7 @@
 #include "database/clock.h"
 #include "reports/calendar.h"
 #include "reports/detailed_json.h"
+#include "reports/html_report.h"
 #include "reports/rounding.h"
 #include "reports/sub_projects.h"
 
@@ -208,6 +209,10 @@ void WriteWeekSheetHeading(const ReportRequest& request, ReportOut& out) {
 
 void WriteWeekSheet(const ReportRequest& request, const DayGrid& grid, ReportOut& out) {
   const std::vector<WeekTable> weeks = BuildWeeks(request, grid);
+  if (request.format == ReportFormat::kHtml) {
+    WriteHtmlWeeks(request, grid, weeks, out);
+    return;
+  }
   if (request.format == ReportFormat::kJson) {
     nlohmann::json list = nlohmann::json::array();
     for (const WeekTable& week : weeks) list.push_back(JsonWeek(request, grid, week));

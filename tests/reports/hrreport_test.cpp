@@ -91,7 +91,7 @@ TEST_F(HrreportTest, HelpVersionAndUsageErrors) {
        "invalid argument 'weekly' for '--type'\nValid arguments are: summary, daily, detailed, "
        "week, balance"},
       {{"--format", "xml"},
-       "invalid argument 'xml' for '--format'\nValid arguments are: text, csv, json"},
+       "invalid argument 'xml' for '--format'\nValid arguments are: text, csv, json, html"},
       {{"--clock", "13"}, "invalid argument '13' for '--clock'\nValid arguments are: 12, 24"},
       {{"report"}, "extra operand 'report'"},
       {{"--", "--db"}, "extra operand '--db'"},
