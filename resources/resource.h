@@ -16,6 +16,7 @@ inline constexpr int kDialogSelectEditor = 104;
 inline constexpr int kDialogTimeFormat = 105;
 inline constexpr int kDialogAppSetup = 106;
 inline constexpr int kDialogComment = 108;
+inline constexpr int kDialogTargets = 109;
 inline constexpr int kDialogCreateReport = 200;
 inline constexpr int kDialogEditDatabase = 400;
 inline constexpr int kDialogProjectPopup = 600;
@@ -173,6 +174,20 @@ inline constexpr int kReportBrowse = 211;
 inline constexpr int kReportText = 212;
 inline constexpr int kReportCsv = 213;
 inline constexpr int kReportViewInEditor = 1009;
+inline constexpr int kReportWeek = 214;
+inline constexpr int kReportBalance = 215;
+inline constexpr int kReportHtml = 216;
+inline constexpr int kReportRoundLabel = 217;
+inline constexpr int kReportRound = 218;
+inline constexpr int kReportRoundModeLabel = 219;
+inline constexpr int kReportRoundMode = 220;
+inline constexpr int kReportTargets = 221;
+
+// --- Targets (dialog 109) ------------------------------------------------------
+inline constexpr int kTargetDaily = 1050;
+inline constexpr int kTargetWeekly = 1051;
+// TargetSunday … TargetSaturday: kTargetDay + weekday.
+inline constexpr int kTargetDay = 1060;
 
 // --- Select Editor (dialog 104) ----------------------------------------------
 inline constexpr int kEditorProgram = 1010;

@@ -6,16 +6,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "database/deletion.h"
+#include "platform/locale_clock.h"
 #include "platform/process.h"
 #include "platform/qt/file_dialog.h"
+#include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
 #include "reports/report_output.h"
+#include "reports/rounding.h"
+#include "reports/targets.h"
 #include "reports/ui/report_settings.h"
+#include "reports/ui/targets_dialog.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -24,14 +30,19 @@ namespace {
 
 using platform::ControlKind;
 
+// The name offered for each format, in the order of ReportFormat.
+constexpr const char* kDefaultNames[] = {"default.txt", "default.csv", "default.json",
+                                         "default.html"};
 constexpr const char* kDefaultText = "default.txt";
-constexpr const char* kDefaultCsv = "default.csv";
+// The rounding offered, in the order of the list.
+constexpr int kRoundMinutes[] = {0, 6, 15, 30};
+constexpr RoundMode kRoundModes[] = {RoundMode::kNearest, RoundMode::kUp, RoundMode::kDown};
 
 const platform::DialogTemplate& Template() {
   static const platform::DialogTemplate dialog{
       res::kDialogCreateReport,
       "Create Report",
-      185,
+      300,
       225,
       {
           {-1, ControlKind::kStatic, "Report Type:", 8, 6, 100, 8},
@@ -41,10 +52,20 @@ const platform::DialogTemplate& Template() {
            160, 10},
           {res::kReportDetailed, ControlKind::kAutoRadioButton, "Detailed &Report", 16, 42, 160,
            10},
+          {res::kReportWeek, ControlKind::kAutoRadioButton, "&Week Timesheet", 190, 18, 100, 10},
+          {res::kReportBalance, ControlKind::kAutoRadioButton, "&Balance against Targets", 190,
+           30, 104, 10},
           {-1, ControlKind::kStatic, "Report Format:", 8, 58, 100, 8},
           {res::kReportText, ControlKind::kAutoRadioButton, "Formatted &Text", 16, 70, 160, 10,
            platform::kStyleGroup},
-          {res::kReportCsv, ControlKind::kAutoRadioButton, "&CSV", 16, 82, 160, 10},
+          {res::kReportCsv, ControlKind::kAutoRadioButton, "&CSV", 16, 82, 60, 10},
+          {res::kReportHtml, ControlKind::kAutoRadioButton, "&HTML with Charts", 80, 82, 96, 10},
+          {res::kReportRoundLabel, ControlKind::kStatic, "Ro&unding:", 190, 58, 100, 8},
+          {res::kReportRound, ControlKind::kDropDownList, "", 190, 70, 100, 60,
+           platform::kStyleGroup},
+          {res::kReportRoundModeLabel, ControlKind::kStatic, "Rounding &mode:", 190, 88, 100, 8},
+          {res::kReportRoundMode, ControlKind::kDropDownList, "", 190, 100, 100, 60},
+          {res::kReportTargets, ControlKind::kPushButton, "Tar&gets...", 190, 126, 60, 14},
           {res::kReportDatesLabel, ControlKind::kStatic, "Report Dates:", 8, 98, 100, 8},
           {res::kReportStartLabel, ControlKind::kStatic, "&Starting Date:", 16, 112, 60, 8},
           {res::kReportStartDate, ControlKind::kEdit, "", 80, 110, 52, 12},
@@ -55,8 +76,8 @@ const platform::DialogTemplate& Template() {
           {res::kReportBrowse, ControlKind::kPushButton, "Browse...", 134, 157, 44, 14},
           {res::kReportViewInEditor, ControlKind::kAutoCheckBox, "&View in Editor", 8, 178, 100,
            10},
-          {res::kIdOk, ControlKind::kDefPushButton, "OK", 34, 200, 50, 14},
-          {res::kIdCancel, ControlKind::kPushButton, "Cancel", 100, 200, 50, 14},
+          {res::kIdOk, ControlKind::kDefPushButton, "OK", 92, 200, 50, 14},
+          {res::kIdCancel, ControlKind::kPushButton, "Cancel", 158, 200, 50, 14},
       }};
   return dialog;
 }
@@ -86,7 +107,29 @@ CreateReportDialog::CreateReportDialog(QWidget* owner, const DialogContext& cont
   ControlAs<QLineEdit>(res::kReportFileName)->setText(kDefaultText);
   ControlAs<QCheckBox>(res::kReportViewInEditor)->setChecked(true);
 
-  for (int id : {res::kReportText, res::kReportCsv}) {
+  auto* round = ControlAs<platform::DropDownBox>(res::kReportRound);
+  for (int minutes : kRoundMinutes) {
+    round->AddString(minutes == 0 ? QString("None") : QString("%1 minutes").arg(minutes));
+  }
+  auto* mode = ControlAs<platform::DropDownBox>(res::kReportRoundMode);
+  for (RoundMode each : kRoundModes) mode->AddString(RoundModeName(each));
+  const int storedMinutes = context.settings.ReadInt(report_settings::kSection,
+                                                     report_settings::kRoundMinutes, 0);
+  round->setCurrentIndex(0);
+  for (int i = 0; i < static_cast<int>(std::size(kRoundMinutes)); ++i) {
+    if (kRoundMinutes[i] == storedMinutes) round->setCurrentIndex(i);
+  }
+  RoundMode storedMode = RoundMode::kNearest;
+  ParseRoundMode(context.settings.ReadText(report_settings::kSection, report_settings::kRoundMode,
+                                           "nearest"),
+                 storedMode);
+  mode->setCurrentIndex(static_cast<int>(storedMode));
+  storedRounding_ = SelectedRounding();
+  connect(ControlAs<QPushButton>(res::kReportTargets), &QPushButton::clicked, this, [this] {
+    TargetsDialog(this, context_.settings).Run();
+  });
+
+  for (int id : {res::kReportText, res::kReportCsv, res::kReportHtml}) {
     connect(ControlAs<QRadioButton>(id), &QRadioButton::clicked, this,
             &CreateReportDialog::FormatChanged);
   }
@@ -101,21 +144,32 @@ bool CreateReportDialog::Run() { return exec() == QDialog::Accepted; }
 
 ReportKind CreateReportDialog::SelectedKind() const {
   if (ControlAs<QRadioButton>(res::kReportDetailed)->isChecked()) return ReportKind::kDetailed;
+  if (ControlAs<QRadioButton>(res::kReportWeek)->isChecked()) return ReportKind::kWeek;
+  if (ControlAs<QRadioButton>(res::kReportBalance)->isChecked()) return ReportKind::kBalance;
   if (ControlAs<QRadioButton>(res::kReportOverall)->isChecked()) return ReportKind::kSummary;
   return ReportKind::kDaily;
 }
 
 ReportFormat CreateReportDialog::SelectedFormat() const {
+  if (ControlAs<QRadioButton>(res::kReportHtml)->isChecked()) return ReportFormat::kHtml;
   return ControlAs<QRadioButton>(res::kReportText)->isChecked() ? ReportFormat::kText
                                                                 : ReportFormat::kCsv;
+}
+
+Rounding CreateReportDialog::SelectedRounding() const {
+  const int minutes = ControlAs<platform::DropDownBox>(res::kReportRound)->currentIndex();
+  const int mode = ControlAs<platform::DropDownBox>(res::kReportRoundMode)->currentIndex();
+  return {kRoundMinutes[std::clamp(minutes, 0, 3)], kRoundModes[std::clamp(mode, 0, 2)]};
 }
 
 void CreateReportDialog::FormatChanged() {
   // Only the offered name follows the format; a typed one stays.
   auto* name = ControlAs<QLineEdit>(res::kReportFileName);
-  const bool text = SelectedFormat() == ReportFormat::kText;
-  if (name->text() == (text ? kDefaultCsv : kDefaultText)) {
-    name->setText(text ? kDefaultText : kDefaultCsv);
+  for (const char* offered : kDefaultNames) {
+    if (name->text() == offered) {
+      name->setText(kDefaultNames[static_cast<int>(SelectedFormat())]);
+      return;
+    }
   }
 }
 
@@ -125,7 +179,8 @@ void CreateReportDialog::Browse() {
   request.kind = platform::FileDialogRequest::Kind::kSave;
   request.title = "Report File";
   request.filter = res::ResourceString(res::kStringReportFilter);
-  request.defaultExtension = SelectedFormat() == ReportFormat::kText ? "TXT" : "CSV";
+  static constexpr const char* kExtensions[] = {"TXT", "CSV", "JSON", "HTML"};
+  request.defaultExtension = kExtensions[static_cast<int>(SelectedFormat())];
   request.overwritePrompt = true;
   request.hideReadOnly = true;
   if (const std::optional<QString> chosen = platform::TitledFileDialog(request)) {
@@ -144,6 +199,9 @@ void CreateReportDialog::accept() {
   request.format = SelectedFormat();
   request.durationFormat = durationFormat_;
   request.use24Hour = use24Hour_;
+  request.rounding = SelectedRounding();
+  request.weekStart = platform::LocaleFirstWeekday() == 0 ? 0 : 1;
+  request.targets = ReadTargets(context_.settings);
   const ReportDateError dateError =
       SetReportDates(ControlAs<QLineEdit>(res::kReportStartDate)->text().toStdString(),
                      ControlAs<QLineEdit>(res::kReportEndDate)->text().toStdString(), request);
@@ -169,6 +227,15 @@ void CreateReportDialog::accept() {
       return;
     }
   }
+  // Stored as the time format is, for the next report; only a change is
+  // written, so a report leaves the settings file as it was.
+  if (request.rounding.minutes != storedRounding_.minutes ||
+      request.rounding.mode != storedRounding_.mode) {
+    context_.settings.WriteInt(report_settings::kSection, report_settings::kRoundMinutes,
+                               request.rounding.minutes);
+    context_.settings.WriteText(report_settings::kSection, report_settings::kRoundMode,
+                                RoundModeName(request.rounding.mode));
+  }
   std::ofstream file(name, std::ios::out | std::ios::binary | std::ios::trunc);
   if (!file) {
     Show("File error", "Error creating file.");
@@ -191,14 +258,17 @@ void CreateReportDialog::accept() {
     // A full disk or an I/O error: the file is cut, so no editor shows it.
     Show("File error", "Error writing report file.");
   } else if (ControlAs<QCheckBox>(res::kReportViewInEditor)->isChecked()) {
-    ViewInEditor(absolutePath);
+    ViewInEditor(absolutePath, request.format == ReportFormat::kHtml);
   }
   QDialog::accept();
 }
 
-void CreateReportDialog::ViewInEditor(const std::string& absolutePath) {
-  const std::string editor = context_.settings.ReadText(
-      report_settings::kSection, report_settings::kEditor, report_settings::kDefaultEditor);
+void CreateReportDialog::ViewInEditor(const std::string& absolutePath, bool inBrowser) {
+  // A page is read in the browser, whatever edits the text reports.
+  const std::string editor =
+      inBrowser ? std::string(report_settings::kBrowser)
+                : context_.settings.ReadText(report_settings::kSection, report_settings::kEditor,
+                                             report_settings::kDefaultEditor);
   // One program name, never split or handed to a shell; the file as an
   // absolute path, so no name can pass for an option.
   platform::ProcessRequest start;

@@ -1,5 +1,7 @@
-// CreateReportDialog (dialog 200): chooses a report's kind, format, dates
-// and file, writes it and opens it in the editor program. It stays open
+// CreateReportDialog (dialog 200): chooses a report's kind, format, dates,
+// rounding and file, writes it and opens it in the editor program (a page
+// in the browser). The rounding chosen is stored for the next report; the
+// targets have a dialog of their own behind the Targets button. It stays open
 // while what was typed cannot make a report, and closes once the report has
 // been written or has failed.
 //
@@ -33,14 +35,17 @@ class CreateReportDialog : public platform::TemplateDialog {
  private:
   ReportKind SelectedKind() const;
   ReportFormat SelectedFormat() const;
+  Rounding SelectedRounding() const;
   void FormatChanged();
   void Browse();
   void Show(const char* caption, const char* text);
-  // After the report is complete: the editor program with the file.
-  void ViewInEditor(const std::string& absolutePath);
+  // After the report is complete: the editor program with the file, or
+  // for a page the browser (xdg-open), started the same way.
+  void ViewInEditor(const std::string& absolutePath, bool inBrowser);
 
   const DialogContext& context_;
   DurationFormat durationFormat_;
+  Rounding storedRounding_;
   bool use24Hour_;
 };
 

@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     ok = Picture(popup, out + "/project-popup.png") && ok;
 
     hr::CreateReportDialog report(&window, context);
-    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportDaily))->setChecked(true);
-    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportCsv))->click();
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportWeek))->setChecked(true);
+    qobject_cast<QRadioButton*>(report.Control(hr::res::kReportHtml))->click();
+    qobject_cast<QComboBox*>(report.Control(hr::res::kReportRound))->setCurrentIndex(2);
     report.show();
     app.processEvents();
     ok = report.grab().save(out + "/create-report.png") && ok;
