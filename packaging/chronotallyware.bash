@@ -44,14 +44,21 @@ _hrreport() {
   ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   _chronotallyware_option_value
   case $prev in
-    --type) _chronotallyware_words "summary daily detailed" "$cur" ;;
-    --format) _chronotallyware_words "text csv json" "$cur" ;;
+    --type) _chronotallyware_words "summary daily detailed week balance" "$cur" ;;
+    --format) _chronotallyware_words "text csv json html" "$cur" ;;
     --clock) _chronotallyware_words "12 24" "$cur" ;;
+    --week) _chronotallyware_words "this last" "$cur" ;;
+    --week-start) _chronotallyware_words "monday sunday" "$cur" ;;
+    --round) _chronotallyware_words "6 15 30" "$cur" ;;
+    --round-mode) _chronotallyware_words "nearest up down" "$cur" ;;
+    --by) _chronotallyware_words "parent project" "$cur" ;;
+    --project) _chronotallyware_projects "$cur" ;;
     --db | --output) _chronotallyware_files "$cur" ;;
-    --from | --to) ;;
+    --from | --to | --depth) ;;
     *)
-      _chronotallyware_words "--db --type --format --from --to --clock --output --list-projects
-        --help --version" "$cur"
+      _chronotallyware_words "--db --type --format --from --to --week --week-start --round
+        --round-mode --by --depth --project --clock --output --list-projects --help --version" \
+        "$cur"
       ;;
   esac
 }
