@@ -29,7 +29,8 @@ std::string Row(const ReportRequest& request, const std::string& head,
   row += Th(head, "row");
   std::int32_t total = 0;
   for (std::int32_t seconds : days) {
-    row += Td(seconds == 0 && !cls ? "" : HtmlDuration(request, seconds));
+    const bool blank = seconds == 0 && (!cls || std::string_view(cls) != "total");
+    row += Td(blank ? "" : HtmlDuration(request, seconds));
     total = AddSeconds(total, seconds);
   }
   return row + Td(HtmlDuration(request, total)) + "</tr>\n";
