@@ -19,16 +19,19 @@ void DayGrid::Write(std::int64_t dayCursor, const DayProjectTable& table) {
   GridDay& into = days_.back();
   table.ForEachEntry([&](const DayProjectTable::Entry& entry) {
     if (!filter_.Keeps(entry.name)) return;
-    const std::string name(NameAtDepth(entry.name, request_.depth));
-    auto [at, added] = index_.emplace(name, projects_.size());
-    if (added) projects_.push_back(name);
+    const std::string_view name = NameAtDepth(entry.name, request_.depth);
+    auto at = index_.find(name);
+    if (at == index_.end()) {
+      at = index_.emplace(std::string(name), projects_.size()).first;
+      projects_.emplace_back(name);
+    }
     for (auto& cell : into.cells) {
       if (cell.first == at->second) {
         cell.second = AddSeconds(cell.second, entry.seconds);
         return;
       }
     }
-    into.cells.emplace_back(at->second, entry.seconds);
+    into.cells.emplace_back(static_cast<std::uint32_t>(at->second), entry.seconds);
   });
   if (into.cells.empty()) days_.pop_back();
 }
@@ -48,7 +51,7 @@ void DayGrid::Finish() {
   }
   projects_ = std::move(sorted);
   for (GridDay& day : days_) {
-    for (auto& cell : day.cells) cell.first = place[cell.first];
+    for (auto& cell : day.cells) cell.first = static_cast<std::uint32_t>(place[cell.first]);
     std::sort(day.cells.begin(), day.cells.end());
   }
   index_.clear();

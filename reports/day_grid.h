@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,7 +22,7 @@ struct GridDay {
   std::int64_t day = 0;  // DayNumber of the local date
   // A project's index in DayGrid::Projects and its exact seconds; in
   // grouped order once the grid is finished.
-  std::vector<std::pair<std::size_t, std::int32_t>> cells;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> cells;
 };
 
 class DayGrid final : public DaySink {
@@ -52,7 +54,14 @@ class DayGrid final : public DaySink {
   const ReportRequest& request_;
   ProjectFilter filter_;
   std::vector<std::string> projects_;
-  std::unordered_map<std::string, std::size_t> index_;
+  // Looked up by view: a day's entries need no copy of their names.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
   std::vector<GridDay> days_;
   bool openAtEnd_ = false;
 };

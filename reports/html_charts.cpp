@@ -1,6 +1,7 @@
 #include "reports/html_charts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "projects/project_names.h"
@@ -11,9 +12,22 @@ namespace hr {
 
 namespace {
 
+// Tenths, as "%.1f" writes them but without printf: a chart of a month
+// has thousands.
+void AppendNumber(std::string& svg, double value) {
+  long long tenths = std::llround(value * 10);
+  if (tenths < 0) {
+    svg += '-';
+    tenths = -tenths;
+  }
+  svg += std::to_string(tenths / 10);
+  svg += '.';
+  svg += static_cast<char>('0' + tenths % 10);
+}
+
 std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string text;
+  AppendNumber(text, value);
   return text;
 }
 
@@ -27,11 +41,29 @@ std::string Open(std::string_view id, std::string_view title, const std::string&
          "</title><desc id=\"" + ids + "-d\">" + HtmlEscape(desc) + "</desc>";
 }
 
-std::string Rect(double x, double y, double w, double h, const std::string& cls,
-                 const std::string& tip) {
-  return "<rect class=\"" + cls + "\" x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" +
-         Number(w) + "\" height=\"" + Number(h) + "\"><title>" + HtmlEscape(tip) +
-         "</title></rect>";
+// Drawn straight into the chart's text: a chart of a month has hundreds.
+void AppendRect(const ReportRequest& request, std::string& svg, double x, double y, double w,
+                double h, std::string_view cls, std::string_view tipLead, std::string_view tipName,
+                std::int32_t seconds) {
+  svg += "<rect class=\"";
+  svg += cls;
+  svg += "\" x=\"";
+  AppendNumber(svg, x);
+  svg += "\" y=\"";
+  AppendNumber(svg, y);
+  svg += "\" width=\"";
+  AppendNumber(svg, w);
+  svg += "\" height=\"";
+  AppendNumber(svg, h);
+  svg += "\"><title>";
+  if (!tipLead.empty()) {
+    AppendEscaped(svg, tipLead);
+    svg += ", ";
+  }
+  AppendEscaped(svg, tipName);
+  svg += ": ";
+  AppendDuration(svg, request, seconds);
+  svg += "</title></rect>";
 }
 
 std::string Text(double x, double y, const char* anchor, std::string_view text) {
@@ -44,14 +76,22 @@ std::string Description(const ReportRequest& request, const std::vector<ChartBar
   std::string desc;
   for (const ChartBar& bar : bars) {
     if (!desc.empty()) desc += "; ";
-    desc += bar.label + ": " + HtmlDuration(request, bar.total);
-    if (bar.segments.size() > 1) {
-      desc += " (";
-      for (std::size_t i = 0; i < bar.segments.size(); ++i) {
-        desc += (i ? ", " : "") + bar.segments[i].project + " " +
-                HtmlDuration(request, bar.segments[i].seconds);
+    desc += bar.label;
+    desc += ": ";
+    AppendDuration(desc, request, bar.total);
+    // A week's bars name their parts; the parts of a longer span are in the
+    // bars' own titles and the table.
+    if (bar.segments.size() > 1 && bars.size() <= 7) {
+      const char* separator = " (";
+      for (const ChartSegment& segment : bar.segments) {
+        if (segment.seconds <= 0) continue;
+        desc += separator;
+        desc += segment.project;
+        desc += ' ';
+        AppendDuration(desc, request, segment.seconds);
+        separator = ", ";
       }
-      desc += ")";
+      if (separator[0] == ',') desc += ')';
     }
   }
   return desc.empty() ? "No time." : desc + ".";
@@ -77,9 +117,8 @@ std::string StackedBarChart(const ReportRequest& request, std::string_view id,
       if (segment.seconds <= 0) continue;
       const double h = segment.seconds * scale;
       y -= h;
-      svg += Rect(x, y, kBar, h, ColourClass(segment.project),
-                  bars[i].label + ", " + segment.project + ": " +
-                      HtmlDuration(request, segment.seconds));
+      AppendRect(request, svg, x, y, kBar, h, segment.colourClass, bars[i].label, segment.project,
+                 segment.seconds);
     }
     if (bars[i].total > 0) svg += Text(x + kBar / 2.0, y - 4, "middle", HtmlDuration(request, bars[i].total));
     svg += Text(x + kBar / 2.0, kTop + kPlot + 15, "middle", bars[i].label);
@@ -103,8 +142,8 @@ std::string ProjectBarChart(const ReportRequest& request, std::string_view id,
     svg += Text(kLabel - 6, y + 15, "end", label);
     const double w = std::max(bars[i].total > 0 ? 1.0 : 0.0,
                               static_cast<double>(bars[i].total) * kPlot / most);
-    svg += Rect(kLabel, y + 3, w, kRow - 6, ColourClass(bars[i].label),
-                bars[i].label + ": " + HtmlDuration(request, bars[i].total));
+    AppendRect(request, svg, kLabel, y + 3, w, kRow - 6, ColourClass(bars[i].label), "",
+               bars[i].label, bars[i].total);
     svg += Text(kLabel + w + 6, y + 15, "start", HtmlDuration(request, bars[i].total));
   }
   return svg + "</svg>";

@@ -12,8 +12,10 @@
 
 namespace hr {
 
+// A bar's part: views of texts that outlive the chart's drawing.
 struct ChartSegment {
-  std::string project;
+  std::string_view project;
+  std::string_view colourClass;  // ColourClass(project)
   std::int32_t seconds = 0;
 };
 struct ChartBar {

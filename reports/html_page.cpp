@@ -7,6 +7,11 @@ namespace hr {
 std::string HtmlEscape(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size() + 16);
+  AppendEscaped(escaped, text);
+  return escaped;
+}
+
+void AppendEscaped(std::string& escaped, std::string_view text) {
   for (char c : text) {
     switch (c) {
       case '&':
@@ -32,16 +37,21 @@ std::string HtmlEscape(std::string_view text) {
         }
     }
   }
-  return escaped;
 }
 
 std::string HtmlName(std::string_view text) { return "<bdi>" + HtmlEscape(text) + "</bdi>"; }
 
 std::string HtmlDuration(const ReportRequest& request, std::int32_t seconds) {
-  std::string text = FormatDuration(seconds, request.durationFormat, ReportFormat::kText);
+  std::string text;
+  AppendDuration(text, request, seconds);
+  return text;
+}
+
+void AppendDuration(std::string& to, const ReportRequest& request, std::int32_t seconds) {
+  const std::string text = FormatDuration(seconds, request.durationFormat, ReportFormat::kText);
   const std::size_t first = text.find_first_not_of(' ');
   const std::size_t last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+  if (first != std::string::npos) to.append(text, first, last - first + 1);
 }
 
 std::string ColourClass(std::string_view project) {

@@ -14,12 +14,14 @@ namespace hr {
 // Text for an element or an attribute value: & < > " ' as references, and
 // control characters, which no page may hold, as U+FFFD.
 std::string HtmlEscape(std::string_view text);
+void AppendEscaped(std::string& to, std::string_view text);
 // A name or comment: escaped and isolated, so right-to-left text cannot
 // turn the cells around it.
 std::string HtmlName(std::string_view text);
 
 // A duration as the text report writes it, without its filling.
 std::string HtmlDuration(const ReportRequest& request, std::int32_t seconds);
+void AppendDuration(std::string& to, const ReportRequest& request, std::int32_t seconds);
 
 // The document up to the body's first content (title and range heading)
 // and the rest after the last.

@@ -1,7 +1,5 @@
 #include "reports/html_report.h"
 
-#include <nlohmann/json.hpp>
-
 #include "database/time_text.h"
 #include "reports/calendar.h"
 #include "reports/html_charts.h"
@@ -52,7 +50,7 @@ void WriteHtmlSummary(const ReportRequest& request, const std::vector<SummaryRow
                       ReportOut& out) {
   WriteHtmlStart(request, ReportTitle(request), out);
   std::vector<ChartBar> bars;
-  for (const SummaryRow& row : rows) bars.push_back({row.name, {{row.name, row.shown}}, row.shown});
+  for (const SummaryRow& row : rows) bars.push_back({row.name, {{row.name, "", row.shown}}, row.shown});
   std::string html = "<section class=\"page\">\n<figure>" +
                      ProjectBarChart(request, "chart", "Time per project", bars) +
                      "<figcaption>Time per project, as in the table below.</figcaption></figure>\n";
@@ -84,71 +82,130 @@ void WriteHtmlSummary(const ReportRequest& request, const std::vector<SummaryRow
 
 void WriteHtmlDaily(const ReportRequest& request, const DayGrid& grid, ReportOut& out) {
   WriteHtmlStart(request, ReportTitle(request), out);
+  const std::vector<std::string>& projects = grid.Projects();
+  std::vector<std::string> classes, swatches;
+  for (const std::string& name : projects) {
+    classes.push_back(ColourClass(name));
+    swatches.push_back(Swatch(name));
+  }
+  // The chart first, from a pass over the days; the table's rows then go
+  // out day by day.
   std::vector<ChartBar> bars;
-  std::string rows;
+  bars.reserve(grid.Days().size());
   for (const GridDay& day : grid.Days()) {
     ChartBar bar{ShortDateText(day.day).substr(0, 5), {}, 0};
+    for (const auto& [project, seconds] : day.cells) {
+      const std::int32_t shown = grid.Shown(seconds);
+      bar.segments.push_back({projects[project], classes[project], shown});
+      bar.total = AddSeconds(bar.total, shown);
+    }
+    bars.push_back(std::move(bar));
+  }
+  out.Append("<section class=\"page\">\n<figure>" +
+             StackedBarChart(request, "chart", "Time per day, by project", bars) +
+             "<figcaption>Time per day, stacked by project, as in the table "
+             "below.</figcaption></figure>\n<table>\n<caption>Time per day and project</caption>\n"
+             "<thead><tr>" +
+             ColHead("Date") + ColHead("Project Name") + ColHead("Time") +
+             "</tr></thead>\n<tbody>\n");
+  std::string rows;
+  const auto row = [&](const char* cls, const std::string& date, std::string_view name,
+                       std::int32_t seconds) {
+    rows += cls;
+    rows += "<th scope=\"row\">";
+    rows += date;
+    rows += "</th><td class=\"name\">";
+    rows += name;
+    rows += "</td><td>";
+    AppendDuration(rows, request, seconds);
+    rows += "</td></tr>\n";
+  };
+  for (std::size_t d = 0; d < grid.Days().size(); ++d) {
+    const GridDay& day = grid.Days()[d];
+    rows.clear();
     std::vector<std::string_view> names;
-    for (const auto& cell : day.cells) names.push_back(grid.Projects()[cell.first]);
+    for (const auto& cell : day.cells) names.push_back(projects[cell.first]);
     const std::string date = HtmlEscape(ShortDateText(day.day));
     for (std::size_t from = 0; from < names.size();) {
       const std::size_t to = GroupEnd(names, from);
       std::int32_t subtotal = 0;
       for (std::size_t i = from; i < to; ++i) {
-        const std::int32_t shown = grid.Shown(day.cells[i].second);
-        const std::string name(names[i]);
-        bar.segments.push_back({name, shown});
-        bar.total = AddSeconds(bar.total, shown);
+        const std::int32_t shown = bars[d].segments[i].seconds;
         subtotal = AddSeconds(subtotal, shown);
-        rows += "<tr>" + RowHead(date) + Cell(Swatch(name), "name") +
-                Cell(HtmlDuration(request, shown)) + "</tr>\n";
+        row("<tr>", date, swatches[day.cells[i].first], shown);
       }
       if (to - from > 1) {
-        rows += "<tr class=\"subtotal\">" + RowHead(date) +
-                Cell(HtmlName(SubtotalLabel(ParentOf(names[from]))), "name") +
-                Cell(HtmlDuration(request, subtotal)) + "</tr>\n";
+        row("<tr class=\"subtotal\">", date, HtmlName(SubtotalLabel(ParentOf(names[from]))),
+            subtotal);
       }
       from = to;
     }
-    rows += "<tr class=\"subtotal\">" + RowHead(date) + Cell("Total Time:", "name") +
-            Cell(HtmlDuration(request, bar.total)) + "</tr>\n";
-    bars.push_back(std::move(bar));
+    row("<tr class=\"subtotal\">", date, "Total Time:", bars[d].total);
+    out.Append(rows);
   }
-  std::string html = "<section class=\"page\">\n<figure>" +
-                     StackedBarChart(request, "chart", "Time per day, by project", bars) +
-                     "<figcaption>Time per day, stacked by project, as in the table "
-                     "below.</figcaption></figure>\n";
-  html += "<table>\n<caption>Time per day and project</caption>\n<thead><tr>" + ColHead("Date") +
-          ColHead("Project Name") + ColHead("Time") + "</tr></thead>\n<tbody>\n" + rows +
-          "</tbody>\n</table>\n</section>\n";
-  out.Append(html);
+  out.Append("</tbody>\n</table>\n</section>\n");
   WriteHtmlEnd(out);
 }
 
-void WriteHtmlDetailed(const ReportRequest& request, const std::string& sessionsJson,
-                       ReportOut& out) {
+DetailedHtmlWalk::DetailedHtmlWalk(const ReportRequest& request, ReportOut& out)
+    : request_(request), out_(out) {
   WriteHtmlStart(request, ReportTitle(request), out);
-  std::string html = "<section class=\"page\">\n<table>\n<caption>Every session</caption>\n"
-                     "<thead><tr>" +
-                     ColHead("Project Name") + ColHead("In") + ColHead("Out") +
-                     ColHead("Total Time") + ColHead("Comment") + "</tr></thead>\n<tbody>\n";
-  const auto when = [&](const nlohmann::json& time) -> std::string {
-    if (!time.is_string()) return "";
-    const std::string iso = time.get<std::string>();
-    return HtmlEscape(iso.substr(0, 10) + " " + iso.substr(11, 8));
-  };
-  for (const nlohmann::json& session : nlohmann::json::parse(sessionsJson)) {
-    const std::string end = session.value("open", false) ? "Still Punched In" : when(session["end"]);
-    const std::string total = session["duration"].is_number()
-                                  ? HtmlDuration(request, session["duration"].get<std::int32_t>())
-                                  : "";
-    html += "<tr>" + RowHead(Swatch(session["project"].get<std::string>())) +
-            Cell(when(session["start"])) + Cell(end) + Cell(total) +
-            Cell(HtmlName(session["comment"].get<std::string>()), "name") + "</tr>\n";
+  out.Append("<section class=\"page\">\n<table>\n<caption>Every session</caption>\n<thead><tr>" +
+             ColHead("Project Name") + ColHead("In") + ColHead("Out") + ColHead("Total Time") +
+             ColHead("Comment") + "</tr></thead>\n<tbody>\n");
+}
+
+namespace {
+
+// "2026-10-26 09:00:00": the local date and time of day, as on the screen.
+void AppendWhen(std::string& row, const LocalClock& clock) {
+  row += clock.IsoDate();
+  row += ' ';
+  AppendTimeOfDay(row, clock, /*use24Hour=*/true, false);
+}
+
+}  // namespace
+
+void DetailedHtmlWalk::WriteSession(const std::int32_t* end, bool open) {
+  row_ = "<tr><th scope=\"row\">";
+  row_ += Swatch(project_);
+  row_ += "</th><td>";
+  clock_.Set(start_);
+  AppendWhen(row_, clock_);
+  row_ += "</td><td>";
+  if (open) {
+    row_ += "Still Punched In";
+  } else if (end) {
+    clock_.Set(*end);
+    AppendWhen(row_, clock_);
   }
-  html += "</tbody>\n</table>\n</section>\n";
-  out.Append(html);
-  WriteHtmlEnd(out);
+  row_ += "</td><td>";
+  if (end) row_ += HtmlDuration(request_, AddSeconds(0, std::int64_t{*end} - start_));
+  row_ += "</td><td class=\"name\">";
+  row_ += HtmlName(comment_);
+  row_ += "</td></tr>\n";
+  out_.Append(row_);
+}
+
+void DetailedHtmlWalk::Take(const RecordView& record) {
+  if (!request_.InRange(record.time)) return;
+  if (record.IsPunchIn()) {
+    if (inSession_) WriteSession(nullptr, false);
+    inSession_ = true;
+    start_ = record.time;
+    project_.assign(record.project);
+    comment_.assign(record.comment);
+  } else if (inSession_) {
+    WriteSession(&record.time, false);
+    inSession_ = false;
+  }
+}
+
+void DetailedHtmlWalk::Finish() {
+  if (inSession_) WriteSession(nullptr, true);
+  inSession_ = false;
+  out_.Append("</tbody>\n</table>\n</section>\n");
+  WriteHtmlEnd(out_);
 }
 
 }  // namespace hr

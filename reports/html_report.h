@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/record_reader.h"
 #include "reports/balance.h"
 #include "reports/day_grid.h"
 #include "reports/report_common.h"
@@ -20,11 +21,30 @@ std::string ReportTitle(const ReportRequest& request);
 void WriteHtmlSummary(const ReportRequest& request, const std::vector<SummaryRow>& rows,
                       ReportOut& out);
 void WriteHtmlDaily(const ReportRequest& request, const DayGrid& grid, ReportOut& out);
-// The sessions as the detailed JSON lists them.
-void WriteHtmlDetailed(const ReportRequest& request, const std::string& sessionsJson,
-                       ReportOut& out);
-void WriteHtmlWeeks(const ReportRequest& request, const DayGrid& grid,
-                    const std::vector<WeekTable>& weeks, ReportOut& out);
+// The detailed report's sessions as the records come, in stored order, a
+// row each as soon as it ends, paired as the JSON form pairs them.
+class DetailedHtmlWalk {
+ public:
+  DetailedHtmlWalk(const ReportRequest& request, ReportOut& out);
+  void Take(const RecordView& record);
+  // The session still open and the page's end.
+  void Finish();
+
+ private:
+  void WriteSession(const std::int32_t* end, bool open);
+
+  const ReportRequest& request_;
+  ReportOut& out_;
+  LocalClock clock_;
+  std::string row_;
+  bool inSession_ = false;
+  std::int32_t start_ = 0;
+  std::string project_, comment_;
+};
+// One week's section of the timesheet's page; `number` tells its chart
+// from the others.
+void WriteHtmlWeek(const ReportRequest& request, const DayGrid& grid, const WeekTable& week,
+                   int number, ReportOut& out);
 void WriteHtmlBalance(const ReportRequest& request, const BalanceSheet& sheet, ReportOut& out);
 
 }  // namespace hr

@@ -40,51 +40,50 @@ std::string Signed(std::int64_t seconds) { return HtmlEscape(HoursMinutes(second
 
 }  // namespace
 
-void WriteHtmlWeeks(const ReportRequest& request, const DayGrid& grid,
-                    const std::vector<WeekTable>& weeks, ReportOut& out) {
-  WriteHtmlStart(request, ReportTitle(request), out);
-  int number = 0;
-  for (const WeekTable& week : weeks) {
-    const std::string id = "week" + std::to_string(++number);
-    const std::string heading = "Week " + IsoWeekText(week.first + 1) + ", " +
-                                ShortDateText(week.first) + " to " + ShortDateText(week.first + 6);
-    std::vector<ChartBar> bars(7);
-    for (int d = 0; d < 7; ++d) bars[d].label = Day(week.first + d);
-    std::string body;
-    std::vector<std::string_view> names;
-    for (std::size_t project : week.projects) names.push_back(grid.Projects()[project]);
-    for (std::size_t from = 0; from < names.size();) {
-      const std::size_t to = GroupEnd(names, from);
-      std::array<std::int32_t, 7> subtotal{};
-      for (std::size_t row = from; row < to; ++row) {
-        const std::string name(names[row]);
-        for (int d = 0; d < 7; ++d) {
-          bars[d].segments.push_back({name, week.shown[row][d]});
-          bars[d].total = AddSeconds(bars[d].total, week.shown[row][d]);
-          subtotal[d] = AddSeconds(subtotal[d], week.shown[row][d]);
-        }
-        body += Row(request,
-                    "<span class=\"sw " + ColourClass(name) + "\" aria-hidden=\"true\"></span>" +
-                        HtmlName(name),
-                    week.shown[row], nullptr);
-      }
-      if (to - from > 1) {
-        body += Row(request, HtmlName(SubtotalLabel(ParentOf(names[from]))), subtotal, "subtotal");
-      }
-      from = to;
-    }
-    std::string html = "<section class=\"page\">\n<h2>" + HtmlEscape(heading) + "</h2>\n<figure>" +
-                       StackedBarChart(request, id, heading + ": time per day, by project", bars) +
-                       "<figcaption>Time per day, stacked by project, as in the table "
-                       "below.</figcaption></figure>\n<table>\n<caption>" +
-                       HtmlEscape(heading) + "</caption>\n<thead><tr>" + Th("Project Name", "col");
-    for (int d = 0; d < 7; ++d) html += Th(HtmlEscape(Day(week.first + d)), "col");
-    html += Th("Total", "col") + "</tr></thead>\n<tbody>\n" + body + "</tbody>\n<tfoot>" +
-            Row(request, "Total Time:", week.DayTotals(true), "total") + "</tfoot>\n</table>\n"
-            "</section>\n";
-    out.Append(html);
+void WriteHtmlWeek(const ReportRequest& request, const DayGrid& grid, const WeekTable& week,
+                   int number, ReportOut& out) {
+  const std::string id = "week" + std::to_string(number);
+  const std::string heading = "Week " + IsoWeekText(week.first + 1) + ", " +
+                              ShortDateText(week.first) + " to " + ShortDateText(week.first + 6);
+  std::vector<ChartBar> bars(7);
+  for (int d = 0; d < 7; ++d) bars[d].label = Day(week.first + d);
+  std::string body;
+  std::vector<std::string_view> names;
+  std::vector<std::string> classes;
+  for (std::size_t project : week.projects) {
+    names.push_back(grid.Projects()[project]);
+    classes.push_back(ColourClass(names.back()));
   }
-  WriteHtmlEnd(out);
+  for (std::size_t from = 0; from < names.size();) {
+    const std::size_t to = GroupEnd(names, from);
+    std::array<std::int32_t, 7> subtotal{};
+    for (std::size_t row = from; row < to; ++row) {
+      const std::string name(names[row]);
+      for (int d = 0; d < 7; ++d) {
+        bars[d].segments.push_back({names[row], classes[row], week.shown[row][d]});
+        bars[d].total = AddSeconds(bars[d].total, week.shown[row][d]);
+        subtotal[d] = AddSeconds(subtotal[d], week.shown[row][d]);
+      }
+      body += Row(request,
+                  "<span class=\"sw " + ColourClass(name) + "\" aria-hidden=\"true\"></span>" +
+                      HtmlName(name),
+                  week.shown[row], nullptr);
+    }
+    if (to - from > 1) {
+      body += Row(request, HtmlName(SubtotalLabel(ParentOf(names[from]))), subtotal, "subtotal");
+    }
+    from = to;
+  }
+  std::string html = "<section class=\"page\">\n<h2>" + HtmlEscape(heading) + "</h2>\n<figure>" +
+                     StackedBarChart(request, id, heading + ": time per day, by project", bars) +
+                     "<figcaption>Time per day, stacked by project, as in the table "
+                     "below.</figcaption></figure>\n<table>\n<caption>" +
+                     HtmlEscape(heading) + "</caption>\n<thead><tr>" + Th("Project Name", "col");
+  for (int d = 0; d < 7; ++d) html += Th(HtmlEscape(Day(week.first + d)), "col");
+  html += Th("Total", "col") + "</tr></thead>\n<tbody>\n" + body + "</tbody>\n<tfoot>" +
+          Row(request, "Total Time:", week.DayTotals(true), "total") + "</tfoot>\n</table>\n"
+          "</section>\n";
+  out.Append(html);
 }
 
 void WriteHtmlBalance(const ReportRequest& request, const BalanceSheet& sheet, ReportOut& out) {

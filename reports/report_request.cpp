@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "database/clock.h"
 #include "database/record_reader.h"
@@ -210,15 +209,9 @@ void WriteWalkedBody(const ReportRequest& request, ForEach&& forEach, ReportOut&
         });
       };
       if (request.format == ReportFormat::kHtml) {
-        // The page lists the sessions the JSON form lists.
-        std::ostringstream sessions;
-        {
-          ReportOut buffered(sessions);
-          DetailedJsonWalk walk(request, buffered);
-          kept([&](const RecordView& record) { walk.Take(record); });
-          walk.Finish();
-        }
-        WriteHtmlDetailed(request, sessions.str(), out);
+        DetailedHtmlWalk walk(request, out);
+        kept([&](const RecordView& record) { walk.Take(record); });
+        walk.Finish();
       } else if (request.format == ReportFormat::kJson) {
         DetailedJsonWalk walk(request, out);
         kept([&](const RecordView& record) { walk.Take(record); });

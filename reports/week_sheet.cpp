@@ -5,6 +5,7 @@
 #include "database/clock.h"
 #include "reports/calendar.h"
 #include "reports/detailed_json.h"
+#include "reports/html_page.h"
 #include "reports/html_report.h"
 #include "reports/rounding.h"
 #include "reports/sub_projects.h"
@@ -143,7 +144,8 @@ std::array<std::int32_t, 7> WeekTable::DayTotals(bool rounded) const {
   return totals;
 }
 
-std::vector<WeekTable> BuildWeeks(const ReportRequest& request, const DayGrid& grid) {
+void ForEachWeek(const ReportRequest& request, const DayGrid& grid,
+                 const std::function<void(const WeekTable&)>& visit) {
   std::int64_t from = LocalDayOf(request.start);
   std::int64_t to = LocalDayOf(request.end);
   const std::vector<GridDay>& days = grid.Days();
@@ -152,18 +154,20 @@ std::vector<WeekTable> BuildWeeks(const ReportRequest& request, const DayGrid& g
     to = std::min(to, std::max(days.back().day, LocalDayOf(Now())));
   }
   if (to < from) to = from;
-  std::vector<WeekTable> weeks;
+  // A project's row in the week at hand; SIZE_MAX while it has none.
+  std::vector<std::size_t> row(grid.Projects().size(), SIZE_MAX);
   std::size_t at = 0;
+  WeekTable week;
   for (std::int64_t first = WeekStartOf(from, request.weekStart); first <= to; first += 7) {
-    WeekTable week{first, {}, {}, {}};
-    std::vector<std::size_t> row(grid.Projects().size(), SIZE_MAX);
-    std::vector<std::pair<std::size_t, std::size_t>> cells;  // (project, day) in day order
-    for (; at < days.size() && days[at].day < first + 7; ++at) {
-      if (days[at].day < first) continue;
-      for (const auto& [project, seconds] : days[at].cells) {
-        if (row[project] == SIZE_MAX) {
-          row[project] = 0;
-          week.projects.push_back(project);
+    week.first = first;
+    week.projects.clear();
+    while (at < days.size() && days[at].day < first) ++at;
+    std::size_t end = at;
+    for (; end < days.size() && days[end].day < first + 7; ++end) {
+      for (const auto& cell : days[end].cells) {
+        if (row[cell.first] == SIZE_MAX) {
+          row[cell.first] = 0;
+          week.projects.push_back(cell.first);
         }
       }
     }
@@ -171,18 +175,18 @@ std::vector<WeekTable> BuildWeeks(const ReportRequest& request, const DayGrid& g
     for (std::size_t i = 0; i < week.projects.size(); ++i) row[week.projects[i]] = i;
     week.exact.assign(week.projects.size(), {});
     week.shown.assign(week.projects.size(), {});
-    for (const GridDay& day : days) {
-      if (day.day < first || day.day >= first + 7) continue;
-      for (const auto& [project, seconds] : day.cells) {
-        const std::size_t r = row[project];
-        const std::size_t d = static_cast<std::size_t>(day.day - first);
-        week.exact[r][d] = AddSeconds(week.exact[r][d], seconds);
-        week.shown[r][d] = grid.Shown(week.exact[r][d]);
+    for (std::size_t d = at; d < end; ++d) {
+      const std::size_t column = static_cast<std::size_t>(days[d].day - first);
+      for (const auto& [project, seconds] : days[d].cells) {
+        std::int32_t& exact = week.exact[row[project]][column];
+        exact = AddSeconds(exact, seconds);
+        week.shown[row[project]][column] = grid.Shown(exact);
       }
     }
-    weeks.push_back(std::move(week));
+    for (std::size_t project : week.projects) row[project] = SIZE_MAX;
+    at = end;
+    visit(week);
   }
-  return weeks;
 }
 
 void WriteWeekSheetHeading(const ReportRequest& request, ReportOut& out) {
@@ -208,14 +212,19 @@ void WriteWeekSheetHeading(const ReportRequest& request, ReportOut& out) {
 }
 
 void WriteWeekSheet(const ReportRequest& request, const DayGrid& grid, ReportOut& out) {
-  const std::vector<WeekTable> weeks = BuildWeeks(request, grid);
+  // Each week is written as it is laid out: a long range keeps one week.
   if (request.format == ReportFormat::kHtml) {
-    WriteHtmlWeeks(request, grid, weeks, out);
+    WriteHtmlStart(request, ReportTitle(request), out);
+    int number = 0;
+    ForEachWeek(request, grid,
+                [&](const WeekTable& week) { WriteHtmlWeek(request, grid, week, ++number, out); });
+    WriteHtmlEnd(out);
     return;
   }
   if (request.format == ReportFormat::kJson) {
     nlohmann::json list = nlohmann::json::array();
-    for (const WeekTable& week : weeks) list.push_back(JsonWeek(request, grid, week));
+    ForEachWeek(request, grid,
+                [&](const WeekTable& week) { list.push_back(JsonWeek(request, grid, week)); });
     nlohmann::json document = {{"start", IsoTimeText(request.start)},
                                {"end", IsoTimeText(request.end)},
                                {"weeks", list}};
@@ -227,13 +236,13 @@ void WriteWeekSheet(const ReportRequest& request, const DayGrid& grid, ReportOut
     out.Append("\n");
     return;
   }
-  for (const WeekTable& week : weeks) {
+  ForEachWeek(request, grid, [&](const WeekTable& week) {
     if (request.format == ReportFormat::kCsv) {
       WriteCsvWeek(request, grid, week, out);
     } else {
       WriteTextWeek(request, grid, week, out);
     }
-  }
+  });
 }
 
 }  // namespace hr

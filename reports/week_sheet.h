@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "reports/day_grid.h"
@@ -20,8 +21,9 @@ struct WeekTable {
 };
 
 // The weeks of the range from the first with time to the later of the last
-// with time and this week; one week when no day has time.
-std::vector<WeekTable> BuildWeeks(const ReportRequest& request, const DayGrid& grid);
+// with time and this week, one at a time; one week when no day has time.
+void ForEachWeek(const ReportRequest& request, const DayGrid& grid,
+                 const std::function<void(const WeekTable&)>& visit);
 
 void WriteWeekSheetHeading(const ReportRequest& request, ReportOut& out);
 void WriteWeekSheet(const ReportRequest& request, const DayGrid& grid, ReportOut& out);
