@@ -1,5 +1,7 @@
 // Each report on histories of 100,000 and 1,000,000 records in both shapes
 // of file, for the whole range and for one month, in every format; the
+// week timesheet of one week, the balance of one month and the HTML pages
+// of a month beside the text of the same month at 1,000,000 records; the
 // writers' one-pass walks next to the plain walks per project and per day;
 // and the peak memory of hrreport itself. Loading every record, which the
 // reports no longer do, is measured alone for comparison.
@@ -20,6 +22,7 @@
 #include "bench/bench_history.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
+#include "reports/calendar.h"
 #include "reports/report_request.h"
 #include "tests/reports/reference_walk.h"
 
@@ -50,13 +53,20 @@ class DiscardBuffer : public std::streambuf {
   }
 };
 
-enum class Range { kWhole, kMonth };
+enum class Range { kWhole, kMonth, kWeek };
 
-// The whole history, or the last whole month of it.
+// The whole history, or the last whole month or week (Monday to Sunday)
+// of it.
 void SetRange(const History& h, Range range, hr::ReportRequest& request) {
   request.start = h.first;
   request.end = h.last;
   if (range == Range::kWhole) return;
+  if (range == Range::kWeek) {
+    const std::int64_t monday = hr::WeekStartOf(hr::LocalDayOf(h.last), 1) - 7;
+    request.start = static_cast<std::int32_t>(hr::LocalMidnight(monday));
+    request.end = static_cast<std::int32_t>(hr::LocalMidnight(monday + 7) - 1);
+    return;
+  }
   hr::LocalParts last = hr::ToLocal(h.last);
   int year = last.year, month = last.month - 1;
   if (month == 0) {
@@ -75,6 +85,7 @@ struct Options {
   Shape shape;
   ReportWalk walk = ReportWalk::kFast;
   bool toFile = false;
+  int roundMinutes = 0;
 };
 
 void RunReport(benchmark::State& state, Options o) {
@@ -88,6 +99,9 @@ void RunReport(benchmark::State& state, Options o) {
   request.kind = o.kind;
   request.format = o.format;
   SetRange(h, o.range, request);
+  // A working week's targets, so the balance has something to count against.
+  for (int day = 1; day <= 5; ++day) request.targets.day[day] = 8 * 3600;
+  request.rounding.minutes = o.roundMinutes;
   std::size_t bytes = 0;
   for (auto _ : state) {
     bool read = false;
@@ -167,8 +181,10 @@ void BM_LoadRecords(benchmark::State& state, std::size_t records, Shape shape) {
 // memory as GNU time reports it (a child spawned from this large process
 // would count this process's memory as its own until its exec).
 void BM_Hrreport(benchmark::State& state, const char* type, const char* format,
-                 std::size_t records, Shape shape) {
+                 std::size_t records, Shape shape, Range range) {
   const History& h = hr::bench::MakeHistory(records, shape);
+  hr::ReportRequest dates;
+  SetRange(h, range, dates);
   const std::string program =
       (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "hrreport").string();
   const std::string peakFile = h.path + ".peak";
@@ -182,8 +198,8 @@ void BM_Hrreport(benchmark::State& state, const char* type, const char* format,
                                    h.path,
                                    std::string("--type=") + type,
                                    std::string("--format=") + format,
-                                   "--from=" + hr::DateText(h.first, "%Y-%m-%d"),
-                                   "--to=" + hr::DateText(h.last, "%Y-%m-%d"),
+                                   "--from=" + hr::DateText(dates.start, "%Y-%m-%d"),
+                                   "--to=" + hr::DateText(dates.end, "%Y-%m-%d"),
                                    "--output=" + h.path + ".report"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -250,7 +266,50 @@ int main(int argc, char** argv) {
             (std::string("Hrreport/") + type + "/" + format + "/whole/1000000/" +
              hr::bench::ShapeName(shape))
                 .c_str(),
-            BM_Hrreport, type, format, std::size_t{1000000}, shape)
+            BM_Hrreport, type, format, std::size_t{1000000}, shape, Range::kWhole)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  // The later kinds where a user runs them: a week, a month; HTML of a
+  // month beside the text of that month.
+  const struct {
+    const char* name;
+    ReportKind kind;
+    ReportFormat format;
+    Range range;
+    int roundMinutes;
+  } later[] = {
+      {"week/text/week", ReportKind::kWeek, ReportFormat::kText, Range::kWeek, 0},
+      {"week/text/week/round15", ReportKind::kWeek, ReportFormat::kText, Range::kWeek, 15},
+      {"week/html/week", ReportKind::kWeek, ReportFormat::kHtml, Range::kWeek, 0},
+      {"balance/text/month", ReportKind::kBalance, ReportFormat::kText, Range::kMonth, 0},
+      {"balance/html/month", ReportKind::kBalance, ReportFormat::kHtml, Range::kMonth, 0},
+      {"week/text/month", ReportKind::kWeek, ReportFormat::kText, Range::kMonth, 0},
+      {"week/html/month", ReportKind::kWeek, ReportFormat::kHtml, Range::kMonth, 0},
+      {"daily/html/month", ReportKind::kDaily, ReportFormat::kHtml, Range::kMonth, 0},
+      {"summary/html/month", ReportKind::kSummary, ReportFormat::kHtml, Range::kMonth, 0},
+      {"detailed/html/month", ReportKind::kDetailed, ReportFormat::kHtml, Range::kMonth, 0},
+  };
+  for (Shape shape : {Shape::kPunched, Shape::kRewritten}) {
+    for (const auto& l : later) {
+      Options options{l.kind, l.format, l.range, 1000000, shape};
+      options.roundMinutes = l.roundMinutes;
+      benchmark::RegisterBenchmark(
+          (std::string("Report/") + l.name + hr::bench::Tail(1000000, shape)).c_str(), RunReport,
+          options)
+          ->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [type, format] : {std::pair{"week", "text"}, std::pair{"balance", "text"},
+                                       std::pair{"daily", "html"}, std::pair{"week", "html"}}) {
+      for (Range range : {Range::kWhole, Range::kMonth}) {
+        benchmark::RegisterBenchmark(
+            (std::string("Hrreport/") + type + "/" + format +
+             (range == Range::kWhole ? "/whole/1000000/" : "/month/1000000/") +
+             hr::bench::ShapeName(shape))
+                .c_str(),
+            BM_Hrreport, type, format, std::size_t{1000000}, shape, range)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
       }
