@@ -180,8 +180,8 @@ void BM_LoadRecords(benchmark::State& state, std::size_t records, Shape shape) {
 // hrreport as a user runs it, program start included; its peak resident
 // memory as GNU time reports it (a child spawned from this large process
 // would count this process's memory as its own until its exec).
-void BM_Hrreport(benchmark::State& state, const char* type, const char* format,
-                 std::size_t records, Shape shape, Range range) {
+void BM_Hrreport(benchmark::State& state, const char* type, const char* format, std::size_t records,
+                 Shape shape, Range range) {
   const History& h = hr::bench::MakeHistory(records, shape);
   hr::ReportRequest dates;
   SetRange(h, range, dates);
@@ -262,11 +262,11 @@ int main(int argc, char** argv) {
     }
     for (const char* type : {"summary", "daily", "detailed"}) {
       for (const char* format : {"text", "json"}) {
-        benchmark::RegisterBenchmark(
-            (std::string("Hrreport/") + type + "/" + format + "/whole/1000000/" +
-             hr::bench::ShapeName(shape))
-                .c_str(),
-            BM_Hrreport, type, format, std::size_t{1000000}, shape, Range::kWhole)
+        benchmark::RegisterBenchmark((std::string("Hrreport/") + type + "/" + format +
+                                      "/whole/1000000/" + hr::bench::ShapeName(shape))
+                                         .c_str(),
+                                     BM_Hrreport, type, format, std::size_t{1000000}, shape,
+                                     Range::kWhole)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
       }

@@ -55,8 +55,8 @@ int LocaleFirstWeekday() {
   // date fell on: a Sunday (19971130) in nearly every locale, else taken
   // to be a Monday.
   const int first = *::nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc);
-  const auto base =
-      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(::nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc)));
+  const auto base = static_cast<unsigned>(
+      reinterpret_cast<std::uintptr_t>(::nl_langinfo_l(_NL_TIME_WEEK_1STDAY, loc)));
   ::freelocale(loc);
   const int baseWeekday = base == 19971201u ? 1 : 0;
   if (first < 1 || first > 7) return 1;

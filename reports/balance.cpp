@@ -22,14 +22,15 @@ std::string Signed(const ReportRequest& request, std::int64_t seconds, bool sign
   char text[64];
   const char* lead = seconds < 0 ? "-" : (sign && seconds > 0 ? "+" : "");
   if (request.durationFormat == DurationFormat::kHoursMinutesSeconds) {
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", lead,
-                  static_cast<long long>(magnitude / 3600),
-                  static_cast<long long>(magnitude / 60 % 60), static_cast<long long>(magnitude % 60));
+    std::snprintf(
+        text, sizeof text, "%s%lld:%02lld:%02lld", lead, static_cast<long long>(magnitude / 3600),
+        static_cast<long long>(magnitude / 60 % 60), static_cast<long long>(magnitude % 60));
   } else {
     // Hundredths of an hour, rounded half up as the other reports print.
     const std::int64_t hundredths = (magnitude * 100 + 1800) / 3600;
     std::snprintf(text, sizeof text, "%s%lld.%02lld", lead,
-                  static_cast<long long>(hundredths / 100), static_cast<long long>(hundredths % 100));
+                  static_cast<long long>(hundredths / 100),
+                  static_cast<long long>(hundredths % 100));
   }
   std::string field(text);
   if (field.size() < width) field.insert(0, width - field.size(), ' ');
@@ -88,9 +89,8 @@ std::string HoursMinutes(std::int64_t seconds, bool withSign) {
   const std::int64_t floored = seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
   const std::int64_t minutes = floored < 0 ? -floored : floored;
   char text[48];
-  std::snprintf(text, sizeof text, "%s%lld:%02lld",
-                seconds < 0 ? "-" : (withSign ? "+" : ""), static_cast<long long>(minutes / 60),
-                static_cast<long long>(minutes % 60));
+  std::snprintf(text, sizeof text, "%s%lld:%02lld", seconds < 0 ? "-" : (withSign ? "+" : ""),
+                static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
   return text;
 }
 
@@ -169,16 +169,17 @@ void WriteBalance(const ReportRequest& request, const DayGrid& grid, ReportOut& 
   const bool csv = request.format == ReportFormat::kCsv;
   std::size_t week = 0;
   for (const BalanceLine& day : sheet.days) {
-    std::string date = std::string(WeekdayName(WeekdayOfDay(day.first))) + " " +
-                       ShortDateText(day.first);
+    std::string date =
+        std::string(WeekdayName(WeekdayOfDay(day.first))) + " " + ShortDateText(day.first);
     if (csv) {
       date = IsoDateText(day.first);
     } else {
       AppendColumn(date, "", 16 - date.size());
     }
     WriteLine(out, date + figures(day, csv));
-    const bool weekEnds = &day == &sheet.days.back() ||
-                          WeekStartOf((&day)[1].first, request.weekStart) != sheet.weeks[week].first;
+    const bool weekEnds =
+        &day == &sheet.days.back() ||
+        WeekStartOf((&day)[1].first, request.weekStart) != sheet.weeks[week].first;
     if (!weekEnds) continue;
     const BalanceLine& line = sheet.weeks[week++];
     std::string label = "Week " + IsoWeekText(line.first + 1);

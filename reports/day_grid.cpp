@@ -9,8 +9,7 @@
 
 namespace hr {
 
-DayGrid::DayGrid(const ReportRequest& request)
-    : request_(request), filter_(request.projects) {}
+DayGrid::DayGrid(const ReportRequest& request) : request_(request), filter_(request.projects) {}
 
 void DayGrid::Write(std::int64_t dayCursor, const DayProjectTable& table) {
   const std::int64_t day = LocalDayOf(dayCursor);

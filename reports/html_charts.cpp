@@ -34,11 +34,10 @@ std::string Number(double value) {
 std::string Open(std::string_view id, std::string_view title, const std::string& desc, int width,
                  int height) {
   const std::string ids(id);
-  return "<svg role=\"img\" aria-labelledby=\"" + ids +
-         "-t " + ids + "-d\" width=\"" + std::to_string(width) + "\" height=\"" +
-         std::to_string(height) + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-         std::to_string(height) + "\"><title id=\"" + ids + "-t\">" + HtmlEscape(title) +
-         "</title><desc id=\"" + ids + "-d\">" + HtmlEscape(desc) + "</desc>";
+  return "<svg role=\"img\" aria-labelledby=\"" + ids + "-t " + ids + "-d\" width=\"" +
+         std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+         std::to_string(width) + " " + std::to_string(height) + "\"><title id=\"" + ids + "-t\">" +
+         HtmlEscape(title) + "</title><desc id=\"" + ids + "-d\">" + HtmlEscape(desc) + "</desc>";
 }
 
 // Drawn straight into the chart's text: a chart of a month has hundreds.
@@ -120,7 +119,8 @@ std::string StackedBarChart(const ReportRequest& request, std::string_view id,
       AppendRect(request, svg, x, y, kBar, h, segment.colourClass, bars[i].label, segment.project,
                  segment.seconds);
     }
-    if (bars[i].total > 0) svg += Text(x + kBar / 2.0, y - 4, "middle", HtmlDuration(request, bars[i].total));
+    if (bars[i].total > 0)
+      svg += Text(x + kBar / 2.0, y - 4, "middle", HtmlDuration(request, bars[i].total));
     svg += Text(x + kBar / 2.0, kTop + kPlot + 15, "middle", bars[i].label);
   }
   return svg + "</svg>";
@@ -140,8 +140,8 @@ std::string ProjectBarChart(const ReportRequest& request, std::string_view id,
     std::string label(FirstCharacters(bars[i].label, 28));
     if (label.size() < bars[i].label.size()) label += "\u2026";
     svg += Text(kLabel - 6, y + 15, "end", label);
-    const double w = std::max(bars[i].total > 0 ? 1.0 : 0.0,
-                              static_cast<double>(bars[i].total) * kPlot / most);
+    const double w =
+        std::max(bars[i].total > 0 ? 1.0 : 0.0, static_cast<double>(bars[i].total) * kPlot / most);
     AppendRect(request, svg, kLabel, y + 3, w, kRow - 6, ColourClass(bars[i].label), "",
                bars[i].label, bars[i].total);
     svg += Text(kLabel + w + 6, y + 15, "start", HtmlDuration(request, bars[i].total));
@@ -168,8 +168,8 @@ std::string BalanceChart(std::string_view id, std::string_view title,
   for (std::size_t i = 0; i < balances.size(); ++i) {
     desc += (i ? "; " : "") + labels[i] + ": " + HoursMinutes(balances[i], true);
   }
-  std::string svg = Open(id, title, desc.empty() ? "No days." : "Balance after " + desc + ".",
-                         width, height);
+  std::string svg =
+      Open(id, title, desc.empty() ? "No days." : "Balance after " + desc + ".", width, height);
   svg += "<line class=\"target\" x1=\"" + std::to_string(kLeft) + "\" y1=\"" + Number(y(0)) +
          "\" x2=\"" + std::to_string(width) + "\" y2=\"" + Number(y(0)) + "\"/>";
   svg += Text(kLeft - 6, y(0) + 4, "end", "target");

@@ -50,7 +50,8 @@ void WriteHtmlSummary(const ReportRequest& request, const std::vector<SummaryRow
                       ReportOut& out) {
   WriteHtmlStart(request, ReportTitle(request), out);
   std::vector<ChartBar> bars;
-  for (const SummaryRow& row : rows) bars.push_back({row.name, {{row.name, "", row.shown}}, row.shown});
+  for (const SummaryRow& row : rows)
+    bars.push_back({row.name, {{row.name, "", row.shown}}, row.shown});
   std::string html = "<section class=\"page\">\n<figure>" +
                      ProjectBarChart(request, "chart", "Time per project", bars) +
                      "<figcaption>Time per project, as in the table below.</figcaption></figure>\n";

@@ -81,7 +81,8 @@ void WriteHtmlWeek(const ReportRequest& request, const DayGrid& grid, const Week
                      HtmlEscape(heading) + "</caption>\n<thead><tr>" + Th("Project Name", "col");
   for (int d = 0; d < 7; ++d) html += Th(HtmlEscape(Day(week.first + d)), "col");
   html += Th("Total", "col") + "</tr></thead>\n<tbody>\n" + body + "</tbody>\n<tfoot>" +
-          Row(request, "Total Time:", week.DayTotals(true), "total") + "</tfoot>\n</table>\n"
+          Row(request, "Total Time:", week.DayTotals(true), "total") +
+          "</tfoot>\n</table>\n"
           "</section>\n";
   out.Append(html);
 }
@@ -111,9 +112,9 @@ void WriteHtmlBalance(const ReportRequest& request, const BalanceSheet& sheet, R
     const BalanceLine& day = sheet.days[i];
     html += line(std::string(WeekdayName(WeekdayOfDay(day.first))) + " " + ShortDateText(day.first),
                  day, nullptr);
-    const bool ends = i + 1 == sheet.days.size() ||
-                      WeekStartOf(sheet.days[i + 1].first, request.weekStart) !=
-                          sheet.weeks[week].first;
+    const bool ends =
+        i + 1 == sheet.days.size() ||
+        WeekStartOf(sheet.days[i + 1].first, request.weekStart) != sheet.weeks[week].first;
     if (ends) {
       html += line("Week " + IsoWeekText(sheet.weeks[week].first + 1), sheet.weeks[week], "week");
       ++week;

@@ -346,10 +346,10 @@ bool ReadDaysFromDatabase(const ReportRequest& request, TimeDatabase& database, 
   const bool opened = database.ReadOpenFile([&](int fd, off_t size, bool withComments) {
     if (size < static_cast<off_t>(kHeaderSize)) size = kHeaderSize;
     const FileRecords all{fd, withComments, kHeaderSize, &skipped};
-    const FileRecords fromStart{fd, withComments, ReadStartFor(fd, size, withComments, request.start),
-                                &skipped};
-    const bool skipEarlier =
-        fromStart.from > static_cast<off_t>(kHeaderSize) && Ascending(fd, withComments, fromStart.from);
+    const FileRecords fromStart{fd, withComments,
+                                ReadStartFor(fd, size, withComments, request.start), &skipped};
+    const bool skipEarlier = fromStart.from > static_cast<off_t>(kHeaderSize) &&
+                             Ascending(fd, withComments, fromStart.from);
     DailyWalk walk(request, grid);
     bool lastIn = false;
     (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) {
@@ -448,9 +448,8 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
   };
   // Every file is read whole: a range's start is not bisected to, as the
   // sessions before it still place the others'.
-  const bool opened = OpenEach(databases, 0, files, [&] {
-    WriteWalkedBody(request, forEach, buffered);
-  });
+  const bool opened =
+      OpenEach(databases, 0, files, [&] { WriteWalkedBody(request, forEach, buffered); });
   if (!opened) return ReportResult::kDatabaseUnreadable;
   if (skippedBytes) {
     skippedBytes->clear();

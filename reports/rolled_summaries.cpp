@@ -70,9 +70,8 @@ void Total(const std::vector<SummaryRow>& rows, std::int32_t& shown, std::int32_
 }
 
 std::vector<SummaryRow> Grouped(std::vector<SummaryRow> rows) {
-  std::sort(rows.begin(), rows.end(), [](const SummaryRow& a, const SummaryRow& b) {
-    return GroupedBefore(a.name, b.name);
-  });
+  std::sort(rows.begin(), rows.end(),
+            [](const SummaryRow& a, const SummaryRow& b) { return GroupedBefore(a.name, b.name); });
   return rows;
 }
 
@@ -106,9 +105,9 @@ std::vector<SummaryRow> SummaryRowsOfGrid(const DayGrid& grid) {
 
 void WriteRolledHeading(const ReportRequest& request, ReportOut& out) {
   const bool summary = request.kind == ReportKind::kSummary;
-  const std::string title = std::string(summary ? "Project Summary Report"
-                                                : "Daily Project Summary Report") +
-                            RoundingTitle(request.rounding);
+  const std::string title =
+      std::string(summary ? "Project Summary Report" : "Daily Project Summary Report") +
+      RoundingTitle(request.rounding);
   const char* time = Hms(request) ? "Time (HH:MM:SS)" : "Time (Hours)";
   if (request.format == ReportFormat::kCsv) {
     WriteLine(out, title);
@@ -158,7 +157,8 @@ void WriteRolledSummary(const ReportRequest& request, const std::vector<SummaryR
   }
   if (request.format == ReportFormat::kCsv) {
     for (const SummaryRow& row : rows) {
-      WriteLine(out, QuoteCsvField(row.name) + "," + Duration(request, row.shown, ReportFormat::kCsv) +
+      WriteLine(out, QuoteCsvField(row.name) + "," +
+                         Duration(request, row.shown, ReportFormat::kCsv) +
                          ExactField(request, row.exact));
     }
     WriteLine(out, "Total Time:," + Duration(request, shown, ReportFormat::kCsv) +

@@ -50,8 +50,6 @@ bool GroupedBefore(std::string_view a, std::string_view b) {
   return order != 0 ? order < 0 : a < b;
 }
 
-std::string SubtotalLabel(std::string_view parent) {
-  return "Subtotal " + std::string(parent);
-}
+std::string SubtotalLabel(std::string_view parent) { return "Subtotal " + std::string(parent); }
 
 }  // namespace hr

@@ -7,7 +7,7 @@ namespace hr {
 namespace target_settings {
 
 const char* DayKey(int weekday) {
-  static constexpr const char* kKeys[] = {"TargetSunday",   "TargetMonday", "TargetTuesday",
+  static constexpr const char* kKeys[] = {"TargetSunday",    "TargetMonday",   "TargetTuesday",
                                           "TargetWednesday", "TargetThursday", "TargetFriday",
                                           "TargetSaturday"};
   return kKeys[(weekday % 7 + 7) % 7];
@@ -70,8 +70,8 @@ bool WriteTargets(const SettingsFile& settings, const Targets& targets) {
   written = settings.WriteText(kSection, kDaily, text(daily)) && written;
   for (int day = 0; day < 7; ++day) {
     const bool own = targets.day[day] != daily;
-    written = settings.WriteText(kSection, DayKey(day), own ? text(targets.day[day]) : "") &&
-              written;
+    written =
+        settings.WriteText(kSection, DayKey(day), own ? text(targets.day[day]) : "") && written;
   }
   return written;
 }

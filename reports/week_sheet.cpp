@@ -225,9 +225,8 @@ void WriteWeekSheet(const ReportRequest& request, const DayGrid& grid, ReportOut
     nlohmann::json list = nlohmann::json::array();
     ForEachWeek(request, grid,
                 [&](const WeekTable& week) { list.push_back(JsonWeek(request, grid, week)); });
-    nlohmann::json document = {{"start", IsoTimeText(request.start)},
-                               {"end", IsoTimeText(request.end)},
-                               {"weeks", list}};
+    nlohmann::json document = {
+        {"start", IsoTimeText(request.start)}, {"end", IsoTimeText(request.end)}, {"weeks", list}};
     if (request.rounding.Active()) {
       document["rounding"] = {{"minutes", request.rounding.minutes},
                               {"mode", RoundModeName(request.rounding.mode)}};

@@ -13,7 +13,7 @@
 namespace hr {
 
 struct WeekTable {
-  std::int64_t first = 0;  // DayNumber of the week's first day
+  std::int64_t first = 0;             // DayNumber of the week's first day
   std::vector<std::size_t> projects;  // indices in DayGrid::Projects, grouped order
   std::vector<std::array<std::int32_t, 7>> exact, shown;  // per project, per day
   // The sums of the rows: what every total line prints.

@@ -53,8 +53,8 @@ const platform::DialogTemplate& Template() {
           {res::kReportDetailed, ControlKind::kAutoRadioButton, "Detailed &Report", 16, 42, 160,
            10},
           {res::kReportWeek, ControlKind::kAutoRadioButton, "&Week Timesheet", 190, 18, 100, 10},
-          {res::kReportBalance, ControlKind::kAutoRadioButton, "&Balance against Targets", 190,
-           30, 104, 10},
+          {res::kReportBalance, ControlKind::kAutoRadioButton, "&Balance against Targets", 190, 30,
+           104, 10},
           {-1, ControlKind::kStatic, "Report Format:", 8, 58, 100, 8},
           {res::kReportText, ControlKind::kAutoRadioButton, "Formatted &Text", 16, 70, 160, 10,
            platform::kStyleGroup},
@@ -113,21 +113,20 @@ CreateReportDialog::CreateReportDialog(QWidget* owner, const DialogContext& cont
   }
   auto* mode = ControlAs<platform::DropDownBox>(res::kReportRoundMode);
   for (RoundMode each : kRoundModes) mode->AddString(RoundModeName(each));
-  const int storedMinutes = context.settings.ReadInt(report_settings::kSection,
-                                                     report_settings::kRoundMinutes, 0);
+  const int storedMinutes =
+      context.settings.ReadInt(report_settings::kSection, report_settings::kRoundMinutes, 0);
   round->setCurrentIndex(0);
   for (int i = 0; i < static_cast<int>(std::size(kRoundMinutes)); ++i) {
     if (kRoundMinutes[i] == storedMinutes) round->setCurrentIndex(i);
   }
   RoundMode storedMode = RoundMode::kNearest;
-  ParseRoundMode(context.settings.ReadText(report_settings::kSection, report_settings::kRoundMode,
-                                           "nearest"),
-                 storedMode);
+  ParseRoundMode(
+      context.settings.ReadText(report_settings::kSection, report_settings::kRoundMode, "nearest"),
+      storedMode);
   mode->setCurrentIndex(static_cast<int>(storedMode));
   storedRounding_ = SelectedRounding();
-  connect(ControlAs<QPushButton>(res::kReportTargets), &QPushButton::clicked, this, [this] {
-    TargetsDialog(this, context_.settings).Run();
-  });
+  connect(ControlAs<QPushButton>(res::kReportTargets), &QPushButton::clicked, this,
+          [this] { TargetsDialog(this, context_.settings).Run(); });
 
   for (int id : {res::kReportText, res::kReportCsv, res::kReportHtml}) {
     connect(ControlAs<QRadioButton>(id), &QRadioButton::clicked, this,

@@ -17,8 +17,8 @@ using platform::ControlKind;
 
 // The weekdays from Monday, as a working week is read.
 constexpr int kWeekdays[] = {1, 2, 3, 4, 5, 6, 0};
-constexpr const char* kDayLabels[] = {"&Monday:", "&Tuesday:", "W&ednesday:", "T&hursday:",
-                                      "&Friday:", "&Saturday:", "S&unday:"};
+constexpr const char* kDayLabels[] = {
+    "&Monday:", "&Tuesday:", "W&ednesday:", "T&hursday:", "&Friday:", "&Saturday:", "S&unday:"};
 
 const platform::DialogTemplate& Template() {
   static const platform::DialogTemplate dialog = [] {
@@ -81,7 +81,8 @@ void TargetsDialog::accept() {
     }
     values.emplace_back(key, seconds ? TargetText(*seconds) : "");
   }
-  for (const auto& [key, value] : values) settings_.WriteText(target_settings::kSection, key, value);
+  for (const auto& [key, value] : values)
+    settings_.WriteText(target_settings::kSection, key, value);
   QDialog::accept();
 }
 

@@ -12,9 +12,10 @@ TEST(TargetsTest, TextsAndSettings) {
   const struct {
     const char* text;
     std::optional<std::int32_t> seconds;
-  } texts[] = {{"8:00", 8 * 3600}, {"7:30", 27000}, {"40:00", 40 * 3600}, {"8", 8 * 3600},
-               {"0", 0},           {" 6:15 ", 22500}, {"", {}},           {"8:0", {}},
-               {"8:60", {}},       {"-1:00", {}},     {"8h", {}},         {"169:00", {}}};
+  } texts[] = {{"8:00", 8 * 3600}, {"7:30", 27000}, {"40:00", 40 * 3600},
+               {"8", 8 * 3600},    {"0", 0},        {" 6:15 ", 22500},
+               {"", {}},           {"8:0", {}},     {"8:60", {}},
+               {"-1:00", {}},      {"8h", {}},      {"169:00", {}}};
   for (const auto& t : texts) EXPECT_EQ(ParseTargetText(t.text), t.seconds) << t.text;
   EXPECT_EQ(TargetText(27000), "7:30");
 

@@ -23,7 +23,8 @@ TEST(HtmlPageTest, EscapesEveryMarkupCharacter) {
   EXPECT_EQ(HtmlEscape("</table><script>\"a\" & 'b'"),
             "&lt;/table&gt;&lt;script&gt;&quot;a&quot; &amp; &#39;b&#39;");
   EXPECT_EQ(HtmlEscape(std::string("a\0b\x1b", 4)), "a\uFFFDb\uFFFD");
-  EXPECT_EQ(HtmlName("\u05e2\u05d1\u05e8\u05d9\u05ea"), "<bdi>\u05e2\u05d1\u05e8\u05d9\u05ea</bdi>");
+  EXPECT_EQ(HtmlName("\u05e2\u05d1\u05e8\u05d9\u05ea"),
+            "<bdi>\u05e2\u05d1\u05e8\u05d9\u05ea</bdi>");
 }
 
 TEST_F(HtmlReportTest, GoldenPagesOfEveryKind) {
@@ -33,7 +34,7 @@ TEST_F(HtmlReportTest, GoldenPagesOfEveryKind) {
     int minutes;
     const char* golden;
   } cases[] = {
-      {ReportKind::kSummary, 0, "summary.html"},  {ReportKind::kDaily, 0, "daily.html"},
+      {ReportKind::kSummary, 0, "summary.html"},   {ReportKind::kDaily, 0, "daily.html"},
       {ReportKind::kDetailed, 0, "detailed.html"}, {ReportKind::kWeek, 15, "week_round15.html"},
       {ReportKind::kBalance, 0, "balance.html"},
   };

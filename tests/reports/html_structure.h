@@ -14,9 +14,10 @@ namespace hr::test {
 inline std::string HtmlStructureFault(std::string_view page) {
   static const std::vector<std::string_view> kVoid = {"meta", "br", "hr", "img", "input", "link"};
   static const std::vector<std::string_view> kAllowed = {
-      "html", "head", "meta", "title", "style", "body", "h1", "h2", "p", "section",
-      "figure", "figcaption", "table", "caption", "thead", "tbody", "tfoot", "tr", "th",
-      "td", "span", "bdi", "svg", "desc", "rect", "line", "text", "polyline"};
+      "html",  "head",  "meta",    "title",  "style",      "body",  "h1",
+      "h2",    "p",     "section", "figure", "figcaption", "table", "caption",
+      "thead", "tbody", "tfoot",   "tr",     "th",         "td",    "span",
+      "bdi",   "svg",   "desc",    "rect",   "line",       "text",  "polyline"};
   std::vector<std::string> open;
   std::size_t at = 0;
   if (page.rfind("<!DOCTYPE html>\n", 0) != 0) return "no doctype";

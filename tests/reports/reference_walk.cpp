@@ -1,7 +1,7 @@
 #include "tests/reports/reference_walk.h"
 
-#include "database/clock.h"
 #include <functional>
+#include "database/clock.h"
 
 #include "reports/detailed_report.h"
 #include "reports/grid_reports.h"

@@ -129,8 +129,7 @@ void CheckListSums(const std::string& report, std::size_t nameColumn) {
   std::int64_t sum = 0;
   for (const std::string& line : SplitLines(report)) {
     if (line.size() != nameColumn + 40 + 11 || line.find("Time (") != std::string::npos ||
-        line.find(" Report") != std::string::npos ||
-        line.find("---") != std::string::npos) {
+        line.find(" Report") != std::string::npos || line.find("---") != std::string::npos) {
       continue;
     }
     const std::int64_t seconds = Seconds(std::string_view(line).substr(nameColumn + 40));
@@ -196,8 +195,8 @@ TEST_F(RoundingPropertyTest, PrintedTotalsAreSumsOfPrintedCells) {
     const std::vector<TimeDBObject> records = History(random);
     const int minutes = std::vector<int>{1, 6, 15, 30, 60, 7}[history % 6];
     const RoundMode mode = static_cast<RoundMode>(history / 6 % 3);
-    SCOPED_TRACE(testing::Message() << "history " << history << ", " << minutes << " "
-                                    << RoundModeName(mode));
+    SCOPED_TRACE(testing::Message()
+                 << "history " << history << ", " << minutes << " " << RoundModeName(mode));
     ReportRequest request;
     request.rounding = {minutes, mode};
     request.depth = history % 4 == 3 ? 1 : 0;

@@ -12,9 +12,12 @@ TEST(SubProjectsTest, NamesLevelsAndPatterns) {
     const char* name;
     int depth;
     const char* cut;
-  } levels[] = {{"Acme/Website", 1, "Acme"},  {"Acme/Website", 0, "Acme/Website"},
-                {"Acme/Web/Shop", 2, "Acme/Web"}, {"Acme/Web/Shop", 5, "Acme/Web/Shop"},
-                {"Solo", 1, "Solo"},          {"/lead", 1, ""}};
+  } levels[] = {{"Acme/Website", 1, "Acme"},
+                {"Acme/Website", 0, "Acme/Website"},
+                {"Acme/Web/Shop", 2, "Acme/Web"},
+                {"Acme/Web/Shop", 5, "Acme/Web/Shop"},
+                {"Solo", 1, "Solo"},
+                {"/lead", 1, ""}};
   for (const auto& l : levels) EXPECT_EQ(NameAtDepth(l.name, l.depth), l.cut) << l.name;
 
   const struct {
@@ -22,11 +25,16 @@ TEST(SubProjectsTest, NamesLevelsAndPatterns) {
     const char* pattern;
     bool matches;
   } patterns[] = {
-      {"Acme/Website", "Acme", true},       {"Acme", "Acme", true},
-      {"AcmeCorp", "Acme", false},          {"Acme/Website", "Acme/*", true},
-      {"Acme", "Acme/*", false},            {"Acme/Web/Shop", "Acme/*", true},
-      {"Acme/Website", "*/Website", true},  {"acme/Website", "Acme", false},
-      {"Internal/Meetings", "Acme/*", false}, {"Acme/Website", "Acme/Websit?", true},
+      {"Acme/Website", "Acme", true},
+      {"Acme", "Acme", true},
+      {"AcmeCorp", "Acme", false},
+      {"Acme/Website", "Acme/*", true},
+      {"Acme", "Acme/*", false},
+      {"Acme/Web/Shop", "Acme/*", true},
+      {"Acme/Website", "*/Website", true},
+      {"acme/Website", "Acme", false},
+      {"Internal/Meetings", "Acme/*", false},
+      {"Acme/Website", "Acme/Websit?", true},
       {"Acme/Website", "Acme/Web", false},
   };
   for (const auto& p : patterns) {
@@ -39,8 +47,8 @@ TEST(SubProjectsTest, NamesLevelsAndPatterns) {
   EXPECT_FALSE(two.Keeps("Acme"));
 
   // A parent's names stay together below it, the parent itself first.
-  std::vector<std::string> names = {"Solo", "Acme/Website", "AcmeCorp", "Acme", "Acme/Support",
-                                    "Internal/Meetings"};
+  std::vector<std::string> names = {"Solo", "Acme/Website", "AcmeCorp",
+                                    "Acme", "Acme/Support", "Internal/Meetings"};
   std::sort(names.begin(), names.end(), GroupedBefore);
   EXPECT_EQ(names, (std::vector<std::string>{"Acme", "Acme/Support", "Acme/Website", "AcmeCorp",
                                              "Internal/Meetings", "Solo"}));

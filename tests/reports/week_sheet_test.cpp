@@ -48,7 +48,7 @@ TEST(CalendarTest, IsoWeeksAndWeekStarts) {
     int year, month, day;
     const char* week;
   } weeks[] = {
-      {2026, 11, 2, "2026-W45"}, {2026, 1, 1, "2026-W01"}, {2021, 1, 3, "2020-W53"},
+      {2026, 11, 2, "2026-W45"},  {2026, 1, 1, "2026-W01"}, {2021, 1, 3, "2020-W53"},
       {2024, 12, 30, "2025-W01"}, {2027, 1, 3, "2026-W53"},
   };
   for (const auto& w : weeks) {

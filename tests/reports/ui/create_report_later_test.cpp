@@ -33,8 +33,10 @@ class CreateReportLaterTest : public test::ReportUiTest {
       return MakePunchTime(26, 11, day, hour, minute, 0).value_or(0);
     };
     database_.Records() = {
-        {"Acme/Website", at(2, 9, 0), kPunchIn, ""},  {"Acme/Website", at(2, 11, 7), kPunchOut, ""},
-        {"Acme/Support", at(3, 13, 0), kPunchIn, ""}, {"Acme/Support", at(3, 13, 52), kPunchOut, ""},
+        {"Acme/Website", at(2, 9, 0), kPunchIn, ""},
+        {"Acme/Website", at(2, 11, 7), kPunchOut, ""},
+        {"Acme/Support", at(3, 13, 0), kPunchIn, ""},
+        {"Acme/Support", at(3, 13, 52), kPunchOut, ""},
     };
     EXPECT_TRUE(database_.RewriteFile());
     database_.FreeRecords();
@@ -44,10 +46,11 @@ class CreateReportLaterTest : public test::ReportUiTest {
   // Opens the dialog, lets `fill` set it up and presses OK.
   std::vector<QString> PressOk(const std::function<void(CreateReportDialog&)>& fill) {
     CreateReportDialog dialog(nullptr, context_);
-    WhileOpen<CreateReportDialog>([&] { dialog.Run(); }, [&](CreateReportDialog& d) {
-      fill(d);
-      Click(d, res::kIdOk);
-    });
+    WhileOpen<CreateReportDialog>([&] { dialog.Run(); },
+                                  [&](CreateReportDialog& d) {
+                                    fill(d);
+                                    Click(d, res::kIdOk);
+                                  });
     std::vector<QString> lines = boxes_.Lines();
     boxes_.seen.clear();
     return lines;
@@ -90,7 +93,10 @@ TEST_F(CreateReportLaterTest, NewKindsFormatsAndRoundingWriteHrreportsBytes) {
   } cases[] = {
       {res::kReportWeek, res::kReportText, 2, 1, {"--type=week", "--round=15", "--round-mode=up"}},
       {res::kReportWeek, res::kReportHtml, 0, 0, {"--type=week", "--format=html"}},
-      {res::kReportOverall, res::kReportCsv, 3, 2,
+      {res::kReportOverall,
+       res::kReportCsv,
+       3,
+       2,
        {"--type=summary", "--format=csv", "--round=30", "--round-mode=down"}},
       {res::kReportBalance, res::kReportText, 0, 0, {"--type=balance"}},
       {res::kReportDaily, res::kReportHtml, 1, 0, {"--type=daily", "--format=html", "--round=6"}},
@@ -137,17 +143,19 @@ TEST_F(CreateReportLaterTest, TargetsAreStoredAsTypedOrRefused) {
   TargetsDialog dialog(nullptr, settings_);
   EXPECT_EQ(dialog.ControlAs<QLineEdit>(res::kTargetDay + 0)->text(), "0:00");
   EXPECT_EQ(dialog.ControlAs<QLineEdit>(res::kTargetDaily)->text(), "");
-  WhileOpen<TargetsDialog>([&] { dialog.Run(); }, [&](TargetsDialog& d) {
-    d.ControlAs<QLineEdit>(res::kTargetDaily)->setText("8");
-    d.ControlAs<QLineEdit>(res::kTargetDay + 5)->setText("6:3");
-    Click(d, res::kIdOk);
-    EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(boxes_.Lines(), std::vector<QString>{"Chronotallyware: Enter the hours as H:MM, "
-                                                   "such as 8:00."});
-    d.ControlAs<QLineEdit>(res::kTargetDay + 5)->setText("6:30");
-    d.ControlAs<QLineEdit>(res::kTargetWeekly)->setText(" 38:00 ");
-    Click(d, res::kIdOk);
-  });
+  WhileOpen<TargetsDialog>(
+      [&] { dialog.Run(); },
+      [&](TargetsDialog& d) {
+        d.ControlAs<QLineEdit>(res::kTargetDaily)->setText("8");
+        d.ControlAs<QLineEdit>(res::kTargetDay + 5)->setText("6:3");
+        Click(d, res::kIdOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(boxes_.Lines(), std::vector<QString>{"Chronotallyware: Enter the hours as H:MM, "
+                                                       "such as 8:00."});
+        d.ControlAs<QLineEdit>(res::kTargetDay + 5)->setText("6:30");
+        d.ControlAs<QLineEdit>(res::kTargetWeekly)->setText(" 38:00 ");
+        Click(d, res::kIdOk);
+      });
   EXPECT_EQ(Ini("DailyTarget"), "8:00");
   EXPECT_EQ(Ini("WeeklyTarget"), "38:00");
   EXPECT_EQ(Ini("TargetFriday"), "6:30");

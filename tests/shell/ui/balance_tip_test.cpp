@@ -11,9 +11,7 @@ class BalanceTipTest : public ShellTest {
     // Monday 8 March 1993, 9:00 UTC: the week so far is today alone.
     now_ = 731581200;
   }
-  static QString TrayTip(MainWindow& w) {
-    return w.findChild<platform::StateTray*>()->ToolTip();
-  }
+  static QString TrayTip(MainWindow& w) { return w.findChild<platform::StateTray*>()->ToolTip(); }
 };
 
 TEST_F(BalanceTipTest, TodayAgainstTheTargetFollowsThePunches) {
@@ -28,7 +26,8 @@ TEST_F(BalanceTipTest, TodayAgainstTheTargetFollowsThePunches) {
   w->RefreshTitle();
   const std::string line = "Today 1:30 of 8:00 \u00b7 week -6:30";
   EXPECT_EQ(w->toolTip().toStdString(), line);
-  EXPECT_TRUE(TrayTip(*w).endsWith(QString::fromStdString("\n" + line))) << TrayTip(*w).toStdString();
+  EXPECT_TRUE(TrayTip(*w).endsWith(QString::fromStdString("\n" + line)))
+      << TrayTip(*w).toStdString();
   ASSERT_TRUE(SendCommand("-out"));
   now_ += 3600;
   w->RefreshTitle();
