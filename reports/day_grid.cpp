@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "database/clock.h"
 #include "reports/calendar.h"
 #include "reports/report_common.h"
 #include "reports/rounding.h"
@@ -36,6 +37,21 @@ void DayGrid::Write(std::int64_t dayCursor, const DayProjectTable& table) {
 }
 
 void DayGrid::Finish() {
+  if (openAtEnd_) {
+    // Whole days from the day after the punch in, today's up to now, as
+    // the daily walk counts a day the session runs through.
+    const std::int64_t now = Now();
+    const std::int64_t last = LocalDayOf(std::min<std::int64_t>(now, request_.end));
+    DayProjectTable table;
+    for (std::int64_t day = LocalDayOf(openStart_) + 1; day <= last; ++day) {
+      const DayBounds bounds = BoundsOfDay(LocalMidnight(day));
+      if (bounds.dayStart < request_.start) continue;
+      table.Clear();
+      table.Add(openProject_,
+                static_cast<std::int32_t>(std::min(now, bounds.dayEnd) - bounds.dayStart));
+      Write(bounds.dayStart, table);
+    }
+  }
   std::vector<std::size_t> order(projects_.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

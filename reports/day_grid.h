@@ -36,8 +36,16 @@ class DayGrid final : public DaySink {
 
   const std::vector<std::string>& Projects() const { return projects_; }
   const std::vector<GridDay>& Days() const { return days_; }
-  // Whether the last record walked was a punch in: a session still open.
-  void SetOpenAtEnd(bool open) { openAtEnd_ = open; }
+  // The last record walked, in stored order: a punch in is a session still
+  // open, which counts up to now also on the days after its own, where the
+  // daily walk, ending at the last record's day, does not reach.
+  void SetLastRecord(bool punchIn, std::string_view project, std::int32_t time) {
+    openAtEnd_ = punchIn;
+    if (punchIn) {
+      openProject_.assign(project);
+      openStart_ = time;
+    }
+  }
   bool OpenAtEnd() const { return openAtEnd_; }
   // The amount printed for a cell: rounded as the request asks.
   std::int32_t Shown(std::int32_t exact) const;
@@ -64,6 +72,8 @@ class DayGrid final : public DaySink {
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
   std::vector<GridDay> days_;
   bool openAtEnd_ = false;
+  std::string openProject_;
+  std::int32_t openStart_ = 0;
 };
 
 }  // namespace hr

@@ -161,13 +161,11 @@ void WriteWalkedDays(const ReportRequest& request, ForEach&& forEach, ReportOut&
   if (WritesFromGrid(request)) {
     DayGrid grid(request);
     DailyWalk walk(request, grid);
-    bool lastIn = false;
     forEach([&](const RecordView& record) {
-      lastIn = record.IsPunchIn();
+      grid.SetLastRecord(record.IsPunchIn(), record.project, record.time);
       walk.Take(record);
     });
     walk.Finish();
-    grid.SetOpenAtEnd(lastIn);
     WriteGridReport(request, grid, out);
     return;
   }
@@ -351,13 +349,11 @@ bool ReadDaysFromDatabase(const ReportRequest& request, TimeDatabase& database, 
     const bool skipEarlier = fromStart.from > static_cast<off_t>(kHeaderSize) &&
                              Ascending(fd, withComments, fromStart.from);
     DailyWalk walk(request, grid);
-    bool lastIn = false;
     (skipEarlier ? fromStart : all).ForEach([&](const RecordView& record) {
-      lastIn = record.IsPunchIn();
+      grid.SetLastRecord(record.IsPunchIn(), record.project, record.time);
       walk.Take(record);
     });
     walk.Finish();
-    grid.SetOpenAtEnd(lastIn);
   });
   grid.Finish();
   return opened;

@@ -90,7 +90,9 @@ void WriteReferenceBody(const ReportRequest& request, const std::vector<TimeDBOb
     ReferenceDays(request, records, [&](std::int64_t cursor, const DayProjectTable& table) {
       grid.Write(cursor, table);
     });
-    grid.SetOpenAtEnd(!records.empty() && records.back().IsPunchIn());
+    if (!records.empty()) {
+      grid.SetLastRecord(records.back().IsPunchIn(), records.back().project, records.back().time);
+    }
     ReportOut buffered(out);
     WriteGridReport(request, grid, buffered);
     return;

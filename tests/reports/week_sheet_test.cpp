@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "reports/calendar.h"
 #include "tests/reports/later_fixture.h"
 
@@ -41,6 +43,22 @@ TEST_F(WeekSheetTest, DecimalHoursAndEmptyRange) {
   const std::string empty = Later(request);
   EXPECT_NE(empty.find("Week 2026-W23, 06/01/26 to 06/07/26\r\n"), std::string::npos) << empty;
   EXPECT_NE(empty.find("Total Time:                 0:00:00"), std::string::npos) << empty;
+}
+
+TEST_F(WeekSheetTest, AnOpenSessionCountsOnEveryDayUpToNow) {
+  // Punched in on Saturday evening and still at it on Monday morning.
+  Store({In("Solo", At(10, 31, 26, 22, 0))});
+  SetNow(At(11, 2, 26, 9, 30));
+  ReportRequest request = Kind(ReportKind::kWeek, ReportFormat::kJson);
+  const nlohmann::json weeks = nlohmann::json::parse(Later(request))["weeks"];
+  ASSERT_EQ(weeks.size(), 2u);
+  const auto seconds = [&](std::size_t week, std::size_t day) {
+    return weeks[week]["days"][day]["seconds"].get<int>();
+  };
+  EXPECT_EQ(seconds(0, 5), 2 * 3600 - 1);  // to 23:59:59, as the daily report counts
+  EXPECT_EQ(seconds(0, 6), 25 * 3600 - 1);  // the day summer time ends has 25 hours
+  EXPECT_EQ(seconds(1, 0), 9 * 3600 + 1800);
+  EXPECT_EQ(seconds(1, 1), 0);
 }
 
 TEST(CalendarTest, IsoWeeksAndWeekStarts) {
