@@ -177,7 +177,8 @@ class RoundingPropertyTest : public ReportTest {
 std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::int64_t>> WeekCells(
     const std::string& json) {
   std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::int64_t>> cells;
-  for (const auto& week : nlohmann::json::parse(json)["weeks"]) {
+  const nlohmann::json document = nlohmann::json::parse(json);
+  for (const auto& week : document["weeks"]) {
     for (const auto& project : week["projects"]) {
       for (const auto& day : project["days"]) {
         cells[{day["date"], project["project"]}] = {day["seconds"],
