@@ -1,5 +1,7 @@
 #include "reports/html_report.h"
 
+#include <cstdio>
+
 #include "database/time_text.h"
 #include "reports/calendar.h"
 #include "reports/html_charts.h"
@@ -89,26 +91,6 @@ void WriteHtmlDaily(const ReportRequest& request, const DayGrid& grid, ReportOut
     classes.push_back(ColourClass(name));
     swatches.push_back(Swatch(name));
   }
-  // The chart first, from a pass over the days; the table's rows then go
-  // out day by day.
-  std::vector<ChartBar> bars;
-  bars.reserve(grid.Days().size());
-  for (const GridDay& day : grid.Days()) {
-    ChartBar bar{ShortDateText(day.day).substr(0, 5), {}, 0};
-    for (const auto& [project, seconds] : day.cells) {
-      const std::int32_t shown = grid.Shown(seconds);
-      bar.segments.push_back({projects[project], classes[project], shown});
-      bar.total = AddSeconds(bar.total, shown);
-    }
-    bars.push_back(std::move(bar));
-  }
-  out.Append("<section class=\"page\">\n<figure>" +
-             StackedBarChart(request, "chart", "Time per day, by project", bars) +
-             "<figcaption>Time per day, stacked by project, as in the table "
-             "below.</figcaption></figure>\n<table>\n<caption>Time per day and project</caption>\n"
-             "<thead><tr>" +
-             ColHead("Date") + ColHead("Project Name") + ColHead("Time") +
-             "</tr></thead>\n<tbody>\n");
   std::string rows;
   const auto row = [&](const char* cls, const std::string& date, std::string_view name,
                        std::int32_t seconds) {
@@ -121,30 +103,62 @@ void WriteHtmlDaily(const ReportRequest& request, const DayGrid& grid, ReportOut
     AppendDuration(rows, request, seconds);
     rows += "</td></tr>\n";
   };
-  for (std::size_t d = 0; d < grid.Days().size(); ++d) {
-    const GridDay& day = grid.Days()[d];
-    rows.clear();
-    std::vector<std::string_view> names;
-    for (const auto& cell : day.cells) names.push_back(projects[cell.first]);
-    const std::string date = HtmlEscape(ShortDateText(day.day));
-    for (std::size_t from = 0; from < names.size();) {
-      const std::size_t to = GroupEnd(names, from);
-      std::int32_t subtotal = 0;
-      for (std::size_t i = from; i < to; ++i) {
-        const std::int32_t shown = bars[d].segments[i].seconds;
-        subtotal = AddSeconds(subtotal, shown);
-        row("<tr>", date, swatches[day.cells[i].first], shown);
-      }
-      if (to - from > 1) {
-        row("<tr class=\"subtotal\">", date, HtmlName(SubtotalLabel(ParentOf(names[from]))),
-            subtotal);
-      }
-      from = to;
+  // A section per month, as a page per week for the timesheet: a chart a
+  // reader can take in, and a long range never held whole.
+  const std::vector<GridDay>& days = grid.Days();
+  int number = 0;
+  for (std::size_t first = 0; first < days.size();) {
+    const CivilDate month = DateOfDay(days[first].day);
+    std::size_t end = first;
+    while (end < days.size() && DateOfDay(days[end].day).month == month.month &&
+           DateOfDay(days[end].day).year == month.year) {
+      ++end;
     }
-    row("<tr class=\"subtotal\">", date, "Total Time:", bars[d].total);
-    out.Append(rows);
+    std::vector<ChartBar> bars;
+    for (std::size_t d = first; d < end; ++d) {
+      ChartBar bar{ShortDateText(days[d].day).substr(0, 5), {}, 0};
+      for (const auto& [project, seconds] : days[d].cells) {
+        const std::int32_t shown = grid.Shown(seconds);
+        bar.segments.push_back({projects[project], classes[project], shown});
+        bar.total = AddSeconds(bar.total, shown);
+      }
+      bars.push_back(std::move(bar));
+    }
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "%04d-%02d", month.year, month.month);
+    out.Append("<section class=\"page\">\n<h2>" + std::string(heading) + "</h2>\n<figure>" +
+               StackedBarChart(request, "month" + std::to_string(++number),
+                               std::string(heading) + ": time per day, by project", bars) +
+               "<figcaption>Time per day, stacked by project, as in the table "
+               "below.</figcaption></figure>\n<table>\n<caption>Time per day and project, " +
+               heading + "</caption>\n<thead><tr>" + ColHead("Date") + ColHead("Project Name") +
+               ColHead("Time") + "</tr></thead>\n<tbody>\n");
+    for (std::size_t d = first; d < end; ++d) {
+      const GridDay& day = days[d];
+      const ChartBar& bar = bars[d - first];
+      rows.clear();
+      std::vector<std::string_view> names;
+      for (const auto& cell : day.cells) names.push_back(projects[cell.first]);
+      const std::string date = HtmlEscape(ShortDateText(day.day));
+      for (std::size_t from = 0; from < names.size();) {
+        const std::size_t to = GroupEnd(names, from);
+        std::int32_t subtotal = 0;
+        for (std::size_t i = from; i < to; ++i) {
+          subtotal = AddSeconds(subtotal, bar.segments[i].seconds);
+          row("<tr>", date, swatches[day.cells[i].first], bar.segments[i].seconds);
+        }
+        if (to - from > 1) {
+          row("<tr class=\"subtotal\">", date, HtmlName(SubtotalLabel(ParentOf(names[from]))),
+              subtotal);
+        }
+        from = to;
+      }
+      row("<tr class=\"subtotal\">", date, "Total Time:", bar.total);
+      out.Append(rows);
+    }
+    out.Append("</tbody>\n</table>\n</section>\n");
+    first = end;
   }
-  out.Append("</tbody>\n</table>\n</section>\n");
   WriteHtmlEnd(out);
 }
 
