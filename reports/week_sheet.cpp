@@ -149,9 +149,13 @@ void ForEachWeek(const ReportRequest& request, const DayGrid& grid,
   std::int64_t from = LocalDayOf(request.start);
   std::int64_t to = LocalDayOf(request.end);
   const std::vector<GridDay>& days = grid.Days();
+  const std::int64_t today = LocalDayOf(Now());
   if (!days.empty()) {
     from = std::max(from, days.front().day);
-    to = std::min(to, std::max(days.back().day, LocalDayOf(Now())));
+    to = std::min(to, std::max(days.back().day, today));
+  } else {
+    // The week of the range that holds today, or its last one.
+    from = to = std::min(to, std::max(from, today));
   }
   if (to < from) to = from;
   // A project's row in the week at hand; SIZE_MAX while it has none.
