@@ -45,6 +45,17 @@ TEST_F(WeekSheetTest, DecimalHoursAndEmptyRange) {
   EXPECT_NE(empty.find("Total Time:                 0:00:00"), std::string::npos) << empty;
 }
 
+TEST_F(WeekSheetTest, NoTimeAtAllShowsTheWeekOfToday) {
+  Store({});
+  SetNow(At(11, 4, 26, 12, 0));
+  ReportRequest request = Kind(ReportKind::kWeek);
+  request.start = At(1, 1, 26, 0, 0, 0);
+  request.end = At(12, 31, 26, 23, 59, 59);
+  const std::string report = Later(request);
+  EXPECT_EQ(report.find("\r\nWeek "), report.rfind("\r\nWeek ")) << report;
+  EXPECT_NE(report.find("Week 2026-W45, 11/02/26 to 11/08/26"), std::string::npos) << report;
+}
+
 TEST_F(WeekSheetTest, AnOpenSessionCountsOnEveryDayUpToNow) {
   // Punched in on Saturday evening and still at it on Monday morning.
   Store({In("Solo", At(10, 31, 26, 22, 0))});
