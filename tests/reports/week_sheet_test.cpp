@@ -66,7 +66,7 @@ TEST_F(WeekSheetTest, AnOpenSessionCountsOnEveryDayUpToNow) {
   const auto seconds = [&](std::size_t week, std::size_t day) {
     return weeks[week]["days"][day]["seconds"].get<int>();
   };
-  EXPECT_EQ(seconds(0, 5), 2 * 3600 - 1);  // to 23:59:59, as the daily report counts
+  EXPECT_EQ(seconds(0, 5), 2 * 3600 - 1);   // to 23:59:59, as the daily report counts
   EXPECT_EQ(seconds(0, 6), 25 * 3600 - 1);  // the day summer time ends has 25 hours
   EXPECT_EQ(seconds(1, 0), 9 * 3600 + 1800);
   EXPECT_EQ(seconds(1, 1), 0);
