@@ -23,6 +23,7 @@ class BalanceTip : public QObject {
   // minute.
   QString Line(bool punchedIn);
   bool Waiting() const { return timer_.isActive(); }
+  int MillisecondsLeft() const { return timer_.remainingTime(); }
 
  private:
   std::function<std::string()> line_;

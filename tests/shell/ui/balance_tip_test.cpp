@@ -1,4 +1,5 @@
 // The balance line of the main window's and the tray icon's tooltips.
+#include "shell/ui/balance_tip.h"
 #include "platform/qt/state_tray.h"
 #include "shell_fixture.h"
 
@@ -21,7 +22,16 @@ TEST_F(BalanceTipTest, TodayAgainstTheTargetFollowsThePunches) {
   settings.WriteText("Options", "TargetSunday", "0");
   auto w = Start("+wv");
   EXPECT_EQ(w->toolTip().toStdString(), "Today 0:00 of 8:00 \u00b7 week -8:00");
+  auto* tip = w->findChild<BalanceTip*>();
+  ASSERT_NE(tip, nullptr);
+  // Punched out nothing changes by itself: nothing waits.
+  EXPECT_FALSE(tip->Waiting());
   ASSERT_TRUE(SendCommand("Alpha"));
+  // Punched in at 9:00:00, the line falls due at 9:01:00; a coarse timer
+  // may come up to 5 % late.
+  EXPECT_TRUE(tip->Waiting());
+  EXPECT_GE(tip->MillisecondsLeft(), 59 * 1000);
+  EXPECT_LE(tip->MillisecondsLeft(), 63 * 1000);
   now_ += 90 * 60 + 20;
   w->RefreshTitle();
   const std::string line = "Today 1:30 of 8:00 \u00b7 week -6:30";
@@ -29,6 +39,7 @@ TEST_F(BalanceTipTest, TodayAgainstTheTargetFollowsThePunches) {
   EXPECT_TRUE(TrayTip(*w).endsWith(QString::fromStdString("\n" + line)))
       << TrayTip(*w).toStdString();
   ASSERT_TRUE(SendCommand("-out"));
+  EXPECT_FALSE(tip->Waiting());
   now_ += 3600;
   w->RefreshTitle();
   EXPECT_EQ(w->toolTip().toStdString(), line);
