@@ -26,6 +26,10 @@ start_x_desktop() {
   pids+=($!)
   wait_for test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(cat "$work/display")"
+  # On this X server whatever the caller's environment chose: a main program
+  # started offscreen would find no window, fail the script before its
+  # process is known, and outlive it.
+  export QT_QPA_PLATFORM=xcb
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
 }
