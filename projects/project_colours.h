@@ -1,5 +1,6 @@
 // The colour of a project wherever one is drawn (the HTML report's charts,
-// the Sessions window): picked from a fixed palette by the name's bytes, so
+// and any window that draws sessions): picked from a fixed palette by the
+// name's bytes, so
 // a name keeps its colour from run to run and machine to machine. Each
 // colour has a form for a light and one for a dark background, each at
 // least 3:1 against it.

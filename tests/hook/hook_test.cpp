@@ -271,8 +271,8 @@ TEST_F(BareWatchTest, TitleStormKeepsEachDispatchShort) {
 // A storm over many windows, each retitled in turn and so each seldom:
 // the watch stops listening to most of their titles while it lasts (a
 // bound per window would never trip, and the server would queue events
-// for us without end), its dispatches stay short, and once it calms every
-// window's last title is the one its Close carries.
+// for us without end), and once it calms every window's last title is the
+// one its Close carries. How long its dispatches take is the benchmark's.
 TEST_F(BareWatchTest, TitleStormOverManyWindowsIsBoundedAsAWhole) {
   constexpr int kCrowd = 1000;
   ASSERT_EQ(INSTALLFILTER(1), 1);
@@ -290,21 +290,17 @@ TEST_F(BareWatchTest, TitleStormOverManyWindowsIsBoundedAsAWhole) {
   ASSERT_TRUE(probe.Start(error)) << error;
   ASSERT_TRUE(client_.Send("crowdstorm c 4"));
   ASSERT_TRUE(probe.Send("quieted " + std::to_string(kCrowd / 2)));
-  Clock::duration longest{};
   bool quieted = false, calm = false;
   std::string probeAnswer;
   for (const auto end = Clock::now() + 60s; !calm && Clock::now() < end;) {
     if (Readable(10ms)) {
-      const auto before = Clock::now();
       HOOKDISPATCH();
-      longest = std::max(longest, Clock::now() - before);
     }
     quieted = quieted || probe.Answered(&probeAnswer, 0ms);
     calm = client_.Answered(&error, 0ms);
   }
   ASSERT_TRUE(calm) << error;
   EXPECT_TRUE(quieted || probe.Answered(&probeAnswer, 10s)) << probeAnswer;
-  EXPECT_LT(longest, 250ms);
 
   // Every quiet window is heard again within a quarter second; then the
   // client's end ends its windows.
