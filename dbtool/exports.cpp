@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "database/civil_date.h"
 #include "reports/detailed_json.h"
 #include "reports/report_common.h"
 
@@ -130,21 +131,13 @@ void AppendDigits(std::string& text, std::int64_t value, int width) {
   while (n > 0) text += buffer[--n];
 }
 
-// YYYYMMDD of a day count (days since 1970-01-01), without the C library's
-// time-zone machinery.
-std::string CivilDate(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+// YYYYMMDD of a day count (days since 1970-01-01).
+std::string CivilDateText(std::int64_t days) {
+  const CivilDate date = CivilFromDays(days);
   std::string text;
-  AppendDigits(text, yearOfEra + era * 400 + (month <= 2), 4);
-  AppendDigits(text, month, 2);
-  AppendDigits(text, dayOfYear - (153 * mp + 2) / 5 + 1, 2);
+  AppendDigits(text, date.year, 4);
+  AppendDigits(text, date.month, 2);
+  AppendDigits(text, date.day, 2);
   return text;
 }
 
@@ -158,7 +151,7 @@ std::string BasicUtcText(std::int64_t time) {
   const std::int64_t seconds = time - day * 86400;
   if (day != lastDay) {
     lastDay = day;
-    lastDate = CivilDate(day);
+    lastDate = CivilDateText(day);
   }
   std::string text = lastDate;
   text += 'T';

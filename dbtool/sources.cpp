@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "database/archive_format.h"
+#include "database/civil_date.h"
 #include "database/stored_text.h"
 #include "platform/file_util.h"
 
@@ -18,25 +19,6 @@ namespace hr::dbtool {
 
 namespace {
 
-bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-  if (at + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-// Days from 1970-01-01 to the civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 bool RealDate(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -229,21 +211,21 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
   int year, month, day, hour, minute, second = 0;
   std::size_t p;
   const std::string shown = "'" + std::string(text) + "'";
-  if (text.size() == 16 && text[8] == 'T' && text[15] == 'Z' && Digits(text, 0, 4, year) &&
-      Digits(text, 4, 2, month) && Digits(text, 6, 2, day) && Digits(text, 9, 2, hour) &&
-      Digits(text, 11, 2, minute) && Digits(text, 13, 2, second)) {
+  if (text.size() == 16 && text[8] == 'T' && text[15] == 'Z' && ReadDigits(text, 0, 4, year) &&
+      ReadDigits(text, 4, 2, month) && ReadDigits(text, 6, 2, day) && ReadDigits(text, 9, 2, hour) &&
+      ReadDigits(text, 11, 2, minute) && ReadDigits(text, 13, 2, second)) {
     p = 15;
   } else {
-    if (!(text.size() >= 16 && Digits(text, 0, 4, year) && text[4] == '-' &&
-          Digits(text, 5, 2, month) && text[7] == '-' && Digits(text, 8, 2, day) &&
-          (text[10] == 'T' || text[10] == ' ') && Digits(text, 11, 2, hour) && text[13] == ':' &&
-          Digits(text, 14, 2, minute))) {
+    if (!(text.size() >= 16 && ReadDigits(text, 0, 4, year) && text[4] == '-' &&
+          ReadDigits(text, 5, 2, month) && text[7] == '-' && ReadDigits(text, 8, 2, day) &&
+          (text[10] == 'T' || text[10] == ' ') && ReadDigits(text, 11, 2, hour) && text[13] == ':' &&
+          ReadDigits(text, 14, 2, minute))) {
       error = shown + " is no ISO 8601 date and time (YYYY-MM-DDTHH:MM:SS)";
       return false;
     }
     p = 16;
     if (p < text.size() && text[p] == ':') {
-      if (!Digits(text, p + 1, 2, second)) {
+      if (!ReadDigits(text, p + 1, 2, second)) {
         error = shown + " has no seconds after its second ':'";
         return false;
       }
@@ -276,10 +258,10 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
   }
   int zh = 0, zm = 0;
   const bool signOk = zone[0] == '+' || zone[0] == '-';
-  const bool form = signOk && ((zone.size() == 6 && zone[3] == ':' && Digits(zone, 1, 2, zh) &&
-                                Digits(zone, 4, 2, zm)) ||
-                               (zone.size() == 5 && Digits(zone, 1, 2, zh) && Digits(zone, 3, 2, zm)) ||
-                               (zone.size() == 3 && Digits(zone, 1, 2, zh)));
+  const bool form = signOk && ((zone.size() == 6 && zone[3] == ':' && ReadDigits(zone, 1, 2, zh) &&
+                                ReadDigits(zone, 4, 2, zm)) ||
+                               (zone.size() == 5 && ReadDigits(zone, 1, 2, zh) && ReadDigits(zone, 3, 2, zm)) ||
+                               (zone.size() == 3 && ReadDigits(zone, 1, 2, zh)));
   if (!form || zh > 23 || zm > 59) {
     error = shown + " has an offset that is not Z, +HH:MM or -HH:MM";
     return false;
@@ -553,8 +535,8 @@ std::vector<std::string> MonthFiles(const std::string& folder) {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string n = entry->d_name;
       int y, m;
-      if (n.size() == 12 && n.ends_with(".data") && Digits(n, 0, 4, y) && n[4] == '-' &&
-          Digits(n, 5, 2, m)) {
+      if (n.size() == 12 && n.ends_with(".data") && ReadDigits(n, 0, 4, y) && n[4] == '-' &&
+          ReadDigits(n, 5, 2, m)) {
         names.push_back(folder + "/" + n);
       }
     }

@@ -5,27 +5,11 @@
 #include <ctime>
 #include <vector>
 
+#include "database/civil_date.h"
+
 namespace hr::editing {
 
 namespace {
-
-bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value) {
-  if (at + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
-}
 
 bool RealDate(int year, int month, int day) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,10 +39,10 @@ bool ReadClock(std::string_view text, int& hour, int& minute, int& second) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 2) return false;
   second = 0;
-  if (!Digits(text, 0, colon, hour) || !Digits(text, colon + 1, 2, minute)) return false;
+  if (!ReadDigits(text, 0, colon, hour) || !ReadDigits(text, colon + 1, 2, minute)) return false;
   const std::size_t rest = colon + 3;
   if (rest != text.size() && !(text.size() == rest + 3 && text[rest] == ':' &&
-                               Digits(text, rest + 1, 2, second))) {
+                               ReadDigits(text, rest + 1, 2, second))) {
     return false;
   }
   return hour <= 23 && minute <= 59 && second <= 59;
@@ -97,10 +81,10 @@ bool ReadDate(std::string_view text, std::int32_t now, LocalDate& date, std::str
     if (text == "yesterday") date = DateOf(StartOfDay(date) - 43200);
     return true;
   }
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-' && Digits(text, 0, 4, y) &&
-      Digits(text, 5, 2, m) && Digits(text, 8, 2, d)) {
-  } else if (text.size() == 8 && text[2] == '/' && text[5] == '/' && Digits(text, 0, 2, m) &&
-             Digits(text, 3, 2, d) && Digits(text, 6, 2, y)) {
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-' && ReadDigits(text, 0, 4, y) &&
+      ReadDigits(text, 5, 2, m) && ReadDigits(text, 8, 2, d)) {
+  } else if (text.size() == 8 && text[2] == '/' && text[5] == '/' && ReadDigits(text, 0, 2, m) &&
+             ReadDigits(text, 3, 2, d) && ReadDigits(text, 6, 2, y)) {
     y += y >= 70 ? 1900 : 2000;
   } else {
     error = Quoted(text) + " is no date (YYYY-MM-DD, MM/DD/YY, today or yesterday)";
@@ -134,9 +118,9 @@ bool ReadTime(std::string_view text, std::int32_t now, std::optional<std::int32_
     zone = clockPart.substr(sign);
     int zh = 0, zm = 0;
     const std::string_view z = zone.substr(1);
-    const bool ok = (z.size() == 5 && z[2] == ':' && Digits(z, 0, 2, zh) && Digits(z, 3, 2, zm)) ||
-                    (z.size() == 4 && Digits(z, 0, 2, zh) && Digits(z, 2, 2, zm)) ||
-                    (z.size() == 2 && Digits(z, 0, 2, zh));
+    const bool ok = (z.size() == 5 && z[2] == ':' && ReadDigits(z, 0, 2, zh) && ReadDigits(z, 3, 2, zm)) ||
+                    (z.size() == 4 && ReadDigits(z, 0, 2, zh) && ReadDigits(z, 2, 2, zm)) ||
+                    (z.size() == 2 && ReadDigits(z, 0, 2, zh));
     if (!ok || zh > 23 || zm > 59) {
       error = Quoted(text) + " has no offset of the form +HH:MM";
       return false;

@@ -1,0 +1,32 @@
+// Calendar arithmetic without the C library's time-zone machinery: the
+// day count of a civil date (proleptic Gregorian, days since 1970-01-01)
+// and back, and the fixed-width digits of typed and written times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace hr {
+
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
+
+struct CivilDate {
+  std::int64_t year;
+  int month, day;
+};
+CivilDate CivilFromDays(std::int64_t days);
+
+// `count` decimal digits of `text` from `at` into `value`; false when they
+// are not all there.
+inline bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+  if (at + count > text.size()) return false;
+  value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  return true;
+}
+
+}  // namespace hr
