@@ -17,8 +17,10 @@ namespace {
 
 void Ignore(void*, int, const char*) {}
 
+// The type comes from the header alone (never the function's address, which
+// this program, linked without the library, has not got).
 template <typename F>
-F* Find(void* library, const char* name, F*) {
+F* Find(void* library, const char* name) {
   return reinterpret_cast<F*>(dlsym(library, name));
 }
 
@@ -34,11 +36,11 @@ int main(int argc, char** argv) {
     std::printf("error %s\n", dlerror());
     return 2;
   }
-  auto* init = Find(library, "INITHOOKSDLL", &INITHOOKSDLL);
-  auto* install = Find(library, "INSTALLFILTER", &INSTALLFILTER);
-  auto* descriptor = Find(library, "HOOKDESCRIPTOR", &HOOKDESCRIPTOR);
-  auto* dispatch = Find(library, "HOOKDISPATCH", &HOOKDISPATCH);
-  auto* seen = Find(library, "HOOKSEEN", &HOOKSEEN);
+  auto* init = Find<decltype(INITHOOKSDLL)>(library, "INITHOOKSDLL");
+  auto* install = Find<decltype(INSTALLFILTER)>(library, "INSTALLFILTER");
+  auto* descriptor = Find<decltype(HOOKDESCRIPTOR)>(library, "HOOKDESCRIPTOR");
+  auto* dispatch = Find<decltype(HOOKDISPATCH)>(library, "HOOKDISPATCH");
+  auto* seen = Find<decltype(HOOKSEEN)>(library, "HOOKSEEN");
   if (!init || !install || !descriptor || !dispatch || !seen) return 2;
   const HrHookTarget target{&Ignore, nullptr};
   init(&target);
