@@ -275,7 +275,7 @@ int RunEditVerb(const std::vector<std::string>& args, std::ostream& out, std::os
   const bool writes = a.verb != "sessions" && a.verb != "history" && !a.dryRun;
   if (writes && platform::MainWindowListensAnywhere()) {
     err << "hrdb: Chronotallyware is running; close it before hrdb writes " << a.file
-        << ", or make the same change in its window (Database › Sessions...)\n";
+        << ", or make the same change in its window (Database › Edit Sessions...)\n";
     return kError;
   }
   if (a.verb == "sessions") return ListSessions(a, out, err);

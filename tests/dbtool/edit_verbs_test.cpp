@@ -156,7 +156,7 @@ TEST_F(EditVerbsTest, WritingVerbsRefuseWhileTheMainProgramRunsAndSayWhereToGo) 
     EXPECT_EQ(run.exitCode, 2) << args[0];
     EXPECT_NE(run.err.find("Chronotallyware is running; close it before hrdb writes"),
               std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("(Database › Sessions...)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(Database › Edit Sessions...)"), std::string::npos) << run.err;
   }
   EXPECT_EQ(ReadFile(Db()), before);
   // Looking goes on.
