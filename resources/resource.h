@@ -90,6 +90,7 @@ inline constexpr int kCmdHelpSearch = 40008;
 inline constexpr int kCmdAbout = 101;
 inline constexpr int kCmdAlwaysOnTop = 602;  // the system menu's item
 inline constexpr int kCmdAwayDetection = 40009;
+inline constexpr int kCmdEditSessions = 40010;
 
 // --- Punch Out Earlier (dialog 101) ------------------------------------------
 inline constexpr int kPunchOutProject = 1000;

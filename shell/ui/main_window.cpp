@@ -26,6 +26,7 @@
 #include "dialogs/ui/project_popup.h"
 #include "dialogs/ui/punch_in_earlier_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
+#include "editing/ui/sessions_window.h"
 #include "platform/file_identity.h"
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
@@ -154,6 +155,8 @@ const MainWindow::CommandEntry* MainWindow::FindCommand(int command) {
 
     // Database: records
     {res::kCmdEditDatabase,         true,    true,     &Member<&M::OnEditDatabase>},
+    // A window of its own: the flag stays on while it is open.
+    {res::kCmdEditSessions,         true,    false,    &Member<&M::OnEditSessions>},
 
     // Help
     {res::kCmdHelpContents,         true,    false,    &Member<&M::OnHelpContents>},
@@ -485,6 +488,8 @@ void MainWindow::DatabaseFile(bool createNew) {
   const std::optional<std::string> path = ChooseFile(
       createNew, createNew ? "New Database" : "Open Database", res::kStringDatabaseFilter, "HRD");
   if (!path) return;
+  // The window shows the file it was opened on.
+  CloseSessions();
   state_.OpenDatabase(*path, createNew);
 }
 
@@ -739,6 +744,8 @@ void MainWindow::RefreshTitle() {
   // tray's tooltip adds the day's state and, where targets are set, the
   // balance.
   if (stateBus_) stateBus_->Refresh();
+  // The Sessions window follows every punch.
+  if (sessions_ && sessions_->isVisible()) sessions_->Reload();
   const QString balance = balanceTip_->Line(punchedIn);
   setToolTip(balance);
   QString tip = Text(WindowTitle(/*minimized=*/true, punchedIn, project));
@@ -789,6 +796,33 @@ void MainWindow::OnEditDatabase() {
   dialog.Run();
 }
 
+// --- Edit Sessions ---------------------------------------------------------------------
+
+void MainWindow::OnEditSessions() {
+  if (!state_.HasDatabase()) return;
+  if (!sessions_) {
+    sessions_ = new editing::SessionsWindow(state_.Database().FileName(),
+                                            [this] { AfterSessionsEdit(); }, this);
+  }
+  sessions_->Reload();
+  sessions_->show();
+  sessions_->raise();
+  sessions_->activateWindow();
+}
+
+// The window's edit may have changed the open session: the state is read
+// from the file again, as at start, and the icon follows.
+void MainWindow::AfterSessionsEdit() {
+  TimeDatabase& db = state_.Database();
+  db.Open(db.FileName(), /*createNew=*/false, /*warn=*/false);
+  ShowStateIcon(db.PunchedIn() ? StateIcon::kPunchedIn : StateIcon::kPunchedOut);
+}
+
+void MainWindow::CloseSessions() {
+  delete sessions_;
+  sessions_ = nullptr;
+}
+
 // --- Closing -------------------------------------------------------------------------
 
 void MainWindow::CloseSteps() {
@@ -821,6 +855,7 @@ void MainWindow::DestroyWindow() {
   channel_->Close();
   tray_->SetShown(false);
   if (help_) help_->close();
+  CloseSessions();
   hide();
   // The object itself, with the database, goes when the event loop has
   // unwound: a handler below us may still be using it.

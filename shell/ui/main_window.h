@@ -42,6 +42,9 @@ class AwayPunch;
 class BalanceTip;
 class StateBus;
 class ComboProjectBox;
+namespace editing {
+class SessionsWindow;
+}
 
 class MainWindow : public QMainWindow,
                    public PunchView,
@@ -140,6 +143,7 @@ class MainWindow : public QMainWindow,
   // The menu item of a command, or null.
   QAction* CommandAction(int command) const;
   platform::HelpWindow* Help() const { return help_; }
+  editing::SessionsWindow* Sessions() const { return sessions_; }
   platform::StateTray& Tray() const { return *tray_; }
   // Away detection, from creation on.
   AwayPunch* Away() const { return away_.get(); }
@@ -200,6 +204,9 @@ class MainWindow : public QMainWindow,
   void DatabaseFile(bool createNew);
   void OnGetStatus();
   void OnEditDatabase();
+  void OnEditSessions();
+  void AfterSessionsEdit();
+  void CloseSessions();
   // A dialog's owner: none while minimized, where a window manager may keep
   // a minimized window's dialogs hidden with it.
   QWidget* DialogOwner();
@@ -226,6 +233,7 @@ class MainWindow : public QMainWindow,
   BalanceTip* balanceTip_;
   platform::ChannelListener* channel_;
   platform::HelpWindow* help_ = nullptr;
+  editing::SessionsWindow* sessions_ = nullptr;
   std::map<int, QAction*> actions_;
   std::function<void()> onDestroyed_;
 

@@ -40,6 +40,7 @@ constexpr MenuEntry kMainMenu[] = {
     {kDatabase, nullptr, "&Application Setup...", res::kCmdAppSetup, false},
     {kDatabase, nullptr, "Awa&y Detection...", res::kCmdAwayDetection, false},
     {kDatabase, nullptr, "&Edit Database...", res::kCmdEditDatabase, false},
+    {kDatabase, nullptr, "Edit &Sessions...", res::kCmdEditSessions, false},
     {kHelp, nullptr, "&Contents", res::kCmdHelpContents, false},
     {kHelp, nullptr, "&Search for Help On...", res::kCmdHelpSearch, false},
     {kHelp, nullptr, nullptr, 0, false},

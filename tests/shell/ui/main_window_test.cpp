@@ -180,6 +180,7 @@ TEST_F(MainWindowTest, MenuHoldsEveryItemWithLaterOnesDisabled) {
             "  &Application Setup...\n"
             "  Awa&y Detection...\n"
             "  &Edit Database...\n"
+            "  Edit &Sessions...\n"
             "&Help\n"
             "  &Contents\n"
             "  &Search for Help On...\n"

@@ -1,0 +1,172 @@
+// The Sessions window as the main window opens it: the week drawn, the
+// chosen day listed, corrections through their dialog and preview, undo,
+// refusals, and punches while it is open.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "editing/ui/session_dialog.h"
+#include "editing/ui/sessions_window.h"
+#include "resources/resource.h"
+#include "shell_fixture.h"
+
+namespace hr {
+namespace {
+
+using editing::SessionDialog;
+using editing::SessionsWindow;
+using platform::MessageAnswer;
+
+// Monday 1 March 1993, midnight UTC.
+constexpr std::int32_t kMonday = 730944000;
+constexpr std::int32_t kHour = 3600;
+constexpr std::int32_t kTuesday9 = kMonday + 24 * kHour + 9 * kHour;
+
+class SessionsWindowTest : public test::ShellTest {
+ protected:
+  // The main window with Alpha booked on Tuesday 9:00–12:00, and the
+  // Sessions window opened from the menu on that session.
+  SessionsWindow& Open() {
+    window_ = Start();
+    TimeDatabase& db = window_->State().Database();
+    const std::int32_t clock = now_;
+    now_ = kTuesday9;
+    db.PunchIn("Alpha", "");
+    now_ = kTuesday9 + 3 * kHour;
+    db.PunchOut(/*changeIcon=*/true);
+    now_ = clock;
+    Trigger(*window_, res::kCmdEditSessions);
+    SessionsWindow* sessions = window_->Sessions();
+    EXPECT_NE(sessions, nullptr);
+    sessions->SelectSession(0);
+    return *sessions;
+  }
+  std::string Bytes() const { return test::ReadFile(DefaultDatabase()); }
+  std::vector<std::string> Punches() const { return Records(DefaultDatabase(), true); }
+  static QString Cell(SessionsWindow& s, int row, int column) {
+    QTreeWidgetItem* item = s.List()->topLevelItem(row);
+    return item ? item->text(column) : QString();
+  }
+
+  static std::string Made(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  test::ScopedEnv state_{"XDG_STATE_HOME", Made(dir_.File("state")).c_str()};
+  std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(SessionsWindowTest, OpensOnTheWeekAndFollowsAPunch) {
+  SessionsWindow& s = Open();
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_FALSE(s.isModal());
+  EXPECT_FALSE(s.Strip()->BarRect(1, 0).isEmpty());
+  EXPECT_TRUE(s.Strip()->BarRect(0, 0).isEmpty());
+  ASSERT_EQ(s.List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Cell(s, 0, 0), "Alpha");
+  EXPECT_EQ(Cell(s, 0, 3), "3:00");
+  EXPECT_TRUE(s.List()->topLevelItem(0)->isSelected());
+  EXPECT_EQ(s.WeekTotal()->text(), "Week total: 3:00");
+  EXPECT_TRUE(s.Strip()->accessibleDescription().contains("Tuesday 2 March: Alpha 9:00 to 12:00"));
+
+  // The launcher's punch is carried out while the window is open, and the
+  // window draws it: Sunday's open session, growing to now.
+  ASSERT_TRUE(window_->State().Ready());
+  ASSERT_TRUE(SendCommand("Beta"));
+  EXPECT_EQ(window_->State().Database().CurrentProject(), "Beta");
+  EXPECT_EQ(s.List()->topLevelItemCount(), 1);
+  now_ += 600;
+  s.Reload();
+  EXPECT_FALSE(s.Strip()->BarRect(6, 1).isEmpty());
+  EXPECT_EQ(s.WeekTotal()->text(), "Week total: 3:10");
+}
+
+TEST_F(SessionsWindowTest, ChangeTakesTheProjectAfterThePreview) {
+  SessionsWindow& s = Open();
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QComboBox*>("project")->setCurrentText("Beta");
+    d->accept();
+  });
+  s.ChangeSession();
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].buttons, platform::MessageButtons::kOkCancel);
+  EXPECT_TRUE(boxes_.seen[0].text.contains("Alpha")) << boxes_.seen[0].text.toStdString();
+  EXPECT_TRUE(boxes_.seen[0].text.contains("Beta")) << boxes_.seen[0].text.toStdString();
+  EXPECT_EQ(Punches(),
+            (std::vector<std::string>{"In Beta@" + std::to_string(kTuesday9),
+                                      "Out Beta@" + std::to_string(kTuesday9 + 3 * kHour)}));
+  EXPECT_EQ(Cell(s, 0, 0), "Beta");
+}
+
+TEST_F(SessionsWindowTest, CancelOfThePreviewLeavesTheFileAsItWas) {
+  SessionsWindow& s = Open();
+  const std::string before = Bytes();
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QComboBox*>("project")->setCurrentText("Beta");
+    d->accept();
+  });
+  boxes_.answers = {MessageAnswer::kCancel};
+  s.ChangeSession();
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_FALSE(s.UndoButton()->isEnabled());
+}
+
+TEST_F(SessionsWindowTest, SplitIsUndoneByTheButtonNamingIt) {
+  SessionsWindow& s = Open();
+  const std::string before = Bytes();
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QLineEdit*>("at")->setText("1993-03-02 10:30");
+    d->accept();
+  });
+  s.SplitSession();
+  ASSERT_EQ(s.List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(s, 0, 3), "1:30");
+  EXPECT_EQ(Cell(s, 1, 3), "1:30");
+  EXPECT_TRUE(s.UndoButton()->text().startsWith("&Undo split Alpha"))
+      << s.UndoButton()->text().toStdString();
+  EXPECT_FALSE(s.RedoButton()->isEnabled());
+
+  s.Undo();
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(s.List()->topLevelItemCount(), 1);
+  EXPECT_TRUE(s.RedoButton()->text().startsWith("R&edo split Alpha"));
+}
+
+TEST_F(SessionsWindowTest, ARefusalIsShownAndChangesNothing) {
+  SessionsWindow& s = Open();
+  const std::string before = Bytes();
+  // Nothing of Alpha follows to join with.
+  s.JoinSession();
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].buttons, platform::MessageButtons::kOk);
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kExclamation);
+  EXPECT_FALSE(boxes_.seen[0].text.isEmpty());
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SessionsWindowTest, AnEditOfTheOpenSessionReachesTheMainWindow) {
+  SessionsWindow& s = Open();
+  ASSERT_TRUE(SendCommand("Beta"));
+  now_ += 600;
+  s.Reload();
+  s.SelectSession(1);
+  ASSERT_EQ(s.Selected(), std::optional<std::size_t>(1));
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QComboBox*>("project")->setCurrentText("Gamma");
+    d->accept();
+  });
+  s.ChangeSession();
+  EXPECT_EQ(window_->State().Database().CurrentProject(), "Gamma");
+  EXPECT_TRUE(window_->State().Database().PunchedIn());
+  EXPECT_EQ(Status(*window_), "Gamma active");
+}
+
+}  // namespace
+}  // namespace hr
