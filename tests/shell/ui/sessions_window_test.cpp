@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -137,6 +138,28 @@ TEST_F(SessionsWindowTest, SplitIsUndoneByTheButtonNamingIt) {
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(s.List()->topLevelItemCount(), 1);
   EXPECT_TRUE(s.RedoButton()->text().startsWith("R&edo split Alpha"));
+}
+
+TEST_F(SessionsWindowTest, AddProposesTheGapAfterAndDeleteRemovesAfterThePreview) {
+  SessionsWindow& s = Open();
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    // The proposal starts where Alpha ended.
+    EXPECT_EQ(d->findChild<QLineEdit*>("start")->text(), "1993-03-02 12:00");
+    d->findChild<QComboBox*>("project")->setCurrentText("Beta");
+    d->findChild<QLineEdit*>("end")->setText("13:30");
+    d->accept();
+  });
+  s.AddSession();
+  ASSERT_EQ(s.List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Cell(s, 1, 0), "Beta");
+  EXPECT_EQ(Cell(s, 1, 3), "1:30");
+
+  s.SelectSession(0);
+  QTest::keyClick(&s, Qt::Key_Delete);
+  ASSERT_EQ(boxes_.seen.size(), 2u);
+  EXPECT_EQ(Punches(),
+            (std::vector<std::string>{"In Beta@" + std::to_string(kTuesday9 + 3 * kHour),
+                                      "Out Beta@" + std::to_string(kTuesday9 + 4 * kHour + 1800)}));
 }
 
 TEST_F(SessionsWindowTest, ARefusalIsShownAndChangesNothing) {
