@@ -218,11 +218,16 @@ bool SessionsWindow::Carry(const Operation& operation) {
   }
   QString text = Text(preview.edit.sentence) + "\n";
   for (const std::string& line : PreviewLines(preview.edit)) text += "\n" + Text(line);
-  if (platform::ShowMessageBox(this, kCaption, text, platform::MessageIcon::kQuestion,
-                               platform::MessageButtons::kOkCancel) !=
-      platform::MessageAnswer::kOk) {
-    return false;
+  std::vector<Session> before, after;
+  for (const Change& change : preview.edit.changes) {
+    if (change.before) before.push_back(*change.before);
+    if (change.after) after.push_back(*change.after);
   }
+  strip_->SetPreview(std::move(before), std::move(after));
+  const platform::MessageAnswer answer = platform::ShowMessageBox(
+      this, kCaption, text, platform::MessageIcon::kQuestion, platform::MessageButtons::kOkCancel);
+  strip_->SetPreview({}, {});
+  if (answer != platform::MessageAnswer::kOk) return false;
   // The lock is not held while the question is open, so that punches go
   // on; the edit is computed again under it and must read as shown.
   Editor editor(file_);

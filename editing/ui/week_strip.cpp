@@ -70,23 +70,30 @@ QRect WeekStrip::Strip(int day) const {
   return {kDayColumn, day * kRowHeight + 2, width() - kDayColumn - kTotalColumn, kRowHeight - 4};
 }
 
-QRect WeekStrip::BarRect(int day, std::size_t session) const {
+QRect WeekStrip::Span(int day, const Session& session) const {
   if (dayStarts_.size() != 8) return {};
+  const std::int32_t from = std::max(session.start, dayStarts_[day]);
+  const std::int32_t to = std::min(EndOf(session, now_), dayStarts_[day + 1]);
+  if (to <= from) return {};
+  const QRect strip = Strip(day);
+  // A day is 24 hours long but for the days the clocks change.
+  const double span = dayStarts_[day + 1] - dayStarts_[day];
+  const int left = strip.left() + static_cast<int>((from - dayStarts_[day]) / span * strip.width());
+  const int right = strip.left() + static_cast<int>((to - dayStarts_[day]) / span * strip.width());
+  return {left, strip.top(), std::max(right - left, 2), strip.height()};
+}
+
+QRect WeekStrip::BarRect(int day, std::size_t session) const {
   for (const WeekSession& w : sessions_) {
-    if (w.index != session) continue;
-    const std::int32_t from = std::max(w.session.start, dayStarts_[day]);
-    const std::int32_t to = std::min(EndOf(w.session, now_), dayStarts_[day + 1]);
-    if (to <= from) return {};
-    const QRect strip = Strip(day);
-    // A day is 24 hours long but for the days the clocks change.
-    const double span = dayStarts_[day + 1] - dayStarts_[day];
-    const int left =
-        strip.left() + static_cast<int>((from - dayStarts_[day]) / span * strip.width());
-    const int right =
-        strip.left() + static_cast<int>((to - dayStarts_[day]) / span * strip.width());
-    return {left, strip.top(), std::max(right - left, 2), strip.height()};
+    if (w.index == session) return Span(day, w.session);
   }
   return {};
+}
+
+void WeekStrip::SetPreview(std::vector<Session> before, std::vector<Session> after) {
+  previewBefore_ = std::move(before);
+  previewAfter_ = std::move(after);
+  update();
 }
 
 void WeekStrip::paintEvent(QPaintEvent*) {
@@ -123,6 +130,23 @@ void WeekStrip::paintEvent(QPaintEvent*) {
       p.drawText(bar.adjusted(3, 0, -2, 0), Qt::AlignVCenter,
                  p.fontMetrics().elidedText(name, Qt::ElideRight, bar.width() - 5));
     }
+    // The preview: dashed where a session is now, hatched where it goes.
+    for (const Session& s : previewBefore_) {
+      const QRect bar = Span(day, s);
+      if (bar.isEmpty()) continue;
+      p.setPen(QPen(text, 2, Qt::DashLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(bar.adjusted(1, 1, -1, -1));
+    }
+    for (const Session& s : previewAfter_) {
+      const QRect bar = Span(day, s);
+      if (bar.isEmpty()) continue;
+      p.setPen(QPen(text, 1, Qt::DashLine));
+      p.setBrush(
+          QBrush(Colour(ProjectColour(ProjectColourIndex(s.project), dark)), Qt::BDiagPattern));
+      p.drawRect(bar.adjusted(0, 0, -1, -1));
+    }
+    p.setBrush(Qt::NoBrush);
     p.setPen(text);
     p.drawText(QRect(width() - kTotalColumn, row.top(), kTotalColumn - 4, row.height()),
                Qt::AlignVCenter | Qt::AlignRight, DurationText(DayTotal(day)));

@@ -28,6 +28,11 @@ class WeekStrip : public QWidget {
   void SetWeek(std::vector<std::int32_t> dayStarts, std::vector<WeekSession> sessions,
                std::int32_t now);
   void Select(int day, std::optional<std::size_t> session);
+  // While a change is asked about: the sessions it touches outlined, and
+  // what they become drawn hatched over them. Empty to end it.
+  void SetPreview(std::vector<Session> before, std::vector<Session> after);
+  std::size_t PreviewedBefore() const { return previewBefore_.size(); }
+  std::size_t PreviewedAfter() const { return previewAfter_.size(); }
   // Seconds of day `day` that sessions cover.
   std::int32_t DayTotal(int day) const;
   // Where the bar of `session` on `day` lies, empty when it has none there.
@@ -44,6 +49,7 @@ class WeekStrip : public QWidget {
 
  private:
   QRect Row(int day) const;
+  QRect Span(int day, const Session& session) const;
   QRect Strip(int day) const;
   void NameForReaders();
 
@@ -52,6 +58,7 @@ class WeekStrip : public QWidget {
   std::int32_t now_ = 0;
   int day_ = 0;
   std::optional<std::size_t> selected_;
+  std::vector<Session> previewBefore_, previewAfter_;
 };
 
 // "3:05" for hours and minutes.

@@ -126,7 +126,17 @@ TEST_F(SessionsWindowTest, SplitIsUndoneByTheButtonNamingIt) {
     d->findChild<QLineEdit*>("at")->setText("1993-03-02 10:30");
     d->accept();
   });
+  // While the preview is asked about, the strip shows the session split
+  // and its two parts.
+  std::size_t outlined = 0, hatched = 0;
+  boxes_.whileOpen = [&](const test::MessageBoxScript::Seen&) {
+    outlined = s.Strip()->PreviewedBefore();
+    hatched = s.Strip()->PreviewedAfter();
+  };
   s.SplitSession();
+  EXPECT_EQ(outlined, 1u);
+  EXPECT_EQ(hatched, 2u);
+  EXPECT_EQ(s.Strip()->PreviewedAfter(), 0u);
   ASSERT_EQ(s.List()->topLevelItemCount(), 2);
   EXPECT_EQ(Cell(s, 0, 3), "1:30");
   EXPECT_EQ(Cell(s, 1, 3), "1:30");
