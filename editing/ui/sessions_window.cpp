@@ -74,6 +74,8 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
     strip_->Select(day_, selected_);
   });
   connect(list_, &QTreeWidget::itemActivated, this, [this] { ChangeSession(); });
+  connect(strip_, &WeekStrip::Activated, this, [this] { ChangeSession(); });
+  connect(strip_, &WeekStrip::Stepped, this, &SessionsWindow::Step);
   connect(strip_, &WeekStrip::Clicked, this, [this](int day, std::optional<std::size_t> session) {
     ShowDay(day);
     if (session) SelectSession(*session);
@@ -164,6 +166,23 @@ void SessionsWindow::FillList() {
     item->setData(0, Qt::UserRole, static_cast<qulonglong>(w.index));
     if (selected_ == w.index) item->setSelected(true);
   }
+  for (int column = 0; column < 4; ++column) list_->resizeColumnToContents(column);
+}
+
+void SessionsWindow::Step(int days, int sessions) {
+  if (days) {
+    selected_.reset();
+    ShowDay(std::clamp(day_ + days, 0, 6));
+    return;
+  }
+  const int rows = list_->topLevelItemCount();
+  if (rows == 0) return;
+  int row = sessions > 0 ? -1 : rows;
+  for (int k = 0; k < rows; ++k) {
+    if (list_->topLevelItem(k)->data(0, Qt::UserRole).toULongLong() == selected_) row = k;
+  }
+  row = std::clamp(row + sessions, 0, rows - 1);
+  SelectSession(list_->topLevelItem(row)->data(0, Qt::UserRole).toULongLong());
 }
 
 void SessionsWindow::SelectSession(std::size_t index) {

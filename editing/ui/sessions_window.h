@@ -63,6 +63,8 @@ class SessionsWindow : public QWidget {
   // Preview, confirmation and apply; true when the file was changed.
   bool Carry(const Operation& operation);
   void TakeStep(bool undo);
+  // The strip's arrows: a day up or down, or a session left or right.
+  void Step(int days, int sessions);
   void ShowDay(int day);
   void FillList();
   void NameSteps();

@@ -1,6 +1,7 @@
 #include "editing/ui/week_strip.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -160,6 +161,29 @@ void WeekStrip::mousePressEvent(QMouseEvent* event) {
     if (BarRect(day, w.index).contains(event->position().toPoint())) hit = w.index;
   }
   emit Clicked(day, hit);
+}
+
+void WeekStrip::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Up:
+      emit Stepped(-1, 0);
+      return;
+    case Qt::Key_Down:
+      emit Stepped(1, 0);
+      return;
+    case Qt::Key_Left:
+      emit Stepped(0, -1);
+      return;
+    case Qt::Key_Right:
+      emit Stepped(0, 1);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit Activated();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
 }
 
 // Readers get each day as a sentence: "Tuesday 4 November: Alpha 9:00 to 12:00".

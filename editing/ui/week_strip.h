@@ -42,10 +42,14 @@ class WeekStrip : public QWidget {
 
  signals:
   void Clicked(int day, std::optional<std::size_t> session);
+  // Arrows: by days (up, down) or by the day's sessions (left, right).
+  void Stepped(int days, int sessions);
+  void Activated();  // Enter
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QRect Row(int day) const;

@@ -172,6 +172,18 @@ TEST_F(SessionsWindowTest, AddProposesTheGapAfterAndDeleteRemovesAfterThePreview
                                       "Out Beta@" + std::to_string(kTuesday9 + 4 * kHour + 1800)}));
 }
 
+TEST_F(SessionsWindowTest, ArrowsOnTheStripMoveBetweenDaysAndSessions) {
+  SessionsWindow& s = Open();
+  s.Strip()->setFocus();
+  QTest::keyClick(s.Strip(), Qt::Key_Down);
+  EXPECT_EQ(s.List()->topLevelItemCount(), 0);
+  EXPECT_FALSE(s.Selected());
+  QTest::keyClick(s.Strip(), Qt::Key_Up);
+  QTest::keyClick(s.Strip(), Qt::Key_Right);
+  EXPECT_EQ(s.Selected(), std::optional<std::size_t>(0));
+  EXPECT_TRUE(s.List()->topLevelItem(0)->isSelected());
+}
+
 TEST_F(SessionsWindowTest, ARefusalIsShownAndChangesNothing) {
   SessionsWindow& s = Open();
   const std::string before = Bytes();
