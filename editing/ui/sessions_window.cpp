@@ -248,25 +248,28 @@ bool SessionsWindow::Carry(const Operation& operation) {
   strip_->SetPreview({}, {});
   if (answer != platform::MessageAnswer::kOk) return false;
   // The lock is not held while the question is open, so that punches go
-  // on; the edit is computed again under it and must read as shown.
-  Editor editor(file_);
-  if (!editor.Open(/*forWriting=*/true, error)) {
-    Refuse(error);
-    return false;
-  }
-  const Outcome now = operation(editor.Read(), rules);
-  if (!now.ok || PreviewLines(now.edit) != PreviewLines(preview.edit)) {
-    Refuse(
-        "The database changed while the change was shown; nothing was written. Look at the "
-        "sessions again.");
-    Reload();
-    return false;
-  }
-  if (!editor.Apply(now.edit, error)) {
-    Refuse(error);
-    return false;
+  // on; the edit is computed again under it and must read as shown. Nor
+  // is it held for what follows: the window reads the file again, and a
+  // message box waits on the user.
+  bool written = false;
+  {
+    Editor editor(file_);
+    if (editor.Open(/*forWriting=*/true, error)) {
+      const Outcome now = operation(editor.Read(), rules);
+      if (now.ok && PreviewLines(now.edit) == PreviewLines(preview.edit)) {
+        written = editor.Apply(now.edit, error);
+      } else {
+        error =
+            "The database changed while the change was shown; nothing was written. Look at the "
+            "sessions again.";
+      }
+    }
   }
   Reload();
+  if (!written) {
+    Refuse(error);
+    return false;
+  }
   if (afterEdit_) afterEdit_();
   return true;
 }
@@ -362,15 +365,15 @@ void SessionsWindow::Undo() { TakeStep(/*undo=*/true); }
 void SessionsWindow::Redo() { TakeStep(/*undo=*/false); }
 
 void SessionsWindow::TakeStep(bool undo) {
-  Editor editor(file_);
   std::string error, sentence;
-  if (!editor.Open(/*forWriting=*/true, error) ||
-      !(undo ? editor.Undo(sentence, error) : editor.Redo(sentence, error))) {
-    Refuse(error);
-    Reload();
-    return;
+  bool taken = false;
+  {
+    Editor editor(file_);
+    taken = editor.Open(/*forWriting=*/true, error) &&
+            (undo ? editor.Undo(sentence, error) : editor.Redo(sentence, error));
   }
   Reload();
+  if (!taken) return Refuse(error);
   if (afterEdit_) afterEdit_();
 }
 

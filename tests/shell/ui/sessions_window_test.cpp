@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "editing/editor.h"
+#include "editing/operations.h"
 #include "editing/ui/session_dialog.h"
 #include "editing/ui/sessions_window.h"
 #include "resources/resource.h"
@@ -103,6 +105,50 @@ TEST_F(SessionsWindowTest, ChangeTakesTheProjectAfterThePreview) {
             (std::vector<std::string>{"In Beta@" + std::to_string(kTuesday9),
                                       "Out Beta@" + std::to_string(kTuesday9 + 3 * kHour)}));
   EXPECT_EQ(Cell(s, 0, 0), "Beta");
+}
+
+TEST_F(SessionsWindowTest, APunchDuringThePreviewIsKeptAndAChangeRefusesTheEdit) {
+  SessionsWindow& s = Open();
+  auto watch = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QComboBox*>("project")->setCurrentText("Beta");
+    d->accept();
+  });
+  // The launcher punches while the question is open: the edit still
+  // applies, and the punch stays after it.
+  boxes_.whileOpen = [&](const test::MessageBoxScript::Seen&) {
+    window_->State().Database().PunchIn("Zeta", "");
+  };
+  s.ChangeSession();
+  EXPECT_EQ(Punches(),
+            (std::vector<std::string>{"In Beta@" + std::to_string(kTuesday9),
+                                      "Out Beta@" + std::to_string(kTuesday9 + 3 * kHour),
+                                      "In Zeta@" + std::to_string(now_)}));
+  EXPECT_EQ(window_->State().Database().CurrentProject(), "Zeta");
+
+  // The session shown is changed meanwhile from elsewhere: nothing is
+  // written over it.
+  s.SelectSession(0);
+  auto again = test::WhenModalOpens<SessionDialog>([](SessionDialog* d) {
+    d->findChild<QComboBox*>("project")->setCurrentText("Gamma");
+    d->accept();
+  });
+  boxes_.whileOpen = [&](const test::MessageBoxScript::Seen& seen) {
+    if (seen.buttons != platform::MessageButtons::kOkCancel) return;
+    editing::Editor other(DefaultDatabase());
+    std::string error;
+    ASSERT_TRUE(other.Open(true, error)) << error;
+    editing::SessionChange change;
+    change.comment = "elsewhere";
+    const editing::Outcome o =
+        editing::ChangeSession(other.Read(), 0, change, editing::Rules{now_, false});
+    ASSERT_TRUE(o.ok) << o.refusal;
+    ASSERT_TRUE(other.Apply(o.edit, error)) << error;
+  };
+  s.ChangeSession();
+  ASSERT_EQ(boxes_.seen.size(), 3u);
+  EXPECT_TRUE(boxes_.seen[2].text.startsWith("The database changed"))
+      << boxes_.seen[2].text.toStdString();
+  EXPECT_EQ(Punches()[0], "In Beta/elsewhere@" + std::to_string(kTuesday9));
 }
 
 TEST_F(SessionsWindowTest, CancelOfThePreviewLeavesTheFileAsItWas) {
