@@ -1,5 +1,6 @@
 #include "editing/ui/sessions_window.h"
 
+#include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,6 +47,7 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
       strip_(new WeekStrip(this)),
       list_(new QTreeWidget(this)),
       title_(new QLabel(this)),
+      date_(new QDateEdit(this)),
       weekTotal_(new QLabel(this)) {
   setWindowTitle("Sessions");
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -60,6 +62,16 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   weeks->addWidget(previous);
   weeks->addWidget(thisWeek);
   weeks->addWidget(next);
+  // A date typed or picked shows its week.
+  date_->setObjectName("date");
+  date_->setCalendarPopup(true);
+  date_->setDisplayFormat("yyyy-MM-dd");
+  date_->setAccessibleName("Week of");
+  connect(date_, &QDateEdit::dateChanged, this, [this](QDate d) {
+    if (updatingDate_) return;
+    ShowWeekOf(static_cast<std::int32_t>(StartOfDay(LocalDate{d.year(), d.month(), d.day()})));
+  });
+  weeks->addWidget(date_);
   weeks->addStretch();
   weeks->addWidget(title_);
 
@@ -117,6 +129,9 @@ void SessionsWindow::ShowWeekOf(std::int32_t time) {
         static_cast<std::int32_t>(StartOfDay(LocalDate{d.year(), d.month(), d.day()})));
   }
   day_ = std::clamp(static_cast<int>(monday.daysTo(date)), 0, 6);
+  updatingDate_ = true;
+  date_->setDate(date);
+  updatingDate_ = false;
   selected_.reset();
   Reload();
 }

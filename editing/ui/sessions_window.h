@@ -18,6 +18,7 @@
 #include "editing/edit.h"
 #include "editing/ui/week_strip.h"
 
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -81,6 +82,8 @@ class SessionsWindow : public QWidget {
   WeekStrip* strip_;
   QTreeWidget* list_;
   QLabel* title_;
+  QDateEdit* date_;
+  bool updatingDate_ = false;
   QLabel* weekTotal_;
   QPushButton* undo_;
   QPushButton* redo_;

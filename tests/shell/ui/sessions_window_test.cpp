@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,15 @@ TEST_F(SessionsWindowTest, ArrowsOnTheStripMoveBetweenDaysAndSessions) {
   QTest::keyClick(s.Strip(), Qt::Key_Right);
   EXPECT_EQ(s.Selected(), std::optional<std::size_t>(0));
   EXPECT_TRUE(s.List()->topLevelItem(0)->isSelected());
+}
+
+TEST_F(SessionsWindowTest, ADateShowsItsWeek) {
+  SessionsWindow& s = Open();
+  s.findChild<QDateEdit*>("date")->setDate(QDate(1993, 2, 24));
+  EXPECT_EQ(s.WeekTotal()->text(), "Week total: 0:00");
+  EXPECT_TRUE(s.Strip()->accessibleDescription().startsWith("Monday 22 February"));
+  s.findChild<QDateEdit*>("date")->setDate(QDate(1993, 3, 3));
+  EXPECT_EQ(s.WeekTotal()->text(), "Week total: 3:00");
 }
 
 TEST_F(SessionsWindowTest, ARefusalIsShownAndChangesNothing) {
