@@ -19,6 +19,7 @@
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
 #include "platform/qt/state_icons.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/x11_window.h"
 
 namespace hr::platform {
@@ -83,7 +84,9 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
   QWidget* previous = nullptr;
   for (const ControlTemplate& c : dialog.controls) {
     QWidget* widget = nullptr;
-    const QString text = QString::fromUtf8(c.text ? c.text : "");
+    // An edit's text is data (a file name), not words to translate.
+    const bool data = c.kind == ControlKind::kEdit || c.kind == ControlKind::kReadOnlyEdit;
+    const QString text = data ? QString::fromUtf8(c.text ? c.text : "") : Translated(c.text);
     switch (c.kind) {
       case ControlKind::kStatic: {
         auto* label = new QLabel(text, this);
@@ -190,7 +193,7 @@ TemplateDialog::TemplateDialog(QWidget* owner, const DialogTemplate& dialog)
     : QDialog(owner, DialogFlags(dialog)),
       page_(new DialogPage(dialog, this)),
       captioned_(!(dialog.style & kDialogNoCaption)) {
-  setWindowTitle(dialog.caption);
+  setWindowTitle(Translated(dialog.caption));
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/qt/dialog_template.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/x11_window.h"
 
 namespace hr::platform {
@@ -36,8 +37,12 @@ QMessageBox::Icon ToQt(MessageIcon icon) {
 
 }  // namespace
 
-MessageAnswer ShowMessageBox(QWidget* owner, const QString& caption, const QString& text,
-                             MessageIcon icon, MessageButtons buttons) {
+MessageAnswer ShowMessageBox(QWidget* owner, const QString& englishCaption,
+                             const QString& englishText, MessageIcon icon,
+                             MessageButtons buttons) {
+  // Every message passes here, so here it turns into the user's language.
+  const QString caption = Translated(englishCaption);
+  const QString text = Translated(englishText);
   if (const MessageBoxResponder& responder = Responder()) {
     return responder(MessageBoxRequest{owner, caption, text, icon, buttons});
   }

@@ -12,6 +12,7 @@
 
 #include "platform/channel.h"
 #include "platform/command_line.h"
+#include "platform/qt/translation.h"
 #include "shell/command_language.h"
 #include "shell/ui/application.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("chronotallyware");
 
   const char* minimized = std::getenv("CHRONOTALLYWARE_SHOW_MINIMIZED");
+  // Before the first window: every text is translated as it is made.
+  hr::platform::InstallTranslations(qt, hr::platform::MessageLanguage());
   hr::Application app(qt, hr::SettingsFile());
   if (!app.Start(hr::platform::JoinCommandLine(arguments),
                  minimized && std::string(minimized) == "1")) {

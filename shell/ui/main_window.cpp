@@ -31,6 +31,7 @@
 #include "platform/locale_clock.h"
 #include "platform/paths.h"
 #include "platform/qt/channel_listener.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/help_window.h"
@@ -261,19 +262,19 @@ void MainWindow::BuildMenu() {
   for (const MenuEntry& entry : MainMenu()) {
     std::string key = entry.menu;
     QMenu*& top = menus[key];
-    if (!top) top = menuBar()->addMenu(entry.menu);
+    if (!top) top = menuBar()->addMenu(platform::Translated(entry.menu));
     QMenu* menu = top;
     if (entry.submenu) {
       key += std::string("/") + entry.submenu;
       QMenu*& sub = menus[key];
-      if (!sub) sub = top->addMenu(entry.submenu);
+      if (!sub) sub = top->addMenu(platform::Translated(entry.submenu));
       menu = sub;
     }
     if (!entry.text) {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(entry.text);
+    QAction* action = menu->addAction(platform::Translated(entry.text));
     action->setCheckable(entry.checkable);
     const int command = entry.command;
     const CommandEntry* bound = FindCommand(command);
