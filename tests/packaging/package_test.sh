@@ -85,6 +85,7 @@ grep -qF "$(sed -n 5p "$(dirname "$package_script")/../LICENSE")" "$copyright" |
   fail "the copyright file does not hold the licence of LICENSE"
 for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hrmain \
   share/chronotallyware/help/index.html share/applications/chronotallyware.desktop \
+  share/chronotallyware/translations/chronotallyware_de.qm \
   share/icons/hicolor/scalable/apps/chronotallyware.svg \
   share/man/man1/hrlog.1.gz share/man/man1/hrdos.1.gz share/man/man1/hrreport.1.gz share/man/man1/hrdb.1.gz \
   share/man/man7/chronotallyware.7.gz \
