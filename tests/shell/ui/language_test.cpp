@@ -1,0 +1,130 @@
+// hrmain in German, French and Spanish: the menus, a dialog and a message
+// box in the user's language, and the choice of it from the environment.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt/translation.h"
+#include "reports/ui/time_format_dialog.h"
+#include "resources/resource.h"
+#include "shell_fixture.h"
+
+namespace hr::test {
+namespace {
+
+struct Language {
+  const char* name;
+  const char* fileMenu;
+  const char* exitItem;
+  const char* inButton;
+  const char* timeFormatCaption;
+  const char* decimal;
+  const char* refusedPunch;
+};
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
+
+// The translations stay installed for one test only: the rest of the suite
+// sees English.
+class LanguageTest : public ShellTest, public ::testing::WithParamInterface<Language> {
+ protected:
+  LanguageTest() {
+    installed_ = platform::InstallTranslations(*qApp, GetParam().name);
+  }
+  ~LanguageTest() override { platform::InstallTranslations(*qApp, QString()); }
+
+  bool installed_ = false;
+};
+
+QAction* TopMenu(MainWindow& w, int index) { return w.menuBar()->actions().value(index); }
+
+TEST_P(LanguageTest, MenusAndButtonsAreInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  QAction* file = TopMenu(*w, 0);
+  ASSERT_TRUE(file && file->menu());
+  EXPECT_EQ(file->text(), QString::fromUtf8(GetParam().fileMenu));
+  EXPECT_EQ(file->menu()->actions().last()->text(), QString::fromUtf8(GetParam().exitItem));
+  EXPECT_EQ(Button(*w, res::kButtonIn)->text(), QString::fromUtf8(GetParam().inButton));
+  // The commands stay bound to the translated items.
+  EXPECT_TRUE(file->menu()->actions().last()->isEnabled());
+}
+
+TEST_P(LanguageTest, DialogShowsItsTemplateInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  QString caption, decimal;
+  auto watch = WhenModalOpens<TimeFormatDialog>([&](TimeFormatDialog* dialog) {
+    caption = dialog->windowTitle();
+    decimal = qobject_cast<QRadioButton*>(dialog->Control(res::kTimeFormatDecimal))->text();
+    dialog->reject();
+  });
+  Trigger(*w, res::kCmdTimeFormat);
+  EXPECT_EQ(caption, QString::fromUtf8(GetParam().timeFormatCaption));
+  EXPECT_EQ(decimal, QString::fromUtf8(GetParam().decimal));
+}
+
+TEST_P(LanguageTest, MessageBoxIsInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  ASSERT_TRUE(SendCommand("-in"));
+  EXPECT_EQ(boxes_.Lines(),
+            (std::vector<QString>{"Chronotallyware: " +
+                                  QString::fromUtf8(GetParam().refusedPunch)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LanguageTest,
+    ::testing::Values(
+        Language{"de_DE.UTF-8", "&Datei", "Be&enden", "&Ein", "Zeitformat der Berichte",
+                 "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich."},
+        Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
+                 "&Décimal (p. ex. 1.50)",
+                 "Impossible de pointer l'entrée dans le projet précédent."},
+        Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
+                 "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
+                 "No se puede fichar entrada en el proyecto anterior."}),
+    [](const ::testing::TestParamInfo<Language>& info) {
+      return std::string(info.param.name).substr(0, 2);
+    });
+
+TEST(LanguageChoiceTest, LanguageComesFirstThenTheLocaleVariables) {
+  ScopedEnv language("LANGUAGE", "fr_CA:de");
+  ScopedEnv all("LC_ALL", "es_ES.UTF-8");
+  ScopedEnv messages("LC_MESSAGES", "de_DE.UTF-8");
+  ScopedEnv lang("LANG", "de_AT.UTF-8");
+  EXPECT_EQ(platform::MessageLanguage(), "fr_CA");
+  {
+    ScopedEnv none("LANGUAGE", nullptr);
+    EXPECT_EQ(platform::MessageLanguage(), "es_ES.UTF-8");
+    ScopedEnv allNone("LC_ALL", nullptr);
+    EXPECT_EQ(platform::MessageLanguage(), "de_DE.UTF-8");
+    ScopedEnv messagesNone("LC_MESSAGES", nullptr);
+    EXPECT_EQ(platform::MessageLanguage(), "de_AT.UTF-8");
+    ScopedEnv c("LC_ALL", "C.UTF-8");
+    EXPECT_EQ(platform::MessageLanguage(), "");
+  }
+}
+
+TEST(LanguageChoiceTest, EnglishAndUnknownLanguagesKeepTheEnglishTexts) {
+  for (const char* name : {"", "C", "en_GB.UTF-8", "xx_YY"}) {
+    EXPECT_FALSE(platform::InstallTranslations(*qApp, name)) << name;
+    EXPECT_EQ(platform::Translated("&File"), "&File") << name;
+  }
+}
+
+TEST(LanguageChoiceTest, QtsOwnButtonsFollowTheLanguage) {
+  ASSERT_TRUE(platform::InstallTranslations(*qApp, "de_DE.UTF-8"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+  EXPECT_EQ(platform::Translated("&File"), "&Datei");
+  platform::InstallTranslations(*qApp, QString());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
+
+}  // namespace
+}  // namespace hr::test
