@@ -541,5 +541,17 @@ hrlog ausführen.</translation>
         <source>Enter the hours as H:MM, such as 8:00.</source>
         <translation>Die Stunden als H:MM eingeben, etwa 8:00.</translation>
     </message>
+    <message>
+        <source>Chronotallyware Help</source>
+        <translation>Chronotallyware-Hilfe</translation>
+    </message>
+    <message>
+        <source>Words to look for</source>
+        <translation>Gesuchte Wörter</translation>
+    </message>
+    <message>
+        <source>The help book is not installed.</source>
+        <translation>Das Hilfebuch ist nicht installiert.</translation>
+    </message>
 </context>
 </TS>

@@ -541,5 +541,17 @@ ejecute hrlog.</translation>
         <source>Enter the hours as H:MM, such as 8:00.</source>
         <translation>Introduzca las horas como H:MM, por ejemplo 8:00.</translation>
     </message>
+    <message>
+        <source>Chronotallyware Help</source>
+        <translation>Ayuda de Chronotallyware</translation>
+    </message>
+    <message>
+        <source>Words to look for</source>
+        <translation>Palabras que buscar</translation>
+    </message>
+    <message>
+        <source>The help book is not installed.</source>
+        <translation>El manual de ayuda no está instalado.</translation>
+    </message>
 </context>
 </TS>

@@ -541,5 +541,17 @@ exécutez hrlog.</translation>
         <source>Enter the hours as H:MM, such as 8:00.</source>
         <translation>Saisissez les heures au format H:MM, par exemple 8:00.</translation>
     </message>
+    <message>
+        <source>Chronotallyware Help</source>
+        <translation>Aide de Chronotallyware</translation>
+    </message>
+    <message>
+        <source>Words to look for</source>
+        <translation>Mots à rechercher</translation>
+    </message>
+    <message>
+        <source>The help book is not installed.</source>
+        <translation>Le manuel d'aide n'est pas installé.</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/qt/translation.h"
+
 namespace hr::platform {
 
 namespace {
@@ -52,7 +54,7 @@ HelpWindow::HelpWindow(const QString& bookDirectory, QWidget* owner)
       search_(new QLineEdit(this)),
       list_(new QListWidget(this)),
       browser_(new QTextBrowser(this)) {
-  setWindowTitle("Chronotallyware Help");
+  setWindowTitle(Translated("Chronotallyware Help"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   auto* left = new QWidget(this);
@@ -61,7 +63,7 @@ HelpWindow::HelpWindow(const QString& bookDirectory, QWidget* owner)
   auto* searchLabel = new QLabel("&Search:", left);
   searchLabel->setBuddy(search_);
   search_->setClearButtonEnabled(true);
-  search_->setPlaceholderText("Words to look for");
+  search_->setPlaceholderText(Translated("Words to look for"));
   leftLayout->addWidget(searchLabel);
   leftLayout->addWidget(search_);
   auto* contentsLabel = new QLabel("&Contents:", left);
@@ -126,7 +128,7 @@ void HelpWindow::Filter(const QString& query) {
   }
   list_->blockSignals(false);
   if (topics_.empty()) {
-    browser_->setPlainText("The help book is not installed.");
+    browser_->setPlainText(Translated("The help book is not installed."));
   }
 }
 
