@@ -542,6 +542,14 @@ hrlog ausführen.</translation>
         <translation>Die Stunden als H:MM eingeben, etwa 8:00.</translation>
     </message>
     <message>
+        <source>no project selected</source>
+        <translation>kein Projekt gewählt</translation>
+    </message>
+    <message>
+        <source>%1 active</source>
+        <translation>%1 aktiv</translation>
+    </message>
+    <message>
         <source>Chronotallyware Help</source>
         <translation>Chronotallyware-Hilfe</translation>
     </message>

@@ -542,6 +542,14 @@ ejecute hrlog.</translation>
         <translation>Introduzca las horas como H:MM, por ejemplo 8:00.</translation>
     </message>
     <message>
+        <source>no project selected</source>
+        <translation>ningún proyecto elegido</translation>
+    </message>
+    <message>
+        <source>%1 active</source>
+        <translation>%1 activo</translation>
+    </message>
+    <message>
         <source>Chronotallyware Help</source>
         <translation>Ayuda de Chronotallyware</translation>
     </message>

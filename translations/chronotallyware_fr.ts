@@ -542,6 +542,14 @@ exécutez hrlog.</translation>
         <translation>Saisissez les heures au format H:MM, par exemple 8:00.</translation>
     </message>
     <message>
+        <source>no project selected</source>
+        <translation>aucun projet choisi</translation>
+    </message>
+    <message>
+        <source>%1 active</source>
+        <translation>%1 actif</translation>
+    </message>
+    <message>
         <source>Chronotallyware Help</source>
         <translation>Aide de Chronotallyware</translation>
     </message>

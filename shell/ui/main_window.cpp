@@ -18,6 +18,7 @@
 #include <QWindowStateChangeEvent>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "dialogs/popup_choice.h"
 #include "dialogs/punch_earlier_check.h"
@@ -732,7 +733,15 @@ void MainWindow::OnHelpSearch() { HelpBook().ShowSearch(QString()); }
 
 void MainWindow::SetStatusLine(const std::string& text) {
   auto* line = page_->ControlAs<QLineEdit>(res::kStatusLine);
-  line->setText(Text(text));
+  // The database says "<project> active" in English; the project's name
+  // is data and stays as stored.
+  constexpr std::string_view kActive = " active";
+  if (text.size() > kActive.size() && text.ends_with(kActive)) {
+    line->setText(platform::Translated("%1 active")
+                      .arg(Text(text.substr(0, text.size() - kActive.size()))));
+  } else {
+    line->setText(platform::Translated(Text(text)));
+  }
   line->setCursorPosition(0);
 }
 

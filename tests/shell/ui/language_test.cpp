@@ -25,6 +25,8 @@ struct Language {
   const char* timeFormatCaption;
   const char* decimal;
   const char* refusedPunch;
+  const char* noProject;
+  const char* alphaActive;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -78,17 +80,30 @@ TEST_P(LanguageTest, MessageBoxIsInTheLanguage) {
                                   QString::fromUtf8(GetParam().refusedPunch)}));
 }
 
+TEST_P(LanguageTest, StatusLineIsInTheLanguageAndKeepsTheProjectName) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  EXPECT_EQ(Status(*w), QString::fromUtf8(GetParam().noProject));
+  TypeProject(*w, "Alpha");
+  Click(*w, res::kButtonIn);
+  EXPECT_EQ(Status(*w), QString::fromUtf8(GetParam().alphaActive));
+  EXPECT_EQ(Records(DefaultDatabase()), (std::vector<std::string>{"In Alpha"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageTest,
     ::testing::Values(
         Language{"de_DE.UTF-8", "&Datei", "Be&enden", "&Ein", "Zeitformat der Berichte",
-                 "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich."},
+                 "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich.",
+                 "kein Projekt gewählt", "Alpha aktiv"},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
-                 "Impossible de pointer l'entrée dans le projet précédent."},
+                 "Impossible de pointer l'entrée dans le projet précédent.",
+                 "aucun projet choisi", "Alpha actif"},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
-                 "No se puede fichar entrada en el proyecto anterior."}),
+                 "No se puede fichar entrada en el proyecto anterior.",
+                 "ningún proyecto elegido", "Alpha activo"}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
