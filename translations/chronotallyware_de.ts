@@ -417,7 +417,7 @@
     </message>
     <message>
         <source>Browse...</source>
-        <translation>Durchsuchen...</translation>
+        <translation>Suchen...</translation>
     </message>
     <message>
         <source>&amp;View in Editor</source>

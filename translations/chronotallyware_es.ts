@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>Application &amp;Title</source>
-        <translation>&amp;Título de la aplicación</translation>
+        <translation>&amp;Título de ventana</translation>
     </message>
     <message>
         <source>A&amp;ction</source>

@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>Application &amp;Title</source>
-        <translation>&amp;Titre de l'application</translation>
+        <translation>&amp;Titre de fenêtre</translation>
     </message>
     <message>
         <source>A&amp;ction</source>
@@ -365,7 +365,7 @@
     </message>
     <message>
         <source>&amp;Week Timesheet</source>
-        <translation>&amp;Feuille de temps hebdomadaire</translation>
+        <translation>&amp;Feuille hebdomadaire</translation>
     </message>
     <message>
         <source>&amp;Balance against Targets</source>

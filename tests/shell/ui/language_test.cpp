@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "platform/qt/translation.h"
@@ -42,6 +45,35 @@ class LanguageTest : public ShellTest, public ::testing::WithParamInterface<Lang
 
   bool installed_ = false;
 };
+
+// The texts of `dialog` wider or taller than the control that shows them.
+QStringList CutTexts(QWidget& dialog) {
+  QStringList cut;
+  const auto note = [&](QWidget* w, const QString& text) {
+    cut << dialog.windowTitle() + ": " + text;
+    (void)w;
+  };
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&dialog)) continue;
+    const QFontMetrics metrics(w->font());
+    if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+      const bool fits = label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                                          : label->sizeHint().width() <= label->width();
+      if (!fits) note(w, label->text());
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+      if (box->sizeHint().width() > box->width()) note(w, box->text());
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+      if (radio->sizeHint().width() > radio->width()) note(w, radio->text());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      QString plain = button->text();
+      plain.remove('&');
+      if (metrics.horizontalAdvance(plain) > button->width()) note(w, button->text());
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      if (metrics.horizontalAdvance(group->title()) > group->width()) note(w, group->title());
+    }
+  }
+  return cut;
+}
 
 QAction* TopMenu(MainWindow& w, int index) { return w.menuBar()->actions().value(index); }
 
@@ -107,6 +139,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
+
+// English too: what it cuts, the templates cut as they stand.
+class TextFitTest : public ShellTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  TextFitTest() { platform::InstallTranslations(*qApp, GetParam()); }
+  ~TextFitTest() override { platform::InstallTranslations(*qApp, QString()); }
+};
+
+TEST_P(TextFitTest, NoTextIsCut) {
+  auto w = Start("+wv Alpha");
+  QStringList cut = CutTexts(*w);
+  for (int command : {res::kCmdPunchInEarlier, res::kCmdPunchOutEarlier, res::kCmdSelectEditor,
+                      res::kCmdTimeFormat, res::kCmdCreateReports, res::kCmdAppSetup,
+                      res::kCmdAwayDetection, res::kCmdEditDatabase, res::kCmdAbout}) {
+    int opened = 0;
+    auto watch = WhenModalOpens<platform::TemplateDialog>([&](platform::TemplateDialog* d) {
+      ++opened;
+      cut += CutTexts(*d);
+      d->reject();
+    });
+    Trigger(*w, command);
+    EXPECT_EQ(opened, 1) << command;
+  }
+  EXPECT_EQ(cut.join("\n").toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values("en", "de", "fr", "es"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(LanguageChoiceTest, LanguageComesFirstThenTheLocaleVariables) {
   ScopedEnv language("LANGUAGE", "fr_CA:de");
