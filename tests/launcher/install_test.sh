@@ -93,6 +93,12 @@ for line in "Type=Application" "Exec=hrlog" "Icon=chronotallyware" \
   grep -qx "$line" "$desktop" || fail "desktop entry lacks $line"
 done
 grep -q "^Keywords=.*time;" "$desktop" || fail "desktop entry without keywords"
+# In each language hrmain speaks, so a menu finds it in that language too.
+for language in de fr es; do
+  for key in GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=" "$desktop" || fail "desktop entry lacks $key[$language]"
+  done
+done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 elif [ "${CI:-}" = true ]; then
