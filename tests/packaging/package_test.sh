@@ -119,6 +119,9 @@ for program in "$usr"/bin/*; do
     fail "metainfo does not provide $(basename "$program")"
 done
 grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo without the licence"
+for language in de fr es; do
+  grep -q "<summary xml:lang=\"$language\">" "$metainfo" || fail "metainfo without a $language summary"
+done
 grep -q "<launchable type=\"desktop-id\">chronotallyware.desktop<" "$metainfo" ||
   fail "metainfo does not name the desktop entry"
 appstreamcli validate --no-net "$metainfo" >"$root/appstream.log" 2>&1 ||
