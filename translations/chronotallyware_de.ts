@@ -561,5 +561,17 @@ hrlog ausführen.</translation>
         <source>The help book is not installed.</source>
         <translation>Das Hilfebuch ist nicht installiert.</translation>
     </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>&amp;Contents:</source>
+        <translation>&amp;Inhalt:</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
 </context>
 </TS>

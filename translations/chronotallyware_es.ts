@@ -561,5 +561,17 @@ ejecute hrlog.</translation>
         <source>The help book is not installed.</source>
         <translation>El manual de ayuda no está instalado.</translation>
     </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Buscar:</translation>
+    </message>
+    <message>
+        <source>&amp;Contents:</source>
+        <translation>&amp;Contenido:</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Contenido</translation>
+    </message>
 </context>
 </TS>

@@ -561,5 +561,17 @@ exécutez hrlog.</translation>
         <source>The help book is not installed.</source>
         <translation>Le manuel d'aide n'est pas installé.</translation>
     </message>
+    <message>
+        <source>&amp;Search:</source>
+        <translation>&amp;Rechercher :</translation>
+    </message>
+    <message>
+        <source>&amp;Contents:</source>
+        <translation>&amp;Sommaire :</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>Sommaire</translation>
+    </message>
 </context>
 </TS>

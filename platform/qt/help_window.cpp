@@ -43,7 +43,14 @@ QString FindHelpBook() {
   for (const char* relative :
        {"../share/chronotallyware/help", "../../share/chronotallyware/help"}) {
     const QString candidate = QDir::cleanPath(programDir.filePath(relative));
-    if (QFileInfo::exists(candidate + "/index.html")) return candidate;
+    if (!QFileInfo::exists(candidate + "/index.html")) continue;
+    // The book of the user's language is whole: the build puts the English
+    // page where a page has no translation yet.
+    const QString language = InstalledLanguage();
+    if (!language.isEmpty() && QFileInfo::exists(candidate + "/" + language + "/index.html")) {
+      return candidate + "/" + language;
+    }
+    return candidate;
   }
   return QString();
 }
@@ -60,13 +67,13 @@ HelpWindow::HelpWindow(const QString& bookDirectory, QWidget* owner)
   auto* left = new QWidget(this);
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
-  auto* searchLabel = new QLabel("&Search:", left);
+  auto* searchLabel = new QLabel(Translated("&Search:"), left);
   searchLabel->setBuddy(search_);
   search_->setClearButtonEnabled(true);
   search_->setPlaceholderText(Translated("Words to look for"));
   leftLayout->addWidget(searchLabel);
   leftLayout->addWidget(search_);
-  auto* contentsLabel = new QLabel("&Contents:", left);
+  auto* contentsLabel = new QLabel(Translated("&Contents:"), left);
   contentsLabel->setBuddy(list_);
   leftLayout->addWidget(contentsLabel);
   leftLayout->addWidget(list_);
@@ -101,7 +108,7 @@ void HelpWindow::LoadBook() {
   if (directory_.isEmpty()) return;
   const QString index = ReadText(directory_ + "/index.html");
   if (index.isEmpty()) return;
-  topics_.push_back({"index.html", "Contents", PlainText(index).toLower()});
+  topics_.push_back({"index.html", Translated("Contents"), PlainText(index).toLower()});
   static const QRegularExpression link(
       R"re(<a\s+href="([^"#:]+\.html)"\s*>(.*?)</a>)re",
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);

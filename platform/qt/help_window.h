@@ -16,7 +16,8 @@ namespace hr::platform {
 
 // The installed book beside the program: ../share/chronotallyware/help from
 // a build's bin/, ../../share/chronotallyware/help from
-// libexec/chronotallyware/. Empty when neither holds an index.html.
+// libexec/chronotallyware/. Empty when neither holds an index.html. With a
+// translation installed, the book's folder of that language where it has one.
 QString FindHelpBook();
 
 class HelpWindow : public QWidget {

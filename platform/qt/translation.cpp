@@ -33,6 +33,11 @@ QString TranslationDirectory() {
   return QString();
 }
 
+QString& Installed() {
+  static QString language;
+  return language;
+}
+
 void Remove(std::unique_ptr<QTranslator>& translator) {
   if (!translator) return;
   QCoreApplication::removeTranslator(translator.get());
@@ -68,6 +73,7 @@ QString MessageLanguage() {
 bool InstallTranslations(QCoreApplication& app, const QString& language) {
   Remove(Ours());
   Remove(Qts());
+  Installed().clear();
   // "de_DE.UTF-8@euro" is looked up as de_DE, then de.
   QString name = language.section('.', 0, 0).section('@', 0, 0);
   if (name.isEmpty() || name == "C" || name == "POSIX" || name.startsWith("en")) return false;
@@ -77,6 +83,8 @@ bool InstallTranslations(QCoreApplication& app, const QString& language) {
     auto ours = std::make_unique<QTranslator>();
     if (ours->load("chronotallyware_" + name, directory)) {
       app.installTranslator(ours.get());
+      // "de" of chronotallyware_de.qm, whichever of de_DE or de it came from.
+      Installed() = QFileInfo(ours->filePath()).completeBaseName().section('_', 1);
       Ours() = std::move(ours);
       found = true;
     }
@@ -89,5 +97,7 @@ bool InstallTranslations(QCoreApplication& app, const QString& language) {
   }
   return found;
 }
+
+QString InstalledLanguage() { return Installed(); }
 
 }  // namespace hr::platform

@@ -27,4 +27,8 @@ QString MessageLanguage();
 // none. Returns whether the program's own translation was found.
 bool InstallTranslations(QCoreApplication& app, const QString& language);
 
+// The language of the program's installed translation ("de"); empty for
+// English.
+QString InstalledLanguage();
+
 }  // namespace hr::platform

@@ -80,8 +80,17 @@ python3 "$(dirname "$0")/../hook/check_gnome_extensions.py" "$prefix/share/gnome
 book="$prefix/libexec/chronotallyware/../../share/chronotallyware/help"
 [ -f "$book/index.html" ] || fail "the help book is not where hrmain looks for it"
 for page in "$help_source"/*; do
+  [ -f "$page" ] || continue
   name=$(basename "$page")
   cmp -s "$page" "$prefix/share/chronotallyware/help/$name" || fail "help page $name not installed"
+  # Each language's book whole: its translation of the page, else English.
+  for language in "$help_source"/*/; do
+    language=$(basename "$language")
+    expected="$help_source/$language/$name"
+    [ -f "$expected" ] || expected=$page
+    cmp -s "$expected" "$prefix/share/chronotallyware/help/$language/$name" ||
+      fail "help page $language/$name not installed"
+  done
 done
 
 icon="$prefix/share/icons/hicolor/scalable/apps/chronotallyware.svg"

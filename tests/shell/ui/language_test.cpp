@@ -10,8 +10,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QRadioButton>
 
+#include "platform/qt/help_window.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
 #include "resources/resource.h"
@@ -30,6 +33,8 @@ struct Language {
   const char* refusedPunch;
   const char* noProject;
   const char* alphaActive;
+  const char* helpTitle;
+  const char* punchingTopic;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -122,20 +127,45 @@ TEST_P(LanguageTest, StatusLineIsInTheLanguageAndKeepsTheProjectName) {
   EXPECT_EQ(Records(DefaultDatabase()), (std::vector<std::string>{"In Alpha"}));
 }
 
+TEST_P(LanguageTest, HelpOpensInTheLanguageAndFallsBackToEnglishPages) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  Trigger(*w, res::kCmdHelpContents);
+  platform::HelpWindow* help = w->Help();
+  ASSERT_TRUE(help && help->BookFound());
+  EXPECT_EQ(help->windowTitle(), QString::fromUtf8(GetParam().helpTitle));
+  EXPECT_TRUE(help->Browser()->toPlainText().startsWith(QString::fromUtf8(GetParam().helpTitle)));
+  const QStringList titles = help->ListedTitles();
+  ASSERT_GE(titles.size(), 14);
+  EXPECT_EQ(titles[1], QString::fromUtf8(GetParam().punchingTopic));
+  const QListWidget* contents = help->Contents();
+  for (int row = 0; row < contents->count(); ++row) {
+    EXPECT_LE(contents->fontMetrics().horizontalAdvance(contents->item(row)->text()),
+              contents->viewport()->width() - 2 * contents->spacing())
+        << contents->item(row)->text().toStdString();
+  }
+  // Not yet translated: the English page stands in.
+  help->Contents()->setCurrentRow(1);
+  EXPECT_TRUE(help->Browser()->toPlainText().startsWith("Punching in and out"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageTest,
     ::testing::Values(
         Language{"de_DE.UTF-8", "&Datei", "Be&enden", "&Ein", "Zeitformat der Berichte",
                  "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich.",
-                 "kein Projekt gewählt", "Alpha aktiv"},
+                 "kein Projekt gewählt", "Alpha aktiv", "Chronotallyware-Hilfe",
+                 "Ein- und Ausstempeln"},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
                  "Impossible de pointer l'entrée dans le projet précédent.",
-                 "aucun projet choisi", "Alpha actif"},
+                 "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
+                 "Pointer l'entrée et la sortie"},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
                  "No se puede fichar entrada en el proyecto anterior.",
-                 "ningún proyecto elegido", "Alpha activo"}),
+                 "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
+                 "Fichar entrada y salida"}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
