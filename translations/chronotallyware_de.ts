@@ -573,5 +573,9 @@ hrlog ausführen.</translation>
         <source>Contents</source>
         <translation>Inhalt</translation>
     </message>
+    <message>
+        <source>Windows seen: %1</source>
+        <translation>Gesehene Fenster: %1</translation>
+    </message>
 </context>
 </TS>

@@ -573,5 +573,9 @@ ejecute hrlog.</translation>
         <source>Contents</source>
         <translation>Contenido</translation>
     </message>
+    <message>
+        <source>Windows seen: %1</source>
+        <translation>Ventanas vistas: %1</translation>
+    </message>
 </context>
 </TS>

@@ -573,5 +573,9 @@ exécutez hrlog.</translation>
         <source>Contents</source>
         <translation>Sommaire</translation>
     </message>
+    <message>
+        <source>Windows seen: %1</source>
+        <translation>Fenêtres vues : %1</translation>
+    </message>
 </context>
 </TS>

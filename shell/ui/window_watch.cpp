@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include "hook/hrhook.h"
+#include "platform/qt/translation.h"
 
 namespace hr {
 
@@ -41,7 +42,14 @@ void WindowWatch::CheckSeen() {
   emit seenChanged(seen_);
 }
 
-QString WindowWatch::Seen() { return QString::fromUtf8(HOOKSEEN()); }
+QString WindowWatch::Seen() {
+  const QString line = QString::fromUtf8(HOOKSEEN());
+  // The library's words after the prefix name desktops and protocols; the
+  // prefix is the dialogs' and follows the language.
+  const QString prefix = QStringLiteral("Windows seen: ");
+  if (!line.startsWith(prefix)) return line;
+  return platform::Translated("Windows seen: %1").arg(line.mid(prefix.size()));
+}
 
 void WindowWatch::KeepAbove(bool above) { HOOKKEEPABOVE(above ? 1 : 0); }
 

@@ -17,6 +17,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
+#include "shell/ui/window_watch.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
 
@@ -35,6 +36,7 @@ struct Language {
   const char* alphaActive;
   const char* helpTitle;
   const char* punchingTopic;
+  const char* windowsSeen;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -149,23 +151,31 @@ TEST_P(LanguageTest, HelpOpensInTheLanguageAndFallsBackToEnglishPages) {
   EXPECT_TRUE(help->Browser()->toPlainText().startsWith("Punching in and out"));
 }
 
+TEST_P(LanguageTest, WindowsSeenLineIsInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  const QString seen = WindowWatch::Seen();
+  EXPECT_TRUE(seen.startsWith(QString::fromUtf8(GetParam().windowsSeen))) << seen.toStdString();
+  platform::InstallTranslations(*qApp, QString());
+  EXPECT_TRUE(WindowWatch::Seen().startsWith("Windows seen: "));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageTest,
     ::testing::Values(
         Language{"de_DE.UTF-8", "&Datei", "Be&enden", "&Ein", "Zeitformat der Berichte",
                  "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich.",
                  "kein Projekt gewählt", "Alpha aktiv", "Chronotallyware-Hilfe",
-                 "Ein- und Ausstempeln"},
+                 "Ein- und Ausstempeln", "Gesehene Fenster: "},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
                  "Impossible de pointer l'entrée dans le projet précédent.",
                  "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
-                 "Pointer l'entrée et la sortie"},
+                 "Pointer l'entrée et la sortie", "Fenêtres vues : "},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
                  "No se puede fichar entrada en el proyecto anterior.",
                  "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
-                 "Fichar entrada y salida"}),
+                 "Fichar entrada y salida", "Ventanas vistas: "}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
