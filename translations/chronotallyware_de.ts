@@ -128,6 +128,10 @@
         <translation>&amp;Datenbank bearbeiten...</translation>
     </message>
     <message>
+        <source>Edit &amp;Sessions...</source>
+        <translation>&amp;Sitzungen bearbeiten...</translation>
+    </message>
+    <message>
         <source>&amp;Contents</source>
         <translation>&amp;Inhalt</translation>
     </message>

@@ -128,6 +128,10 @@
         <translation>Editar &amp;base de datos...</translation>
     </message>
     <message>
+        <source>Edit &amp;Sessions...</source>
+        <translation>Editar sesi&amp;ones...</translation>
+    </message>
+    <message>
         <source>&amp;Contents</source>
         <translation>&amp;Contenido</translation>
     </message>

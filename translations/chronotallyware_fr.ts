@@ -128,6 +128,10 @@
         <translation>&amp;Modifier la base de données...</translation>
     </message>
     <message>
+        <source>Edit &amp;Sessions...</source>
+        <translation>M&amp;odifier les sessions...</translation>
+    </message>
+    <message>
         <source>&amp;Contents</source>
         <translation>&amp;Sommaire</translation>
     </message>
