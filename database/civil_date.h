@@ -12,8 +12,9 @@ namespace hr {
 std::int64_t DaysFromCivil(std::int64_t year, int month, int day);
 
 struct CivilDate {
-  std::int64_t year;
-  int month, day;
+  int year = 1970;
+  int month = 1;
+  int day = 1;
 };
 CivilDate CivilFromDays(std::int64_t days);
 

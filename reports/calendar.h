@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "database/civil_date.h"
+
 namespace hr {
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t DayNumber(int year, int month, int day);
-struct CivilDate {
-  int year = 1970;
-  int month = 1;
-  int day = 1;
-};
-CivilDate DateOfDay(std::int64_t dayNumber);
+inline std::int64_t DayNumber(int year, int month, int day) {
+  return DaysFromCivil(year, month, day);
+}
+inline CivilDate DateOfDay(std::int64_t dayNumber) { return CivilFromDays(dayNumber); }
 
 // 0 Sunday … 6 Saturday.
 int WeekdayOfDay(std::int64_t dayNumber);
