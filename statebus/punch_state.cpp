@@ -7,27 +7,10 @@
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
+#include "platform/locale_clock.h"
+#include "reports/calendar.h"
 
 namespace hr {
-
-std::int64_t DayStartOf(std::int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm));
-}
-
-std::int64_t WeekStartOf(std::int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  tm.tm_mday -= (tm.tm_wday + 6) % 7;  // back to Monday
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&tm));
-}
 
 namespace {
 
@@ -40,7 +23,10 @@ std::int64_t Within(std::int64_t from, std::int64_t to, std::int64_t since, std:
 
 bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& state) {
   state = {};
-  const std::int64_t today = DayStartOf(now), week = WeekStartOf(now);
+  const std::int64_t day = LocalDayOf(now);
+  const std::int64_t today = LocalMidnight(day);
+  const std::int64_t week =
+      LocalMidnight(WeekStartOf(day, platform::LocaleFirstWeekday() == 0 ? 0 : 1));
   TimeDatabase db;
   db.SetFileName(fileName);
   bool open = false;

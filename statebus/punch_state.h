@@ -13,13 +13,9 @@ struct PunchState {
   std::string project;           // the stored name; empty when out
   std::int32_t sessionStart = 0; // UTC seconds; 0 when out
   std::int64_t todaySeconds = 0;
-  std::int64_t weekSeconds = 0;  // Monday to Sunday
+  std::int64_t weekSeconds = 0;  // from the locale's first weekday, as the reports count it
   bool operator==(const PunchState&) const = default;
 };
-
-// Local midnight of the day of `time`, and of the Monday of its week.
-std::int64_t DayStartOf(std::int64_t time);
-std::int64_t WeekStartOf(std::int64_t time);
 
 // The state of the database file at `now`; false when it cannot be read
 // (missing, unreadable). Sessions pair as the daily report pairs them: a

@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "  -h, --help             shows this help and ends\n"
     "      --version          shows the version and ends\n"
     "\n"
-    "Times are hours and minutes (1:23); the week runs Monday to Sunday.\n"
+    "Times are hours and minutes (1:23); the week begins on the locale's first weekday.\n"
     "Exit status: 0 when the state was printed, 1 when the database cannot be\n"
     "read, 2 for a wrong command line.\n";
 
