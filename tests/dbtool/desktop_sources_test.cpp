@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/dbtool/source_expect.h"
 #include "dbtool/exports.h"
 #include "dbtool/sources.h"
 #include "desktop_files.h"
@@ -13,28 +14,6 @@ namespace hr::dbtool {
 namespace {
 
 constexpr std::int64_t k0900 = 1797757200;  // 2026-12-20T09:00:00Z
-
-struct Expect {
-  std::int64_t start;
-  std::optional<std::int64_t> end;
-  std::string project, comment;
-};
-
-void Compare(const SourceResult& r, const std::vector<Expect>& expected, const std::string& error) {
-  if (!error.empty()) {
-    EXPECT_NE(r.error.find(error), std::string::npos) << r.error;
-    EXPECT_TRUE(r.intervals.empty());
-    return;
-  }
-  ASSERT_EQ(r.error, "");
-  ASSERT_EQ(r.intervals.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(r.intervals[i].start, expected[i].start);
-    EXPECT_EQ(r.intervals[i].end, expected[i].end);
-    EXPECT_EQ(r.intervals[i].project, expected[i].project);
-    EXPECT_EQ(r.intervals[i].comment, expected[i].comment);
-  }
-}
 
 TEST_F(DesktopSourceTest, HamsterFacts) {
   const std::string fact = "INSERT INTO facts(id, activity_id, start_time, end_time, description) ";

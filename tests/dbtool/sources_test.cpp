@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "tests/dbtool/source_expect.h"
 #include "dbtool/sources.h"
 #include "support/test_support.h"
 
@@ -19,28 +20,6 @@ class ZoneTest : public ::testing::Test {
 };
 
 using SourceTest = ZoneTest;
-
-struct Expect {
-  std::int64_t start;
-  std::optional<std::int64_t> end;
-  std::string project, comment;
-};
-
-void Compare(const SourceResult& r, const std::vector<Expect>& expected, const std::string& error) {
-  if (!error.empty()) {
-    EXPECT_NE(r.error.find(error), std::string::npos) << r.error;
-    EXPECT_TRUE(r.intervals.empty());
-    return;
-  }
-  ASSERT_EQ(r.error, "");
-  ASSERT_EQ(r.intervals.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(r.intervals[i].start, expected[i].start);
-    EXPECT_EQ(r.intervals[i].end, expected[i].end);
-    EXPECT_EQ(r.intervals[i].project, expected[i].project);
-    EXPECT_EQ(r.intervals[i].comment, expected[i].comment);
-  }
-}
 
 constexpr std::int64_t k0900 = 1797757200;  // 2026-12-20T09:00:00Z
 
