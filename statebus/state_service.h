@@ -59,6 +59,8 @@ class StateService {
   void Refresh() { Refresh(host_.CurrentState()); }
   // The same with the state already read.
   void Refresh(const PunchState& state);
+  // Only the ready flag again: the punch state stays as last read.
+  void RefreshReady() { Refresh(PunchState(shown_)); }
 
  private:
   static int GetProperty(sd_bus* bus, const char* path, const char* interface,

@@ -6,6 +6,7 @@
 
 #include "database/clock.h"
 #include "database/stored_text.h"
+#include "dialogs/popup_choice.h"
 #include "dialogs/punch_earlier_check.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
@@ -29,7 +30,11 @@ StateBus::StateBus(MainWindow& window, sd_bus* bus)
     connect(read_, &QSocketNotifier::activated, this, &StateBus::Pump);
     connect(write_, &QSocketNotifier::activated, this, &StateBus::Pump);
     connect(timeout_, &QTimer::timeout, this, &StateBus::Pump);
-    window_.State().SetReadyObserver([this] { Refresh(); });
+    // A dialog opening or closing changes no punch: nothing is read.
+    window_.State().SetReadyObserver([this] {
+      service_->RefreshReady();
+      Rearm();
+    });
   }
 }
 
@@ -136,9 +141,8 @@ std::string StateBus::BusPunchOutAt(std::int32_t time) {
 }
 
 std::vector<std::string> StateBus::ProjectNames() {
-  std::vector<std::string> names;
-  ProjectBox& box = window_.State().Projects();
-  for (int i = 0, n = box.Count(); i < n; ++i) names.push_back(TextAsUtf8(box.Text(i)));
+  std::vector<std::string> names = EntryNames(window_.State().Projects());
+  for (std::string& name : names) name = TextAsUtf8(name);
   return names;
 }
 
