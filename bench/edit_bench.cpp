@@ -12,6 +12,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "bench/bench_scratch.h"
 #include "bench/bench_history.h"
 #include "database/clock.h"
 #include "dbtool/hrdb.h"
@@ -29,24 +30,12 @@ using hr::editing::Outcome;
 
 constexpr std::size_t kRecords = 1000000;
 
-class DiscardBuffer : public std::streambuf {
- protected:
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
+using hr::bench::DiscardBuffer;
 
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    char name[] = "/tmp/hrbench-edit-XXXXXX";
-    dir = ::mkdtemp(name);
-  }
-  ~Scratch() { fs::remove_all(dir); }
+struct ScratchView {
+  const fs::path& dir;
 };
-Scratch& Dir() {
-  static Scratch scratch;
-  return scratch;
-}
+ScratchView Dir() { return {hr::bench::ScratchDir("edit")}; }
 
 // A copy of the history of `shape` to edit, made once.
 std::string Copy(Shape shape) {

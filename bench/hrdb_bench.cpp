@@ -27,6 +27,7 @@
 #include <streambuf>
 #include <string>
 
+#include "bench/bench_scratch.h"
 #include "database/history_merge.h"
 #include "database/time_database.h"
 #include "dbtool/check.h"
@@ -37,25 +38,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DiscardBuffer : public std::streambuf {
- protected:
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-};
+using hr::bench::DiscardBuffer;
 
-// A folder that goes when the program ends.
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    char name[] = "/tmp/hrbench-hrdb-XXXXXX";
-    dir = ::mkdtemp(name);
-  }
-  ~Scratch() { fs::remove_all(dir); }
+struct ScratchView {
+  const fs::path& dir;
 };
-Scratch& Dir() {
-  static Scratch scratch;
-  return scratch;
-}
+ScratchView Dir() { return {hr::bench::ScratchDir("hrdb")}; }
 
 constexpr std::int32_t kStart = 1451606400;  // 2016-01-01
 
