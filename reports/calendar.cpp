@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/locale_clock.h"
+
 namespace hr {
 
-// Civil-from-days and days-from-civil over 400-year eras: exact for every
-// date a punch time can hold, without the C library's range or zone.
 int WeekdayOfDay(std::int64_t dayNumber) {
   // 1970-01-01 was a Thursday.
   return static_cast<int>(((dayNumber + 4) % 7 + 7) % 7);
@@ -28,6 +28,8 @@ std::int64_t LocalMidnight(std::int64_t dayNumber) {
   tm.tm_isdst = -1;
   return static_cast<std::int64_t>(std::mktime(&tm));
 }
+
+int LocaleWeekStart() { return platform::LocaleFirstWeekday() == 0 ? 0 : 1; }
 
 std::int64_t WeekStartOf(std::int64_t dayNumber, int weekStart) {
   return dayNumber - (WeekdayOfDay(dayNumber) - weekStart + 7) % 7;

@@ -30,6 +30,10 @@ std::int64_t LocalMidnight(std::int64_t dayNumber);
 // (0 Sunday, 1 Monday).
 std::int64_t WeekStartOf(std::int64_t dayNumber, int weekStart);
 
+// The week start of the user's locale: 0 where weeks begin on Sunday,
+// else 1 (Monday).
+int LocaleWeekStart();
+
 // "2026-W45": the ISO week of the day.
 std::string IsoWeekText(std::int64_t dayNumber);
 // The Monday of an ISO week typed as 2026-W45 (or 2026-w45); nothing when

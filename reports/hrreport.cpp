@@ -357,7 +357,7 @@ int RunHrreport(const std::vector<std::string>& args, std::ostream& out, std::os
   request.rounding = options.rounding;
   request.depth = options.depth;
   request.projects = options.projects;
-  request.weekStart = options.weekStart.value_or(platform::LocaleFirstWeekday() == 0 ? 0 : 1);
+  request.weekStart = options.weekStart.value_or(LocaleWeekStart());
   std::string firstDate = options.from.value_or(DefaultStartDateText());
   std::string lastDate = options.to.value_or(DefaultEndDateText());
   if (options.week) {

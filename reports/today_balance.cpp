@@ -1,7 +1,6 @@
 #include "reports/today_balance.h"
 
 #include "database/clock.h"
-#include "platform/locale_clock.h"
 #include "reports/balance.h"
 #include "reports/calendar.h"
 #include "reports/day_grid.h"
@@ -14,7 +13,7 @@ std::string TodayBalanceText(const SettingsFile& settings, TimeDatabase& databas
   request.kind = ReportKind::kBalance;
   request.targets = ReadTargets(settings);
   if (!HasTargets(request.targets)) return "";
-  request.weekStart = platform::LocaleFirstWeekday() == 0 ? 0 : 1;
+  request.weekStart = LocaleWeekStart();
   const std::int64_t first = WeekStartOf(LocalDayOf(Now()), request.weekStart);
   // The week's bounds are whole local days; past 2038 nothing is shown.
   const std::int64_t start = LocalMidnight(first), end = LocalMidnight(first + 7) - 1;

@@ -7,7 +7,6 @@
 #include "database/record_reader.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
-#include "platform/locale_clock.h"
 #include "reports/calendar.h"
 
 namespace hr {
@@ -26,7 +25,7 @@ bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& s
   const std::int64_t day = LocalDayOf(now);
   const std::int64_t today = LocalMidnight(day);
   const std::int64_t week =
-      LocalMidnight(WeekStartOf(day, platform::LocaleFirstWeekday() == 0 ? 0 : 1));
+      LocalMidnight(WeekStartOf(day, LocaleWeekStart()));
   TimeDatabase db;
   db.SetFileName(fileName);
   bool open = false;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "database/clock.h"
+#include "database/time_text.h"
 #include "platform/file_util.h"
 #include "platform/gnu_options.h"
 #include "platform/settings_lookup.h"
@@ -60,19 +61,11 @@ std::string HoursMinutes(std::int64_t seconds) {
   return text;
 }
 
-std::string ClockTime(std::int32_t time) {
-  const std::time_t t = time;
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M", &tm);
-  return text;
-}
 
 std::string Filled(std::string text, const PunchState& state, std::int32_t now) {
   const std::pair<const char*, std::string> fields[] = {
       {"{project}", state.punchedIn ? TextAsUtf8(state.project) : ""},
-      {"{since}", state.punchedIn ? ClockTime(state.sessionStart) : ""},
+      {"{since}", state.punchedIn ? FormatTime(state.sessionStart, false, true, false) : ""},
       {"{elapsed}", state.punchedIn ? HoursMinutes(now - state.sessionStart) : ""},
       {"{today}", HoursMinutes(state.todaySeconds)},
       {"{week}", HoursMinutes(state.weekSeconds)},

@@ -1,3 +1,4 @@
+#include "reports/calendar.h"
 #include "reports/ui/create_report_dialog.h"
 
 #include <QApplication>
@@ -199,7 +200,7 @@ void CreateReportDialog::accept() {
   request.durationFormat = durationFormat_;
   request.use24Hour = use24Hour_;
   request.rounding = SelectedRounding();
-  request.weekStart = platform::LocaleFirstWeekday() == 0 ? 0 : 1;
+  request.weekStart = LocaleWeekStart();
   request.targets = ReadTargets(context_.settings);
   const ReportDateError dateError =
       SetReportDates(ControlAs<QLineEdit>(res::kReportStartDate)->text().toStdString(),
