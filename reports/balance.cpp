@@ -94,16 +94,23 @@ std::string HoursMinutes(std::int64_t seconds, bool withSign) {
   return text;
 }
 
-std::string BalanceToolTip(const ReportRequest& request, const DayGrid& grid) {
-  if (!HasTargets(request.targets)) return "";
+std::optional<TodayBalance> TodayFigures(const ReportRequest& request, const DayGrid& grid) {
+  if (!HasTargets(request.targets)) return std::nullopt;
   const BalanceSheet sheet = BuildBalance(request, grid);
-  if (sheet.days.empty()) return "";
+  if (sheet.days.empty()) return std::nullopt;
   const BalanceLine& today = sheet.days.back();
+  return TodayBalance{today.worked, today.target, sheet.weeks.back().Difference()};
+}
+
+std::string TodayBalanceLine(const TodayBalance& today) {
   std::string text = "Today " + HoursMinutes(today.worked, false);
   if (today.target > 0) text += " of " + HoursMinutes(today.target, false);
-  // The week's balance so far: the days up to today against their share.
-  const BalanceLine& week = sheet.weeks.back();
-  return text + " \u00b7 week " + HoursMinutes(week.Difference(), true);
+  return text + " \u00b7 week " + HoursMinutes(today.week, true);
+}
+
+std::string BalanceToolTip(const ReportRequest& request, const DayGrid& grid) {
+  const std::optional<TodayBalance> today = TodayFigures(request, grid);
+  return today ? TodayBalanceLine(*today) : "";
 }
 
 void WriteBalanceHeading(const ReportRequest& request, ReportOut& out) {

@@ -37,8 +37,21 @@ BalanceSheet BuildBalance(const ReportRequest& request, const DayGrid& grid);
 // "+1:35", "-0:20", "5:12": hours and whole minutes, towards the past.
 std::string HoursMinutes(std::int64_t seconds, bool withSign);
 
-// "Today 5:12 of 8:00 · week +1:35" from this week's grid; without a
-// daily target "Today 5:12 · week +1:35", without any target "".
+// Today's worked time and target and the week's balance so far: the days
+// up to today against their share of the week's target.
+struct TodayBalance {
+  std::int32_t worked = 0;
+  std::int32_t target = 0;  // 0 on a free day or with a weekly target only
+  std::int64_t week = 0;
+  bool operator==(const TodayBalance&) const = default;
+};
+// From this week's grid; nothing without any target.
+std::optional<TodayBalance> TodayFigures(const ReportRequest& request, const DayGrid& grid);
+// "Today 5:12 of 8:00 · week +1:35"; without a daily target
+// "Today 5:12 · week +1:35".
+std::string TodayBalanceLine(const TodayBalance& today);
+
+// The same line from this week's grid; without any target "".
 std::string BalanceToolTip(const ReportRequest& request, const DayGrid& grid);
 
 void WriteBalanceHeading(const ReportRequest& request, ReportOut& out);
