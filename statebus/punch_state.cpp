@@ -8,6 +8,7 @@
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/calendar.h"
+#include "reports/today_balance.h"
 
 namespace hr {
 
@@ -58,6 +59,15 @@ bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& s
     state.sessionStart = start;
   }
   return true;
+}
+
+void ReadTargetState(const SettingsFile& settings, const std::string& fileName,
+                     PunchState& state) {
+  TimeDatabase db;
+  db.SetFileName(fileName);
+  const std::optional<TodayBalance> today = ReadTodayBalance(settings, db);
+  state.targetSeconds = today ? today->target : -1;
+  state.balanceSeconds = today ? today->week : 0;
 }
 
 std::string StateSummary(const PunchState& state, bool use24Hour) {

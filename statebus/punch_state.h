@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/settings_file.h"
+
 namespace hr {
 
 struct PunchState {
@@ -14,6 +16,11 @@ struct PunchState {
   std::int32_t sessionStart = 0; // UTC seconds; 0 when out
   std::int64_t todaySeconds = 0;
   std::int64_t weekSeconds = 0;  // from the locale's first weekday, as the reports count it
+  // Today's target (0 on a free day or with a weekly target only) and the
+  // week's balance so far, as the balance report counts them; -1 and 0
+  // where the settings give no target.
+  std::int64_t targetSeconds = -1;
+  std::int64_t balanceSeconds = 0;
   bool operator==(const PunchState&) const = default;
 };
 
@@ -22,6 +29,11 @@ struct PunchState {
 // punch in that another follows counts nothing more, the open session
 // counts up to now.
 bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& state);
+
+// Adds the target and the balance from the targets of `settings`; the
+// state keeps none without them or when the file cannot be read.
+void ReadTargetState(const SettingsFile& settings, const std::string& fileName,
+                     PunchState& state);
 
 // The line a tooltip adds below the title: "since 9:05a · today 5:12" while
 // punched in, "today 5:12" while out (UTF-8).

@@ -10,8 +10,9 @@ namespace hr {
 namespace {
 
 // The properties each refresh may change, in the order they are listed.
-constexpr const char* kProperties[] = {"PunchedIn",    "Project",     "SessionStart",
-                                       "TodaySeconds", "WeekSeconds", "Ready"};
+constexpr const char* kProperties[] = {"PunchedIn",     "Project",        "SessionStart",
+                                       "TodaySeconds",  "WeekSeconds",    "Ready",
+                                       "TargetSeconds", "BalanceSeconds"};
 
 int Reply(sd_bus_message* m, sd_bus_error* error, const std::string& refusal) {
   if (!refusal.empty()) return sd_bus_error_set(error, kRefusedError, refusal.c_str());
@@ -29,12 +30,15 @@ StateService::StateService(StateHost& host, sd_bus* bus) : host_(host) {
       SD_BUS_PROPERTY("TodaySeconds", "x", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_PROPERTY("WeekSeconds", "x", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_PROPERTY("Ready", "b", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
+      SD_BUS_PROPERTY("TargetSeconds", "x", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
+      SD_BUS_PROPERTY("BalanceSeconds", "x", GetProperty, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
       SD_BUS_METHOD("PunchIn", "s", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("PunchOut", "", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("PunchInAt", "sx", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("PunchOutAt", "x", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Projects", "", "as", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_METHOD("Show", "", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_METHOD("ShowSessions", "", "", Call, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END,
   };
   if (!bus && sd_bus_open_user(&bus) < 0) return;
@@ -85,6 +89,8 @@ void StateService::Refresh(const PunchState& now) {
   if (now.todaySeconds != shown_.todaySeconds) changed.push_back(kProperties[3]);
   if (now.weekSeconds != shown_.weekSeconds) changed.push_back(kProperties[4]);
   if (ready != ready_) changed.push_back(kProperties[5]);
+  if (now.targetSeconds != shown_.targetSeconds) changed.push_back(kProperties[6]);
+  if (now.balanceSeconds != shown_.balanceSeconds) changed.push_back(kProperties[7]);
   shown_ = now;
   ready_ = ready;
   if (changed.empty()) return;
@@ -97,6 +103,7 @@ void StateService::Refresh(const PunchState& now) {
 bool StateService::SameUser(sd_bus_message* m, sd_bus_error* error) {
   sd_bus_creds* creds = nullptr;
   uid_t uid = 0;
+  // The uid the bus daemon saw at the caller's connection, not one it says.
   const bool same = sd_bus_query_sender_creds(m, SD_BUS_CREDS_EUID, &creds) >= 0 &&
                     sd_bus_creds_get_euid(creds, &uid) >= 0 && uid == ::geteuid();
   sd_bus_creds_unref(creds);
@@ -123,6 +130,12 @@ int StateService::GetProperty(sd_bus* bus, const char*, const char*, const char*
   }
   if (std::strcmp(property, "WeekSeconds") == 0) {
     return sd_bus_message_append(reply, "x", s.weekSeconds);
+  }
+  if (std::strcmp(property, "TargetSeconds") == 0) {
+    return sd_bus_message_append(reply, "x", s.targetSeconds);
+  }
+  if (std::strcmp(property, "BalanceSeconds") == 0) {
+    return sd_bus_message_append(reply, "x", s.balanceSeconds);
   }
   return sd_bus_message_append(reply, "b", self->ready_);
 }
@@ -152,6 +165,10 @@ int StateService::Call(sd_bus_message* m, void* data, sd_bus_error* error) {
   if (!host.CommandsReady()) {
     return sd_bus_error_set(error, kNotReadyError,
                             "Chronotallyware is busy with a dialog; try again once it is closed");
+  }
+  if (member == "ShowSessions") {
+    host.ShowSessions();
+    return sd_bus_reply_method_return(m, "");
   }
   std::string refusal;
   if (member == "PunchIn" || member == "PunchInAt") {

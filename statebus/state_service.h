@@ -37,6 +37,8 @@ class StateHost {
   virtual std::string BusPunchOutAt(std::int32_t time) = 0;
   virtual std::vector<std::string> ProjectNames() = 0;  // UTF-8
   virtual void ShowWindow() = 0;
+  // Opens the Sessions window, after the answer.
+  virtual void ShowSessions() = 0;
 };
 
 class StateService {

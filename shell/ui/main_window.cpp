@@ -566,6 +566,8 @@ void MainWindow::PunchFromPopup(QPoint globalPosition) {
 void MainWindow::OnCreateReports() {
   const DialogContext context = Context();
   CreateReportDialog(this, context).Run();
+  // Its Targets... may have changed today's target and the balance.
+  RefreshTitle();
 }
 
 void MainWindow::OnSelectEditor() { SelectEditor(this, Context()); }

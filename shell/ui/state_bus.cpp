@@ -1,5 +1,6 @@
 #include "shell/ui/state_bus.h"
 
+#include <QAction>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "dialogs/punch_earlier_check.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
+#include "resources/resource.h"
 #include "shell/ui/main_window.h"
 
 namespace hr {
@@ -74,7 +76,8 @@ void StateBus::Rearm() {
 PunchState StateBus::CurrentState() {
   PunchState state;
   if (window_.State().HasDatabase()) {
-    ReadPunchState(window_.State().Database().FileName(), Now(), state);
+    const std::string& file = window_.State().Database().FileName();
+    if (ReadPunchState(file, Now(), state)) ReadTargetState(window_.State().Settings(), file, state);
   }
   return state;
 }
@@ -144,6 +147,15 @@ std::vector<std::string> StateBus::ProjectNames() {
   std::vector<std::string> names = EntryNames(window_.State().Projects());
   for (std::string& name : names) name = TextAsUtf8(name);
   return names;
+}
+
+// Database › Edit Sessions... once the call is answered; not while the
+// menu item is off (no database).
+void StateBus::ShowSessions() {
+  QTimer::singleShot(0, &window_, [this] {
+    QAction* action = window_.CommandAction(res::kCmdEditSessions);
+    if (action && action->isEnabled()) action->trigger();
+  });
 }
 
 void StateBus::ShowWindow() {

@@ -39,6 +39,7 @@ class StateBus : public QObject, private StateHost {
   std::string BusPunchOutAt(std::int32_t time) override;
   std::vector<std::string> ProjectNames() override;
   void ShowWindow() override;
+  void ShowSessions() override;
   void Pump();
   void Rearm();
   // The name as it is stored: cleaned, cut to the project box's length, in

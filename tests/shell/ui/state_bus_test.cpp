@@ -1,157 +1,17 @@
 // The main window's state on a session bus of the test's own: properties
 // and their change signals, every method and its refusals, a call while a
 // dialog is open, and the name gone with the window.
-#include <gtest/gtest.h>
-#include <systemd/sd-bus.h>
-#include <unistd.h>
-
 #include <QPushButton>
-#include <memory>
 
 #include "database/time_text.h"
 #include "dialogs/ui/punch_in_earlier_dialog.h"
+#include "editing/ui/sessions_window.h"
 #include "platform/qt/state_tray.h"
 #include "resources/resource.h"
-#include "shell_fixture.h"
-#include "statebus/state_service.h"
-#include "support/private_bus.h"
+#include "state_bus_fixture.h"
 
 namespace hr {
 namespace {
-
-struct BusCloser {
-  void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
-};
-
-class StateBusTest : public test::ShellTest {
- protected:
-  void SetUp() override {
-    if (access("/usr/bin/dbus-daemon", X_OK) != 0) {
-      if (getenv("CI") && std::string(getenv("CI")) == "true") FAIL() << "no dbus-daemon";
-      GTEST_SKIP() << "dbus-daemon is not installed";
-    }
-    daemon_ = std::make_unique<test::BusDaemon>(dir_);
-    address_.emplace("DBUS_SESSION_BUS_ADDRESS", daemon_->Address().c_str());
-    sd_bus* bus = nullptr;
-    ASSERT_GE(sd_bus_new(&bus), 0);
-    sd_bus_set_address(bus, daemon_->Address().c_str());
-    sd_bus_set_bus_client(bus, 1);
-    ASSERT_GE(sd_bus_start(bus), 0);
-    client_.reset(bus);
-    ASSERT_GE(sd_bus_match_signal(client_.get(), nullptr, nullptr, kStateObjectPath,
-                                  "org.freedesktop.DBus.Properties", "PropertiesChanged",
-                                  &StateBusTest::OnChanged, this),
-              0);
-  }
-
-  struct Answer {
-    bool done = false;
-    std::string error;  // the D-Bus error's name, empty on success
-    std::string message;
-    std::vector<std::string> strings;
-  };
-  // Calls a method without blocking the window's own loop, which answers it.
-  template <typename... Args>
-  Answer Call(const char* member, const char* types, Args... args) {
-    Answer answer;
-    sd_bus_call_method_async(client_.get(), nullptr, kStateBusName, kStateObjectPath,
-                             kStateInterface, member, &StateBusTest::OnReply, &answer, types,
-                             args...);
-    EXPECT_TRUE(test::WaitUntil([&] {
-      while (sd_bus_process(client_.get(), nullptr) > 0) {
-      }
-      return answer.done;
-    })) << member;
-    return answer;
-  }
-  // A property's value as text, read the same way.
-  std::string Property(const char* name) {
-    Answer answer;
-    sd_bus_call_method_async(client_.get(), nullptr, kStateBusName, kStateObjectPath,
-                             "org.freedesktop.DBus.Properties", "Get", &StateBusTest::OnProperty,
-                             &answer, "ss", kStateInterface, name);
-    EXPECT_TRUE(test::WaitUntil([&] {
-      while (sd_bus_process(client_.get(), nullptr) > 0) {
-      }
-      return answer.done;
-    })) << name;
-    return answer.strings.empty() ? "(" + answer.error + ")" : answer.strings.front();
-  }
-  // Whether a change of `name` is signalled (waiting for it a while).
-  bool SignalsChange(const std::string& name) {
-    return test::WaitUntil([&] {
-      while (sd_bus_process(client_.get(), nullptr) > 0) {
-      }
-      return std::find(changed_.begin(), changed_.end(), name) != changed_.end();
-    });
-  }
-
-  static int OnReply(sd_bus_message* m, void* data, sd_bus_error*) {
-    auto* answer = static_cast<Answer*>(data);
-    answer->done = true;
-    if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
-      answer->error = e->name ? e->name : "";
-      answer->message = e->message ? e->message : "";
-      return 0;
-    }
-    if (sd_bus_message_enter_container(m, 'a', "s") > 0) {
-      const char* s = nullptr;
-      while (sd_bus_message_read(m, "s", &s) > 0) answer->strings.emplace_back(s);
-    }
-    return 0;
-  }
-  static int OnProperty(sd_bus_message* m, void* data, sd_bus_error*) {
-    auto* answer = static_cast<Answer*>(data);
-    answer->done = true;
-    if (const sd_bus_error* e = sd_bus_message_get_error(m)) {
-      answer->error = e->name ? e->name : "";
-      return 0;
-    }
-    char type = 0;
-    const char* contents = nullptr;
-    if (sd_bus_message_peek_type(m, &type, &contents) < 0 || !contents ||
-        sd_bus_message_enter_container(m, 'v', contents) < 0) {
-      return 0;
-    }
-    const std::string t = contents;
-    if (t == "b") {
-      int b = 0;
-      sd_bus_message_read(m, "b", &b);
-      answer->strings.push_back(b ? "true" : "false");
-    } else if (t == "s") {
-      const char* s = nullptr;
-      sd_bus_message_read(m, "s", &s);
-      answer->strings.emplace_back(s ? s : "");
-    } else if (t == "x") {
-      std::int64_t x = 0;
-      sd_bus_message_read(m, "x", &x);
-      answer->strings.push_back(std::to_string(x));
-    }
-    return 0;
-  }
-  static int OnChanged(sd_bus_message* m, void* data, sd_bus_error*) {
-    auto* self = static_cast<StateBusTest*>(data);
-    const char* interface = nullptr;
-    if (sd_bus_message_read(m, "s", &interface) < 0) return 0;
-    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return 0;
-    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
-      const char* name = nullptr;
-      sd_bus_message_read(m, "s", &name);
-      self->changed_.emplace_back(name ? name : "");
-      sd_bus_message_skip(m, "v");
-      sd_bus_message_exit_container(m);
-    }
-    return 0;
-  }
-
-  test::TempDir dir_;
-  std::unique_ptr<test::BusDaemon> daemon_;
-  std::optional<test::ScopedEnv> address_;
-  std::unique_ptr<sd_bus, BusCloser> client_;
-  std::vector<std::string> changed_;
-  // No window watch or away source of this machine takes part.
-  test::ScopedEnv display_{"DISPLAY", nullptr};
-};
 
 TEST_F(StateBusTest, PropertiesFollowEveryPunchAndMethodsPunch) {
   const std::int32_t start = now_;
@@ -208,16 +68,142 @@ TEST_F(StateBusTest, ACallWhileADialogIsOpenIsRefusedAtOnce) {
   auto w = Start("+wv Alpha");
   Answer during;
   std::string readyDuring;
+  std::vector<std::string> refused, answered;
+  bool readySignalled = false;
   auto watch = test::WhenModalOpens<PunchInEarlierDialog>([&](PunchInEarlierDialog* d) {
+    readySignalled = SignalsChange("Ready");
     during = Call("PunchOut", "");
     readyDuring = Property("Ready");
+    const std::pair<const char*, Answer> calls[] = {
+        {"PunchIn", Call("PunchIn", "s", "Beta")},
+        {"PunchInAt", Call("PunchInAt", "sx", "Beta", std::int64_t{now_})},
+        {"PunchOutAt", Call("PunchOutAt", "x", std::int64_t{now_})},
+        {"ShowSessions", Call("ShowSessions", "")},
+        {"Projects", Call("Projects", "")},
+        {"Show", Call("Show", "")},
+    };
+    for (const auto& [member, answer] : calls) {
+      (answer.error == kNotReadyError ? refused : answered).push_back(member);
+    }
     d->reject();
   });
   Trigger(*w, res::kCmdPunchInEarlier);
   EXPECT_EQ(during.error, kNotReadyError);
+  EXPECT_EQ(during.message, "Chronotallyware is busy with a dialog; try again once it is closed");
   EXPECT_EQ(readyDuring, "false");
+  EXPECT_TRUE(readySignalled);
+  // What changes nothing is answered; every punch and the Sessions window wait.
+  EXPECT_EQ(refused, (std::vector<std::string>{"PunchIn", "PunchInAt", "PunchOutAt",
+                                               "ShowSessions"}));
+  EXPECT_EQ(answered, (std::vector<std::string>{"Projects", "Show"}));
   EXPECT_TRUE(w->State().Database().PunchedIn());
+  EXPECT_EQ(w->State().Database().CurrentProject(), "Alpha");
+  EXPECT_EQ(w->Sessions(), nullptr);
+  changed_.clear();
+  EXPECT_TRUE(SignalsChange("Ready"));
   EXPECT_EQ(Property("Ready"), "true");
+}
+
+// The Punch Earlier dialogs' checks, their messages as the caller's error.
+TEST_F(StateBusTest, RefusedPunchesCarryTheDialogsMessages) {
+  const std::int32_t start = now_;
+  auto w = Start("+wv Alpha");
+  now_ = start + 100;
+  struct Case {
+    const char* member;
+    const char* project;  // none: PunchOutAt
+    std::int64_t at;      // from the start
+    const char* error;
+    const char* message;
+  } const cases[] = {
+      {"PunchIn", "", 0, kRefusedError, "You must specify a project name."},
+      {"PunchInAt", "Beta", -1, kRefusedError,
+       "Punch in time cannot be before previous punch in/out time!"},
+      {"PunchInAt", "Beta", 101, kRefusedError, "Cannot set punch in time after current time!"},
+      {"PunchInAt", "", 50, kRefusedError, "You must specify a project name."},
+      {"PunchOutAt", nullptr, -1, kRefusedError,
+       "Punch out time cannot be before punch in time!"},
+      {"PunchOutAt", nullptr, 101, kRefusedError, "Cannot set punch out time after current time!"},
+      {"PunchOutAt", nullptr, std::int64_t{INT32_MAX} - start + 1,
+       "org.freedesktop.DBus.Error.InvalidArgs", "the time is out of range"},
+      {"PunchInAt", "Beta", std::int64_t{INT32_MIN} - start - 1,
+       "org.freedesktop.DBus.Error.InvalidArgs", "the time is out of range"},
+  };
+  for (const Case& c : cases) {
+    const std::int64_t at = start + c.at;
+    const Answer answer = c.project == nullptr ? Call(c.member, "x", at)
+                          : std::string(c.member) == "PunchIn"
+                              ? Call(c.member, "s", c.project)
+                              : Call(c.member, "sx", c.project, at);
+    EXPECT_EQ(answer.error, c.error) << c.member << " " << c.at;
+    EXPECT_EQ(answer.message, c.message) << c.member << " " << c.at;
+  }
+  // Nothing was punched, and no message box opened.
+  EXPECT_EQ(Records(DefaultDatabase()), (std::vector<std::string>{"In Alpha"}));
+  EXPECT_TRUE(boxes_.seen.empty());
+  EXPECT_EQ(Call("PunchOut", "").error, "");
+  EXPECT_EQ(Call("PunchOutAt", "x", std::int64_t{now_}).message,
+            "Not currently punched into any project!");
+}
+
+// The list keeps its names sorted.
+TEST_F(StateBusTest, ProjectsAreTheListsNamesInItsOrder) {
+  auto w = Start("+wv");
+  for (const char* name : {"Zeta", "Alpha", "Mid"}) {
+    TypeProject(*w, QString::fromUtf8(name));
+    Click(*w, res::kButtonAdd);
+  }
+  const Answer answer = Call("Projects", "");
+  EXPECT_EQ(answer.error, "");
+  EXPECT_EQ(answer.strings, (std::vector<std::string>{"Alpha", "Mid", "Zeta"}));
+}
+
+// Targets from the settings: today's and the week's balance so far, signalled
+// as they change.
+TEST_F(StateBusTest, TargetAndBalanceFollowThePunches) {
+  // Monday 8 March 1993, 9:00 UTC: the week so far is today alone.
+  now_ = 731581200;
+  const SettingsFile settings = Settings();
+  settings.WriteText("Options", "DailyTarget", "8:00");
+  settings.WriteText("Options", "TargetSaturday", "0");
+  settings.WriteText("Options", "TargetSunday", "0");
+  auto w = Start("+wv");
+  EXPECT_EQ(Property("TargetSeconds"), "28800");
+  EXPECT_EQ(Property("BalanceSeconds"), "-28800");
+  ASSERT_TRUE(SendCommand("Alpha"));
+  now_ += 90 * 60;
+  ASSERT_TRUE(SendCommand("Beta"));
+  EXPECT_TRUE(SignalsChange("BalanceSeconds"));
+  EXPECT_EQ(Property("BalanceSeconds"), std::to_string(-28800 + 90 * 60));
+  EXPECT_EQ(Property("TargetSeconds"), "28800");
+  // Today made a free day: nothing owed, the two hours ahead.
+  settings.WriteText("Options", "TargetMonday", "0");
+  changed_.clear();
+  now_ += 30 * 60;
+  ASSERT_TRUE(SendCommand("-out"));
+  EXPECT_TRUE(SignalsChange("TargetSeconds"));
+  EXPECT_EQ(Property("TargetSeconds"), "0");
+  EXPECT_EQ(Property("BalanceSeconds"), std::to_string(2 * 3600));
+}
+
+TEST_F(StateBusTest, NoTargetsGiveNone) {
+  auto w = Start("+wv Alpha");
+  EXPECT_EQ(Property("TargetSeconds"), "-1");
+  EXPECT_EQ(Property("BalanceSeconds"), "0");
+  // Set in the Create Report dialog's Targets...: signalled once it closes.
+  auto watch = test::WhenModalOpens<QDialog>([&](QDialog* d) {
+    Settings().WriteText("Options", "DailyTarget", "1:00");
+    d->reject();
+  });
+  Trigger(*w, res::kCmdCreateReports);
+  EXPECT_TRUE(SignalsChange("TargetSeconds"));
+  EXPECT_EQ(Property("TargetSeconds"), "3600");
+}
+
+TEST_F(StateBusTest, ShowSessionsOpensTheSessionsWindow) {
+  auto w = Start("+wv Alpha");
+  EXPECT_EQ(Call("ShowSessions", "").error, "");
+  ASSERT_TRUE(test::WaitUntil([&] { return w->Sessions() && w->Sessions()->isVisible(); }));
 }
 
 TEST_F(StateBusTest, TheNameGoesWithTheWindow) {
