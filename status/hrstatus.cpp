@@ -17,6 +17,7 @@
 #include "platform/settings_lookup.h"
 #include "platform/stored_text.h"
 #include "platform/unique_fd.h"
+#include "reports/balance.h"
 
 namespace hr::status {
 
@@ -42,8 +43,8 @@ constexpr const char* kUsage =
     "      --format=FORM      text (\"Alpha 1:23\", or \"\xE2\x80\x94\" when punched out),\n"
     "                         json, or waybar ({\"text\",\"tooltip\",\"class\",\"alt\"},\n"
     "                         the class \"in\" or \"out\"); default: text\n"
-    "      --template=TEXT    the line with {project}, {since}, {elapsed}, {today}\n"
-    "                         and {week} filled in\n"
+    "      --template=TEXT    the line with {project}, {since}, {elapsed}, {today},\n"
+    "                         {week}, {target} and {balance} filled in\n"
     "      --follow           a new line at each punch and once a minute while\n"
     "                         punched in, until interrupted\n"
     "  -h, --help             shows this help and ends\n"
@@ -69,6 +70,9 @@ std::string Filled(std::string text, const PunchState& state, std::int32_t now) 
       {"{elapsed}", state.punchedIn ? HoursMinutes(now - state.sessionStart) : ""},
       {"{today}", HoursMinutes(state.todaySeconds)},
       {"{week}", HoursMinutes(state.weekSeconds)},
+      // As the tooltip's "Today 5:12 of 8:00 · week +1:35"; empty without targets.
+      {"{target}", state.targetSeconds < 0 ? "" : hr::HoursMinutes(state.targetSeconds, false)},
+      {"{balance}", state.targetSeconds < 0 ? "" : hr::HoursMinutes(state.balanceSeconds, true)},
   };
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -179,6 +183,11 @@ bool PrintState(const Options& o, std::ostream& out, std::ostream& err,
   if (!ReadPunchState(o.db, now, state)) {
     err << "hrstatus: " << o.db << ": cannot be read\n";
     return false;
+  }
+  // The targets cost a read of the week's records: only when shown.
+  if (o.templateText.find("{target}") != std::string::npos ||
+      o.templateText.find("{balance}") != std::string::npos) {
+    ReadTargetState(SettingsFile(), o.db, state);
   }
   std::string line = StatusLine(state, now, o.format, o.templateText);
   if (last && *last == line) return true;

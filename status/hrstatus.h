@@ -13,7 +13,8 @@ enum class StatusFormat { kText, kJson, kWaybar };
 
 // The line for `state` at `now`: text "Alpha 1:23" (or "—"), JSON, waybar's
 // {"text","tooltip","class","alt"}, or `templateText` with {project},
-// {since}, {elapsed}, {today}, {week} filled in.
+// {since}, {elapsed}, {today}, {week}, {target} and {balance} (empty
+// without targets) filled in.
 std::string StatusLine(const PunchState& state, std::int32_t now, StatusFormat format,
                        const std::string& templateText);
 

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
+#include "database/clock.h"
+#include "database/time_database.h"
+#include "platform/settings_file.h"
 #include "support/archive_bytes.h"
 #include "support/program.h"
 #include "support/test_support.h"
@@ -23,6 +27,12 @@ TEST(StatusLineTest, EveryForm) {
   PunchState in{true, "Caf\xE9", 3600 * 9, 5 * 3600 + 720, 20 * 3600 + 600};
   const std::int32_t now = 3600 * 9 + 83 * 60 + 59;  // 1:23 into the session
   const PunchState out{false, "", 0, 600, 7200};
+  // The balance falls to whole minutes towards the past, as in the tooltip.
+  PunchState owing = out, ahead = out;
+  owing.targetSeconds = 8 * 3600;
+  owing.balanceSeconds = -20 * 60 - 1;
+  ahead.targetSeconds = 0;
+  ahead.balanceSeconds = 90 * 60 + 59;
   const struct {
     const PunchState& state;
     StatusFormat format;
@@ -45,6 +55,10 @@ TEST(StatusLineTest, EveryForm) {
        "\"week\":7200}"},
       {in, StatusFormat::kText, "{project}|{since}|{elapsed}|{today}|{week}|{x}",
        "Caf\xC3\xA9|09:00|1:23|5:12|20:10|{x}"},
+      // No targets: nothing, not a balance of zero.
+      {out, StatusFormat::kText, "[{target}|{balance}]", "[|]"},
+      {owing, StatusFormat::kText, "{target} {balance}", "8:00 -0:21"},
+      {ahead, StatusFormat::kText, "{target} {balance}", "0:00 +1:30"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StatusLine(c.state, now, c.format, c.templateText), c.line);
@@ -90,6 +104,38 @@ TEST_F(HrstatusTest, BadDatabasesAndCommandLines) {
       EXPECT_EQ(run.err, c.err);
     }
   }
+}
+
+// {target} and {balance} from the settings' targets, as the main window's
+// tooltip counts them.
+TEST_F(HrstatusTest, TargetAndBalanceFromTheSettings) {
+  test::ScopedEnv tz("TZ", "UTC0");
+  test::ScopedEnv config("XDG_CONFIG_HOME", dir_.File("config").c_str());
+  // Monday 8 March 1993, 10:00 UTC, at work since 8:30; the weekend free.
+  std::int32_t now = 731581200 - 1800;
+  SetClockForTesting([&] { return now; });
+  const std::string db = dir_.File("work.hrd");
+  {
+    TimeDatabase write;
+    write.Open(db, /*createNew=*/true, /*warn=*/false);
+    write.PunchIn("Alpha", "");
+  }
+  now += 90 * 60;
+  const auto line = [&] {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunHrstatus({"hrstatus", "--db=" + db, "--template={project} {target} {balance}"},
+                          out, err),
+              0)
+        << err.str();
+    return out.str();
+  };
+  EXPECT_EQ(line(), "Alpha  \n");
+  const SettingsFile settings(dir_.File("config/chronotallyware/HRLOG.INI"));
+  settings.WriteText("Options", "DailyTarget", "8:00");
+  settings.WriteText("Options", "TargetSaturday", "0");
+  settings.WriteText("Options", "TargetSunday", "0");
+  EXPECT_EQ(line(), "Alpha 8:00 -6:30\n");
+  SetClockForTesting({});
 }
 
 // --follow prints the state at once and a line at each punch, from hrdos
