@@ -3,14 +3,17 @@
 
 An X server, a window manager and a session bus of its own, with a small
 StatusNotifierWatcher on it; the main program registers
-its item there once minimized. The item is titled "Chronotallyware", and a ContextMenu
-call is answered at once, the project popup opening after the answer.
+its item there once minimized. The item is titled "Chronotallyware", its
+tooltip carries the punch state (the project, since when, today's total)
+and follows a punch, and a ContextMenu call is answered at once, the
+project popup opening after the answer.
   status_notifier_test.py <directory of hrlog and hrmain>
 Exits 77 (skipped) where a tool is missing, unless CI=true.
 """
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "support"))
@@ -87,6 +90,45 @@ def run_watcher(registered_file):
     del watcher, name
 
 
+STATE_NAME = "org.chronotallyware.Chronotallyware"
+STATE_PATH = "/org/chronotallyware/Chronotallyware"
+STATE_INTERFACE = "org.chronotallyware.Chronotallyware1"
+
+
+def check_tooltip(desktop, item):
+    """The item's ToolTip, as a panel reads it, before and after a punch."""
+    import dbus
+
+    bus = dbus.bus.BusConnection(desktop.env["DBUS_SESSION_BUS_ADDRESS"])
+
+    def tooltip():
+        # (icon name, pixmaps, title, text): the state is in the title and
+        # text together, whichever a panel shows.
+        value = bus.get_object(item, ITEM_PATH).Get(ITEM_INTERFACE, "ToolTip",
+                                                    dbus_interface=dbus.PROPERTIES_IFACE)
+        return "\n".join(str(part) for part in (value[2], value[3]) if part)
+
+    before = tooltip()
+    if "HrLog" not in before or "today 0:00" not in before or "since" in before:
+        desktop.fail("the tooltip punched out: %r" % before)
+    state = bus.get_object(STATE_NAME, STATE_PATH)
+    state.PunchIn("Beta", dbus_interface=STATE_INTERFACE)
+    start = int(state.Get(STATE_INTERFACE, "SessionStart", dbus_interface=dbus.PROPERTIES_IFACE))
+    # The session's start as the tooltip writes it, in either clock.
+    hour, minute = time.gmtime(start).tm_hour, time.gmtime(start).tm_min
+    since = ["since %d:%02d" % (hour, minute), "since %02d:%02d" % (hour, minute),
+             "since %d:%02d%s" % ((hour + 11) % 12 + 1, minute, "a" if hour < 12 else "p")]
+
+    def punched_in():
+        tip = tooltip()
+        return tip if "HrLog - Beta" in tip and any(s in tip for s in since) else None
+
+    after = wait_for(punched_in)
+    if not after or "today 0:0" not in after:
+        desktop.fail("the tooltip after a punch in to Beta: %r" % tooltip())
+    print("the tooltip follows the punch: %r" % after)
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1])
     try:
@@ -128,6 +170,8 @@ def main():
         title = item_call("org.freedesktop.DBus.Properties.Get", ITEM_INTERFACE, "Title")
         if title.stdout.strip() != "(<'Chronotallyware'>,)":
             desktop.fail("the item's title: " + title.stdout + title.stderr)
+
+        check_tooltip(desktop, item)
 
         def popup_shown():
             return desktop.xdotool("search", "--onlyvisible", "--classname", "^chronotallyware$")
