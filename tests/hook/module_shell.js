@@ -261,6 +261,8 @@ class StandInMain {
         this.TodaySeconds = 0;
         this.WeekSeconds = 0;
         this.Ready = true;
+        this.TargetSeconds = -1;
+        this.BalanceSeconds = 0;
         this.calls = [];
         let xml = new TextDecoder().decode(GLib.file_get_contents(stateXml)[1]);
         if (bad)
