@@ -145,6 +145,7 @@ class MainWindow : public QMainWindow,
   platform::HelpWindow* Help() const { return help_; }
   editing::SessionsWindow* Sessions() const { return sessions_; }
   platform::StateTray& Tray() const { return *tray_; }
+  StateBus* Bus() const { return stateBus_; }
   // Away detection, from creation on.
   AwayPunch* Away() const { return away_.get(); }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 #include "database/clock.h"
@@ -11,6 +12,7 @@
 #include "dialogs/punch_earlier_check.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
+#include "reports/calendar.h"
 #include "resources/resource.h"
 #include "shell/ui/main_window.h"
 
@@ -24,6 +26,12 @@ StateBus::StateBus(MainWindow& window, sd_bus* bus)
   minute_->setInterval(60'000);
   // Through the title, which refreshes the tooltip too.
   connect(minute_, &QTimer::timeout, this, [this] { window_.RefreshTitle(); });
+  // Punched out, only a new day changes anything: today's total starts
+  // again and the day's target is another.
+  midnight_ = new QTimer(this);
+  midnight_->setSingleShot(true);
+  midnight_->setTimerType(Qt::PreciseTimer);
+  connect(midnight_, &QTimer::timeout, this, [this] { window_.RefreshTitle(); });
   if (service_->Running()) {
     read_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Read, this);
     write_ = new QSocketNotifier(service_->Fd(), QSocketNotifier::Write, this);
@@ -50,9 +58,20 @@ void StateBus::Refresh() {
   // Today's and the week's totals move on only while a session runs.
   if (in && !minute_->isActive()) minute_->start();
   if (!in) minute_->stop();
+  if (in) {
+    midnight_->stop();
+  } else {
+    const std::int64_t now = Now();
+    const std::int64_t left = LocalMidnight(LocalDayOf(now) + 1) - now;
+    midnight_->start(static_cast<int>(std::clamp<std::int64_t>(left, 1, 86400 + 3600) * 1000));
+  }
   if (!service_->Running()) return;
   service_->Refresh(state);
   Rearm();
+}
+
+int StateBus::MillisecondsToNextDay() const {
+  return midnight_->isActive() ? midnight_->remainingTime() : -1;
 }
 
 void StateBus::Pump() {

@@ -1,8 +1,8 @@
 // The main window's state on the session bus and the line of the tray's
 // tooltip, driven from the Qt event loop: the service's descriptor, its
-// timeouts, and a refresh at every punch, every change of the ready flag
-// and once a minute while punched in (the day's and the week's totals move
-// on).
+// timeouts, and a refresh at every punch, every change of the ready flag,
+// once a minute while punched in (the day's and the week's totals move
+// on) and at midnight while punched out (a new day, a new target).
 #pragma once
 
 #include <QObject>
@@ -29,6 +29,9 @@ class StateBus : public QObject, private StateHost {
   void Refresh();
   // "since 9:05a · today 5:12" as of the last refresh.
   const std::string& Summary() const { return summary_; }
+  // Until the refresh at the next local midnight while punched out; -1
+  // while punched in (the minute's refresh covers it).
+  int MillisecondsToNextDay() const;
 
  private:
   PunchState CurrentState() override;
@@ -52,6 +55,7 @@ class StateBus : public QObject, private StateHost {
   QSocketNotifier* write_ = nullptr;
   QTimer* timeout_ = nullptr;
   QTimer* minute_ = nullptr;
+  QTimer* midnight_ = nullptr;
   std::string summary_;
 };
 

@@ -8,6 +8,7 @@
 #include "editing/ui/sessions_window.h"
 #include "platform/qt/state_tray.h"
 #include "resources/resource.h"
+#include "shell/ui/state_bus.h"
 #include "state_bus_fixture.h"
 
 namespace hr {
@@ -198,6 +199,31 @@ TEST_F(StateBusTest, NoTargetsGiveNone) {
   Trigger(*w, res::kCmdCreateReports);
   EXPECT_TRUE(SignalsChange("TargetSeconds"));
   EXPECT_EQ(Property("TargetSeconds"), "3600");
+}
+
+// Punched out, nothing moves until midnight, when today's total and the
+// day's target change: a refresh is due then, and none while punched in.
+TEST_F(StateBusTest, ANewDayIsSignalledWhilePunchedOut) {
+  // Monday 8 March 1993, 23:50 UTC; Tuesday's target differs.
+  now_ = 731581200 + 14 * 3600 + 50 * 60;
+  const SettingsFile settings = Settings();
+  settings.WriteText("Options", "DailyTarget", "8:00");
+  settings.WriteText("Options", "TargetTuesday", "4:00");
+  auto w = Start("+wv");
+  ASSERT_NE(w->Bus(), nullptr);
+  const int left = w->Bus()->MillisecondsToNextDay();
+  EXPECT_GT(left, 600 * 1000 - 2000);
+  EXPECT_LE(left, 600 * 1000);
+  ASSERT_TRUE(SendCommand("Alpha"));
+  EXPECT_EQ(w->Bus()->MillisecondsToNextDay(), -1);
+  ASSERT_TRUE(SendCommand("-out"));
+  EXPECT_GT(w->Bus()->MillisecondsToNextDay(), 0);
+  // What the timer does when it fires.
+  now_ += 600;
+  changed_.clear();
+  w->RefreshTitle();
+  EXPECT_TRUE(SignalsChange("TargetSeconds"));
+  EXPECT_EQ(Property("TargetSeconds"), "14400");
 }
 
 TEST_F(StateBusTest, ShowSessionsOpensTheSessionsWindow) {
