@@ -70,6 +70,14 @@ void ReadTargetState(const SettingsFile& settings, const std::string& fileName,
   state.balanceSeconds = today ? today->week : 0;
 }
 
+std::string TargetFigure(const PunchState& state) {
+  return state.targetSeconds < 0 ? "" : HoursMinutes(state.targetSeconds, false);
+}
+
+std::string BalanceFigure(const PunchState& state) {
+  return state.targetSeconds < 0 ? "" : HoursMinutes(state.balanceSeconds, true);
+}
+
 std::string StateSummary(const PunchState& state, bool use24Hour) {
   const std::int64_t minutes = state.todaySeconds / 60;
   char today[32];

@@ -35,6 +35,11 @@ bool ReadPunchState(const std::string& fileName, std::int32_t now, PunchState& s
 void ReadTargetState(const SettingsFile& settings, const std::string& fileName,
                      PunchState& state);
 
+// Today's target and the week's balance as the tooltip writes them,
+// "8:00" and "+1:35" (whole minutes towards the past); "" without targets.
+std::string TargetFigure(const PunchState& state);
+std::string BalanceFigure(const PunchState& state);
+
 // The line a tooltip adds below the title: "since 9:05a · today 5:12" while
 // punched in, "today 5:12" while out (UTF-8).
 std::string StateSummary(const PunchState& state, bool use24Hour);

@@ -17,7 +17,6 @@
 #include "platform/settings_lookup.h"
 #include "platform/stored_text.h"
 #include "platform/unique_fd.h"
-#include "reports/balance.h"
 
 namespace hr::status {
 
@@ -71,8 +70,8 @@ std::string Filled(std::string text, const PunchState& state, std::int32_t now) 
       {"{today}", HoursMinutes(state.todaySeconds)},
       {"{week}", HoursMinutes(state.weekSeconds)},
       // As the tooltip's "Today 5:12 of 8:00 · week +1:35"; empty without targets.
-      {"{target}", state.targetSeconds < 0 ? "" : hr::HoursMinutes(state.targetSeconds, false)},
-      {"{balance}", state.targetSeconds < 0 ? "" : hr::HoursMinutes(state.balanceSeconds, true)},
+      {"{target}", TargetFigure(state)},
+      {"{balance}", BalanceFigure(state)},
   };
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
