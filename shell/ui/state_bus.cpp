@@ -96,7 +96,9 @@ PunchState StateBus::CurrentState() {
   PunchState state;
   if (window_.State().HasDatabase()) {
     const std::string& file = window_.State().Database().FileName();
-    if (ReadPunchState(file, Now(), state)) ReadTargetState(window_.State().Settings(), file, state);
+    if (ReadPunchState(file, Now(), state)) {
+      ReadTargetState(window_.State().Settings(), file, state);
+    }
   }
   return state;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,27 +121,33 @@ class StateBusTest : public test::ShellTest {
       answer->error = e->name ? e->name : "";
       return 0;
     }
+    if (std::optional<std::string> value = VariantText(m)) answer->strings.push_back(*value);
+    return 0;
+  }
+  // A variant of b, s or x as text ("true", "Alpha", "600"), read past.
+  static std::optional<std::string> VariantText(sd_bus_message* m) {
     char type = 0;
     const char* contents = nullptr;
     if (sd_bus_message_peek_type(m, &type, &contents) < 0 || !contents ||
         sd_bus_message_enter_container(m, 'v', contents) < 0) {
-      return 0;
+      return std::nullopt;
     }
+    std::optional<std::string> text;
     const std::string t = contents;
     if (t == "b") {
       int b = 0;
-      sd_bus_message_read(m, "b", &b);
-      answer->strings.push_back(b ? "true" : "false");
+      if (sd_bus_message_read(m, "b", &b) >= 0) text = b ? "true" : "false";
     } else if (t == "s") {
       const char* s = nullptr;
-      sd_bus_message_read(m, "s", &s);
-      answer->strings.emplace_back(s ? s : "");
+      if (sd_bus_message_read(m, "s", &s) >= 0) text = s ? s : "";
     } else if (t == "x") {
       std::int64_t x = 0;
-      sd_bus_message_read(m, "x", &x);
-      answer->strings.push_back(std::to_string(x));
+      if (sd_bus_message_read(m, "x", &x) >= 0) text = std::to_string(x);
+    } else {
+      sd_bus_message_skip(m, contents);
     }
-    return 0;
+    sd_bus_message_exit_container(m);
+    return text;
   }
   static int OnChanged(sd_bus_message* m, void* data, sd_bus_error*) {
     auto* self = static_cast<StateBusTest*>(data);
@@ -151,7 +158,7 @@ class StateBusTest : public test::ShellTest {
       const char* name = nullptr;
       sd_bus_message_read(m, "s", &name);
       self->changed_.emplace_back(name ? name : "");
-      sd_bus_message_skip(m, "v");
+      self->signalled_[self->changed_.back()] = VariantText(m).value_or("?");
       sd_bus_message_exit_container(m);
     }
     return 0;
@@ -162,6 +169,8 @@ class StateBusTest : public test::ShellTest {
   std::optional<test::ScopedEnv> address_;
   std::unique_ptr<sd_bus, BusCloser> client_;
   std::vector<std::string> changed_;
+  // Each property's value in its last change signal.
+  std::map<std::string, std::string> signalled_;
   // No window watch or away source of this machine takes part.
   test::ScopedEnv display_{"DISPLAY", nullptr};
 };

@@ -105,6 +105,42 @@ TEST_F(StateBusTest, ACallWhileADialogIsOpenIsRefusedAtOnce) {
   EXPECT_EQ(Property("Ready"), "true");
 }
 
+// Each property's signal carries its new value, as a Get then reads it.
+TEST_F(StateBusTest, EveryPropertyIsSignalledWithItsNewValue) {
+  // Monday 8 March 1993, 9:00 UTC, the weekend free.
+  now_ = 731581200;
+  const SettingsFile settings = Settings();
+  settings.WriteText("Options", "DailyTarget", "8:00");
+  settings.WriteText("Options", "TargetSaturday", "0");
+  settings.WriteText("Options", "TargetSunday", "0");
+  auto w = Start("+wv");
+  const auto signalledAsRead = [&](const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      EXPECT_TRUE(SignalsChange(name)) << name;
+      EXPECT_EQ(signalled_[name], Property(name.c_str())) << name;
+    }
+  };
+  EXPECT_EQ(Call("PunchIn", "s", "Alpha").error, "");
+  signalledAsRead({"PunchedIn", "Project", "SessionStart"});
+  EXPECT_EQ(signalled_["SessionStart"], std::to_string(now_));
+  // A minute on, as the minute's timer refreshes.
+  changed_.clear();
+  now_ += 60;
+  w->RefreshTitle();
+  signalledAsRead({"TodaySeconds", "WeekSeconds", "BalanceSeconds"});
+  EXPECT_EQ(signalled_["TodaySeconds"], "60");
+  EXPECT_EQ(signalled_["BalanceSeconds"], std::to_string(60 - 8 * 3600));
+  // Nothing else changed: nothing else is signalled.
+  EXPECT_EQ(std::count(changed_.begin(), changed_.end(), "Project"), 0);
+  EXPECT_EQ(std::count(changed_.begin(), changed_.end(), "TargetSeconds"), 0);
+  settings.WriteText("Options", "TargetMonday", "6:00");
+  changed_.clear();
+  EXPECT_EQ(Call("PunchOut", "").error, "");
+  signalledAsRead({"PunchedIn", "Project", "SessionStart", "TargetSeconds", "BalanceSeconds"});
+  EXPECT_EQ(signalled_["TargetSeconds"], "21600");
+  EXPECT_EQ(signalled_["SessionStart"], "0");
+}
+
 // The Punch Earlier dialogs' checks, their messages as the caller's error.
 TEST_F(StateBusTest, RefusedPunchesCarryTheDialogsMessages) {
   const std::int32_t start = now_;
