@@ -374,12 +374,12 @@ off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
   return best;
 }
 
-std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts) {
-  std::vector<off_t> starts{static_cast<off_t>(kHeaderSize)};
+std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts, off_t first) {
+  std::vector<off_t> starts{first};
   RecordReader reader(fd, withComments);
-  const off_t area = size - static_cast<off_t>(kHeaderSize);
+  const off_t area = size - first;
   for (int i = 1; i < parts && area > 0; ++i) {
-    const off_t from = std::max(starts.back() + 1, static_cast<off_t>(kHeaderSize) + area * i / parts);
+    const off_t from = std::max(starts.back() + 1, first + area * i / parts);
     if (from >= size) break;
     std::int32_t firstTime = 0;
     const off_t found = reader.SureBatchStartFrom(from, size, firstTime);

@@ -107,7 +107,8 @@ class RecordReader {
   // length fields alone, however it parses; -1 when those lie past the
   // window.
   off_t EndByLengths(off_t at) const;
-  friend std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts);
+  friend std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts,
+                                        off_t first);
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
                               bool forAppend);
 
@@ -269,11 +270,13 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
 // are stored in time order, so what lies before it is earlier still.
 off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
 
-// Up to `parts` offsets, kHeaderSize first, that cut a file of `size` bytes
+// Up to `parts` offsets, `first` first, that cut a file of `size` bytes
+// from `first` (kHeaderSize or a batch start a forward read surely meets) on
 // into parts of about the same size, each later one a batch start that a
 // forward read surely meets: reading each part up to the next start meets
 // the records, and skips the bytes, that a read of the whole file does. An
 // empty list when a read fails.
-std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts);
+std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts,
+                              off_t first = kHeaderSize);
 
 }  // namespace hr
