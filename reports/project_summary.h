@@ -36,6 +36,16 @@ class ProjectSummaryWalk {
   // Goes on with the walk of the part of the file that follows this one's,
   // as if its records had come here; after the last Take.
   void Append(const ProjectSummaryWalk& later);
+  // Takes the name `stored` as met before any record of the walk: its
+  // project is listed, with nothing counted.
+  void Know(std::string_view stored) { SpellingOf(stored); }
+  // The names' bytes as met, each once, in the order first met.
+  std::vector<std::string_view> Spellings() const {
+    std::vector<std::string_view> spellings;
+    spellings.reserve(spellings_.size());
+    for (const Spelling& spelling : spellings_) spellings.push_back(spelling.bytes);
+    return spellings;
+  }
 
   struct Walk {
     std::int32_t total = 0;

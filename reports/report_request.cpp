@@ -18,6 +18,8 @@
 #include "reports/html_report.h"
 #include "reports/project_summary.h"
 #include "reports/sub_projects.h"
+#include "reports/summary_cache.h"
+#include "reports/summary_range.h"
 
 namespace hr {
 
@@ -145,6 +147,9 @@ void WriteReportHeading(const ReportRequest& request, ReportOut& out) {
 }
 
 namespace {
+
+// Below this a walk of the whole file costs about what the kept names do.
+constexpr off_t kKeepNamesFrom = 1 << 20;
 
 // The body of a summary or the detailed report over records from any
 // source, in stored order.
@@ -312,9 +317,14 @@ ReportResult WriteReportFromDatabase(const ReportRequest& request, TimeDatabase&
     FileRecords all{fd, withComments, kHeaderSize, &skipped};
     if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
       // Every project of the file is listed: a walk over all names, a large
-      // file's in parts side by side.
-      ProjectSummaryWalk walk = WalkProjectSummary(fd, size, withComments, request.start,
-                                                   request.end, ProjectSummaryParts(size), skipped);
+      // file's in parts side by side; in a file large enough, the names
+      // before the range are those kept from an earlier run.
+      ProjectSummaryWalk walk =
+          size >= kKeepNamesFrom
+              ? WalkSummaryWithKeptNames(fd, size, withComments, request.start, request.end,
+                                         SummaryNamesPath(database.FileName()), skipped)
+              : WalkProjectSummary(fd, size, withComments, request.start, request.end,
+                                   ProjectSummaryParts(size), skipped);
       WriteSummaryLines(request, walk, buffered);
       return;
     }

@@ -1,0 +1,179 @@
+#include "reports/summary_range.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <future>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "database/record_reader.h"
+#include "reports/summary_cache.h"
+
+namespace hr {
+
+namespace {
+
+// The names to keep next end at a batch start about this near the end, so
+// that the next run reads little more than what was appended.
+constexpr off_t kKeepNearEnd = 4096;
+
+struct Part {
+  off_t from = 0, until = -1;
+  ProjectSummaryWalk walk;
+  std::uint64_t skipped = 0;
+  bool readError = false;
+  bool any = false, ascending = true;
+  std::int32_t first = 0, last = 0, latest = INT32_MIN;
+};
+
+void WalkPart(int fd, bool withComments, Part& part) {
+  RecordReader reader(fd, withComments, part.from, part.until);
+  const RecordReader::Step step = reader.ForEachView([&](const RecordView& view) {
+    part.walk.Take(view);
+    if (!part.any) {
+      part.any = true;
+      part.first = view.time;
+    } else if (view.time < part.last) {
+      part.ascending = false;
+    }
+    part.last = view.time;
+    part.latest = std::max(part.latest, view.time);
+  });
+  part.skipped = reader.SkippedBytes();
+  part.readError = step == RecordReader::Step::kReadError;
+}
+
+// Walks the parts, the later ones side by side with the first.
+void WalkParts(int fd, bool withComments, std::vector<Part>& parts) {
+  std::vector<std::future<void>> later;
+  std::size_t started = 1;
+  try {
+    for (; started < parts.size(); ++started) {
+      later.push_back(std::async(std::launch::async, WalkPart, fd, withComments,
+                                 std::ref(parts[started])));
+    }
+  } catch (const std::system_error&) {
+    // No further thread to be had: the rest here, one after another.
+  }
+  WalkPart(fd, withComments, parts[0]);
+  for (std::size_t i = started; i < parts.size(); ++i) WalkPart(fd, withComments, parts[i]);
+  for (std::future<void>& part : later) part.get();
+}
+
+// A batch start near the end that a forward read surely meets, looked for
+// from ever further back; -1 when none lies after `from`.
+off_t KeepAt(int fd, off_t size, bool withComments, off_t from) {
+  RecordReader reader(fd, withComments);
+  std::int32_t firstTime = 0;
+  for (off_t back = kKeepNearEnd;; back *= 4) {
+    const off_t at = reader.SureBatchStartFrom(std::max(from, size - back), size, firstTime);
+    if (at > from || size - back <= from) return at;
+  }
+}
+
+// The kept names extended by the parts from their offset up to `at`.
+SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept, const std::vector<Part>& parts,
+                       off_t at) {
+  SummaryNames next = kept ? *kept : SummaryNames{};
+  const off_t from = kept ? kept->offset : static_cast<off_t>(kHeaderSize);
+  std::unordered_set<std::string> known(next.spellings.begin(), next.spellings.end());
+  for (const Part& part : parts) {
+    if (part.from < from || part.from >= at) continue;
+    for (std::string_view spelling : part.walk.Spellings()) {
+      if (known.emplace(spelling).second) next.spellings.emplace_back(spelling);
+    }
+    next.skipped += part.skipped;
+    if (!part.any) continue;
+    if (next.any && part.first < next.last) next.ascending = false;
+    next.ascending = next.ascending && part.ascending;
+    next.latest = next.any ? std::max(next.latest, part.latest) : part.latest;
+    next.last = part.last;
+    next.any = true;
+  }
+  next.offset = at;
+  return next;
+}
+
+}  // namespace
+
+ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComments,
+                                            std::int32_t start, std::int32_t end,
+                                            const std::string& cachePath, std::uint64_t& skipped,
+                                            int parts) {
+  const auto header = static_cast<off_t>(kHeaderSize);
+  std::optional<SummaryNames> kept = LoadSummaryNames(cachePath, fd, size, withComments);
+  std::int32_t firstTime = 0;
+  // The kept offset must still be a batch start that a forward read of the
+  // file as it is now surely meets, else the names before it are not those
+  // of such a read.
+  if (kept && (kept->offset <= header || RecordReader(fd, withComments)
+                                                 .SureBatchStartFrom(kept->offset,
+                                                                     kept->offset + 1,
+                                                                     firstTime) != kept->offset)) {
+    kept.reset();
+  }
+  // Where the walk begins: every record before it must be earlier than the
+  // range, so that it counts nothing and leaves no session open.
+  off_t from = header;
+  if (kept) {
+    const off_t rangeStart = ReadStartFor(fd, size, withComments, start);
+    if (rangeStart < kept->offset && kept->ascending) {
+      // What lies before the range's batch is no later than its first
+      // record, which is earlier than the range.
+      from = rangeStart;
+    } else if (!kept->any || kept->latest < start) {
+      from = kept->offset;
+    }
+    if (from == header) kept.reset();
+  }
+  const off_t keptAt = kept ? kept->offset : header;
+  const off_t keepAt = KeepAt(fd, size, withComments, from);
+
+  if (parts <= 0) parts = ProjectSummaryParts(size - from);
+  std::vector<off_t> starts{from};
+  if (parts > 1) starts = PartStarts(fd, size, withComments, parts, from);
+  const auto whole = [&] {
+    return WalkProjectSummary(fd, size, withComments, start, end, ProjectSummaryParts(size),
+                              skipped);
+  };
+  if (starts.empty()) return whole();
+  // The kept offset and the next one cut parts of their own, so that what
+  // lies before each is known apart.
+  if (keptAt > from) starts.push_back(keptAt);
+  if (keepAt > from) starts.push_back(keepAt);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<Part> walked;
+  walked.reserve(starts.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    walked.push_back(Part{.from = starts[i],
+                          .until = i + 1 < starts.size() ? starts[i + 1] : -1,
+                          .walk = ProjectSummaryWalk(start, end, i > 0)});
+  }
+  WalkParts(fd, withComments, walked);
+  // A read error ends the records of a whole walk, wherever it lies: that
+  // walk says what the report holds then.
+  for (const Part& part : walked) {
+    if (part.readError) return whole();
+  }
+
+  ProjectSummaryWalk summary(start, end);
+  if (kept) {
+    for (const std::string& spelling : kept->spellings) summary.Know(spelling);
+    skipped += kept->skipped;
+  }
+  for (const Part& part : walked) {
+    summary.Append(part.walk);
+    if (part.from >= keptAt) skipped += part.skipped;
+  }
+  // A cache that cannot be kept costs the next run time, nothing else.
+  if (keepAt > keptAt) {
+    SaveSummaryNames(cachePath, fd, withComments, NamesUpTo(kept, walked, keepAt));
+  }
+  return summary;
+}
+
+}  // namespace hr
