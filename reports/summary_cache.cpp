@@ -284,7 +284,22 @@ std::optional<SummaryNames> LoadSummaryNames(const std::string& cachePath, int f
     }
     names.spellings.emplace_back(spelling);
   }
-  if (r.Left() != 0) return std::nullopt;
+  const std::uint32_t probes = r.U32();
+  if (!r.Ok() || probes > kMaxSummaryProbes || probes != r.Left() / 12 || r.Left() % 12 != 0) {
+    return std::nullopt;
+  }
+  names.probes.reserve(probes);
+  for (std::uint32_t i = 0; i < probes; ++i) {
+    SummaryNames::Probe probe;
+    probe.offset = static_cast<off_t>(r.U64());
+    probe.time = static_cast<std::int32_t>(r.U32());
+    if (probe.offset < 0 || probe.offset >= names.offset ||
+        (!names.probes.empty() && probe.offset <= names.probes.back().offset)) {
+      return std::nullopt;
+    }
+    names.probes.push_back(probe);
+  }
+  if (!r.Ok() || r.Left() != 0) return std::nullopt;
   // Last, as it reads the database: the bytes the names were met in.
   const auto print = Fingerprint(fd, names.offset, size);
   if (!print || (*print)[0] != print0 || (*print)[1] != print1) return std::nullopt;
@@ -319,6 +334,13 @@ bool SaveSummaryNames(const std::string& cachePath, int fd, bool withComments,
     w.Bytes(spelling.data(), spelling.size());
     if (w.Out().size() > kMaxFileBytes - 16) return false;
   }
+  if (names.probes.size() > kMaxSummaryProbes) return false;
+  w.U32(static_cast<std::uint32_t>(names.probes.size()));
+  for (const SummaryNames::Probe& probe : names.probes) {
+    w.U64(static_cast<std::uint64_t>(probe.offset));
+    w.U32(static_cast<std::uint32_t>(probe.time));
+  }
+  if (w.Out().size() > kMaxFileBytes - 16) return false;
   const std::string sealed = SealSummaryNames(w.Out());
 
   const std::size_t slash = cachePath.rfind('/');

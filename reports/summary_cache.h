@@ -10,6 +10,7 @@
 //   offset i64, fingerprint 2 x u64 (bytes of the database before offset)
 //   any u8, ascending u8, last time i32, latest time i32, skipped u64
 //   count u32, then each spelling: length u32, bytes
+//   count u32, then each probe: offset i64, time i32
 //   checksum 2 x u64 over every byte before it
 // Nothing in it is trusted: a file that does not match the database in any
 // of these, or holds anything out of bounds, is passed over as if missing.
@@ -25,6 +26,9 @@
 
 namespace hr {
 
+// The most probes a file of kept names holds.
+inline constexpr std::size_t kMaxSummaryProbes = 4096;
+
 // What a forward read of a database met before `offset`, a batch start it
 // surely meets there.
 struct SummaryNames {
@@ -36,6 +40,15 @@ struct SummaryNames {
   std::int32_t last = 0;    // the last record's time
   std::int32_t latest = 0;  // the latest time of any record
   std::uint64_t skipped = 0;  // damaged bytes passed over
+  // Batch starts before offset that a forward read surely meets, with the
+  // time of their first record, as earlier searches for a range's start
+  // found them; in the order of the file.
+  struct Probe {
+    off_t offset = 0;
+    std::int32_t time = 0;
+    bool operator==(const Probe&) const = default;
+  };
+  std::vector<Probe> probes;
 };
 
 // Where the names of the database file `databasePath` are kept: a file of

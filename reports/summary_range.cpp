@@ -74,9 +74,51 @@ off_t KeepAt(int fd, off_t size, bool withComments, off_t from) {
   }
 }
 
-// The kept names extended by the parts from their offset up to `at`.
-SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept, const std::vector<Part>& parts,
-                       off_t at) {
+// Where a read for the records from `start` on may begin, in a file whose
+// records before the kept offset ascend: a batch start a forward read surely
+// meets whose first record is earlier than `start`, or kHeaderSize, found
+// by bisection as ReadStartFor does, from the probes of earlier searches
+// where they tell. Adds the batch starts it meets to `found`. A probe is
+// taken only once the file confirms it; one that is wrong can only make
+// the start earlier.
+off_t RangeStartFor(int fd, off_t size, bool withComments, std::int32_t start,
+                    const std::vector<SummaryNames::Probe>& probes,
+                    std::vector<SummaryNames::Probe>& found) {
+  RecordReader reader(fd, withComments);
+  off_t best = kHeaderSize, lo = kHeaderSize, hi = size;
+  const auto after = std::partition_point(probes.begin(), probes.end(),
+                                          [&](const auto& probe) { return probe.time < start; });
+  std::int32_t firstTime = 0;
+  if (after != probes.begin()) {
+    const SummaryNames::Probe& below = *(after - 1);
+    if (reader.SureBatchStartFrom(below.offset, below.offset + 1, firstTime) == below.offset &&
+        firstTime == below.time && firstTime < start) {
+      best = below.offset;
+      lo = below.offset + 1;
+    }
+  }
+  if (after != probes.end() && after->offset > lo) hi = after->offset;
+  // Below this the walk is cheaper than a further step.
+  constexpr off_t kClose = 64 * 1024;
+  while (hi - lo > kClose) {
+    const off_t mid = lo + (hi - lo) / 2;
+    const off_t at = reader.SureBatchStartFrom(mid, hi, firstTime);
+    if (at >= 0) found.push_back({at, firstTime});
+    if (at >= 0 && firstTime < start) {
+      best = at;
+      lo = at + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return best;
+}
+
+// The kept names extended by the parts from their offset up to `at`, with
+// the probes found.
+SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept,
+                       const std::vector<SummaryNames::Probe>& found,
+                       const std::vector<Part>& parts, off_t at) {
   SummaryNames next = kept ? *kept : SummaryNames{};
   const off_t from = kept ? kept->offset : static_cast<off_t>(kHeaderSize);
   std::unordered_set<std::string> known(next.spellings.begin(), next.spellings.end());
@@ -94,6 +136,18 @@ SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept, const std::vecto
     next.any = true;
   }
   next.offset = at;
+  // Probes serve only where the records ascend, and only inside the bytes
+  // the kept names stand for.
+  std::vector<SummaryNames::Probe>& probes = next.probes;
+  probes.insert(probes.end(), found.begin(), found.end());
+  std::sort(probes.begin(), probes.end(),
+            [](const auto& a, const auto& b) { return a.offset < b.offset; });
+  probes.erase(std::unique(probes.begin(), probes.end(),
+                           [](const auto& a, const auto& b) { return a.offset == b.offset; }),
+               probes.end());
+  std::erase_if(probes, [&](const auto& probe) { return probe.offset >= at; });
+  if (!next.ascending) probes.clear();
+  if (probes.size() > kMaxSummaryProbes) probes.erase(probes.begin(), probes.end() - kMaxSummaryProbes);
   return next;
 }
 
@@ -105,24 +159,30 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
                                             int parts) {
   const auto header = static_cast<off_t>(kHeaderSize);
   std::optional<SummaryNames> kept = LoadSummaryNames(cachePath, fd, size, withComments);
+  // Near the end first: where the next kept names end, most often where
+  // the kept ones do.
+  const off_t keepAt = KeepAt(fd, size, withComments, header);
   std::int32_t firstTime = 0;
   // The kept offset must still be a batch start that a forward read of the
   // file as it is now surely meets, else the names before it are not those
   // of such a read.
-  if (kept && (kept->offset <= header || RecordReader(fd, withComments)
-                                                 .SureBatchStartFrom(kept->offset,
-                                                                     kept->offset + 1,
-                                                                     firstTime) != kept->offset)) {
+  if (kept && (kept->offset <= header ||
+               (kept->offset != keepAt &&
+                RecordReader(fd, withComments)
+                        .SureBatchStartFrom(kept->offset, kept->offset + 1, firstTime) !=
+                    kept->offset))) {
     kept.reset();
   }
   // Where the walk begins: every record before it must be earlier than the
   // range, so that it counts nothing and leaves no session open.
   off_t from = header;
+  std::vector<SummaryNames::Probe> found;
   if (kept) {
-    const off_t rangeStart = ReadStartFor(fd, size, withComments, start);
-    if (rangeStart < kept->offset && kept->ascending) {
-      // What lies before the range's batch is no later than its first
-      // record, which is earlier than the range.
+    // What lies before the range's batch is no later than its first
+    // record, which is earlier than the range, where the records ascend.
+    const off_t rangeStart =
+        kept->ascending ? RangeStartFor(fd, size, withComments, start, kept->probes, found) : size;
+    if (rangeStart < kept->offset) {
       from = rangeStart;
     } else if (!kept->any || kept->latest < start) {
       from = kept->offset;
@@ -130,7 +190,6 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
     if (from == header) kept.reset();
   }
   const off_t keptAt = kept ? kept->offset : header;
-  const off_t keepAt = KeepAt(fd, size, withComments, from);
 
   if (parts <= 0) parts = ProjectSummaryParts(size - from);
   std::vector<off_t> starts{from};
@@ -170,8 +229,9 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
     if (part.from >= keptAt) skipped += part.skipped;
   }
   // A cache that cannot be kept costs the next run time, nothing else.
-  if (keepAt > keptAt) {
-    SaveSummaryNames(cachePath, fd, withComments, NamesUpTo(kept, walked, keepAt));
+  const off_t keepNext = std::max(keepAt, keptAt);
+  if (keepNext > keptAt || !found.empty()) {
+    SaveSummaryNames(cachePath, fd, withComments, NamesUpTo(kept, found, walked, keepNext));
   }
   return summary;
 }

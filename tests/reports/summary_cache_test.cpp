@@ -106,6 +106,25 @@ class SummaryCacheTest : public ReportTest {
     EXPECT_GT(bytes.size(), 16u);
     return bytes.substr(0, bytes.size() - 16);
   }
+  // Where the count of probes lies in `body`: the last field but them.
+  static std::size_t ProbesAt(const std::string& body) {
+    for (std::size_t n = 0; 4 + 12 * n <= body.size(); ++n) {
+      if (body.compare(body.size() - 4 - 12 * n, 4, Le(n, 4)) == 0) return body.size() - 4 - 12 * n;
+    }
+    return 0;
+  }
+  // Gives each probe of the kept file to `change` (its bytes: offset, time).
+  void ChangeProbes(const std::function<void(std::string&)>& change) {
+    std::string body = Body();
+    const std::size_t at = ProbesAt(body);
+    ASSERT_GT(body.size(), at + 4) << "no probes kept";
+    for (std::size_t p = at + 4; p < body.size(); p += 12) {
+      std::string probe = body.substr(p, 12);
+      change(probe);
+      body.replace(p, 12, probe);
+    }
+    Reseal(body);
+  }
   void Reseal(const std::string& body) { WriteFile(CachePath(), SealSummaryNames(body)); }
   void PutAt(std::size_t at, const std::string& bytes) {
     std::string body = Body();
@@ -241,6 +260,26 @@ TEST_F(SummaryCacheTest, KeptNamesThatDoNotFitAreIgnored) {
          Reseal(body);
        }},
       {"bytes after the names", [this] { Reseal(Body() + "x"); }},
+      {"a probe too many",
+       [this] {
+         std::string body = Body();
+         const std::size_t at = ProbesAt(body);
+         body.replace(at, 4, Le(static_cast<unsigned char>(body[at]) + 1, 4));
+         Reseal(body);
+       }},
+      {"probes of the first record's time",
+       [this] { ChangeProbes([this](std::string& probe) { probe.replace(8, 4, Le(from_, 4)); }); }},
+      {"probes a byte off their batch",
+       [this] {
+         ChangeProbes([](std::string& probe) { probe[0] = static_cast<char>(probe[0] + 1); });
+       }},
+      {"probes out of order",
+       [this] {
+         std::string body = Body();
+         const std::size_t at = ProbesAt(body);
+         body.replace(at + 4, 8, Le(1 << 30, 8));
+         Reseal(body);
+       }},
       {"not sealed", [this] { WriteFile(CachePath(), Body()); }},
       {"a name changed, not resealed",
        [this] {
@@ -274,8 +313,11 @@ TEST_F(SummaryCacheTest, KeptNamesThatDoNotFitAreIgnored) {
     WriteFile(DatabasePath(), DbHeader() + History(12000));
     SetNow(from_ + 12100 * kStep);
     ExpectSameAsWholeWalk(start, end, std::string(c.name) + ": kept");
+    ExpectSameAsWholeWalk(start, end, std::string(c.name) + ": probed");
     c.spoil();
     ExpectSameAsWholeWalk(start, end, c.name);
+    ExpectSameAsWholeWalk(from_ + 6000 * kStep, from_ + 7000 * kStep,
+                          std::string(c.name) + ", an earlier range");
     ExpectSameAsWholeWalk(from_, end, std::string(c.name) + ", a longer range");
   }
 }
