@@ -98,4 +98,59 @@ inline const History& MakeHistory(std::size_t count, Shape shape) {
   return made.emplace(key, h).first->second;
 }
 
+// Days of 400 sessions of half a minute to two minutes from 1992 on, the
+// same 200 projects: dense enough that 10,000,000 records end before 2027,
+// so that the last month holds as many records at 100,000 as at 10,000,000.
+// Written to `folder` a piece at a time (a file of 10,000,000 records is
+// 350 MB), once per run.
+inline const History& MakeDenseHistory(std::size_t count, Shape shape,
+                                       const std::filesystem::path& folder) {
+  static std::map<std::pair<std::size_t, Shape>, History> made;
+  const auto key = std::make_pair(count, shape);
+  auto found = made.find(key);
+  if (found != made.end()) return found->second;
+  UseBenchZone();
+  History h;
+  h.path = (folder / ("dense-" + std::to_string(count) + "-" + ShapeName(shape) + ".hrd")).string();
+  std::ofstream out(h.path, std::ios::binary | std::ios::trunc);
+  out << std::string("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+  std::vector<TimeDBObject> piece;
+  const auto flush = [&] {
+    if (shape == Shape::kRewritten) {
+      out << EncodeRecordBatches(piece);
+    } else {
+      for (const TimeDBObject& record : piece) out << EncodeRecordBatches({record});
+    }
+    piece.clear();
+  };
+  std::mt19937 rng(19920101);
+  std::int32_t firstTime = 0, lastTime = 0;
+  for (std::int32_t day = *MakePunchTime(92, 1, 1, 0, 0, 0); h.records < count; day += 86400) {
+    std::int32_t t = day + 6 * 3600 + static_cast<std::int32_t>(rng() % 1800);
+    for (int i = 0; i < 400 && h.records < count; ++i) {
+      const std::string project = "Project " + std::to_string(rng() % 200);
+      if (h.records == 0) firstTime = t;
+      piece.push_back({project, t, kPunchIn, rng() % 20 ? "" : "a comment"});
+      lastTime = t;
+      t += 30 + static_cast<std::int32_t>(rng() % 90);
+      if (++h.records < count) {
+        piece.push_back({project, t, kPunchOut, ""});
+        lastTime = t;
+        ++h.records;
+      }
+      t += static_cast<std::int32_t>(rng() % 30);
+      // Whole batches of 256 in every piece, as one rewrite would write them.
+      if (piece.size() >= 65536) flush();
+    }
+  }
+  flush();
+  out.close();
+  if (h.records > 0) {
+    const LocalParts a = ToLocal(firstTime), b = ToLocal(lastTime);
+    h.first = *MakePunchTimeOfYear(a.year, a.month, a.day, 0, 0, 0);
+    h.last = *MakePunchTimeOfYear(b.year, b.month, b.day, 23, 59, 59);
+  }
+  return made.emplace(key, h).first->second;
+}
+
 }  // namespace hr::bench

@@ -3,8 +3,10 @@
 // week timesheet of one week, the balance of one month and the HTML pages
 // of a month beside the text of the same month at 1,000,000 records; the
 // writers' one-pass walks next to the plain walks per project and per day;
-// and the peak memory of hrreport itself. Loading every record, which the
-// reports no longer do, is measured alone for comparison.
+// and the peak memory of hrreport itself; the summary of one month on dense
+// histories of up to 10,000,000 records, with and without the names kept by
+// an earlier run. Loading every record, which the reports no longer do, is
+// measured alone for comparison.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,10 +22,12 @@
 #include <vector>
 
 #include "bench/bench_history.h"
+#include "bench/bench_scratch.h"
 #include "database/time_database.h"
 #include "database/time_text.h"
 #include "reports/calendar.h"
 #include "reports/report_request.h"
+#include "reports/summary_cache.h"
 #include "tests/reports/reference_walk.h"
 
 extern char** environ;
@@ -165,6 +169,36 @@ void BM_DailyDisordered(benchmark::State& state, ReportWalk walk) {
   state.counters["bytes"] = static_cast<double>(buffer.written / state.iterations());
 }
 
+// The summary of the last month on the dense histories, whose last month
+// holds as many records at every size: with the names kept by the run
+// before (warm) and with none kept (cold, a walk of every record).
+void BM_MonthSummary(benchmark::State& state, std::size_t records, Shape shape, bool warm) {
+  const History& h = hr::bench::MakeDenseHistory(records, shape, hr::bench::ScratchDir("reports"));
+  hr::TimeDatabase db;
+  db.SetFileName(h.path);
+  DiscardBuffer buffer;
+  std::ostream out(&buffer);
+  hr::ReportRequest request;
+  request.kind = ReportKind::kSummary;
+  SetRange(h, Range::kMonth, request);
+  const std::string kept = hr::SummaryNamesPath(h.path);
+  std::filesystem::remove(kept);
+  if (warm) hr::WriteReportFromDatabase(request, db, out);
+  buffer.written = 0;
+  for (auto _ : state) {
+    if (!warm) {
+      state.PauseTiming();
+      std::filesystem::remove(kept);
+      state.ResumeTiming();
+    }
+    if (hr::WriteReportFromDatabase(request, db, out) != hr::ReportResult::kWritten) {
+      state.SkipWithError("database not readable");
+    }
+  }
+  state.counters["records"] = static_cast<double>(h.records);
+  state.counters["bytes"] = static_cast<double>(buffer.written / state.iterations());
+}
+
 void BM_LoadRecords(benchmark::State& state, std::size_t records, Shape shape) {
   const History& h = hr::bench::MakeHistory(records, shape);
   hr::TimeDatabase db;
@@ -227,6 +261,9 @@ void BM_Hrreport(benchmark::State& state, const char* type, const char* format, 
 
 int main(int argc, char** argv) {
   hr::bench::UseBenchZone();
+  // The summary's kept names, of this process and of the hrreport it runs,
+  // in the run's own folder.
+  ::setenv("XDG_CACHE_HOME", (hr::bench::ScratchDir("reports") / "cache").c_str(), 1);
   struct Kind {
     const char* name;
     ReportKind kind;
@@ -322,6 +359,16 @@ int main(int argc, char** argv) {
                                  Options{k.kind, k.format, Range::kWhole, 100000,
                                          Shape::kRewritten, ReportWalk::kPlain})
         ->Unit(benchmark::kMillisecond);
+  }
+  for (Shape shape : {Shape::kPunched, Shape::kRewritten}) {
+    for (std::size_t records : {std::size_t{100000}, std::size_t{1000000}, std::size_t{10000000}}) {
+      for (bool warm : {false, true}) {
+        benchmark::RegisterBenchmark(
+            ("MonthSummary" + hr::bench::Tail(records, shape) + (warm ? "/warm" : "/cold")).c_str(),
+            BM_MonthSummary, records, shape, warm)
+            ->Unit(benchmark::kMillisecond);
+      }
+    }
   }
   benchmark::RegisterBenchmark("Disordered/daily/text/100000/fast", BM_DailyDisordered,
                                ReportWalk::kFast)
