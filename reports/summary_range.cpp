@@ -176,6 +176,7 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
   // Where the walk begins: every record before it must be earlier than the
   // range, so that it counts nothing and leaves no session open.
   off_t from = header;
+  bool current = false;
   std::vector<SummaryNames::Probe> found;
   if (kept) {
     // What lies before the range's batch is no later than its first
@@ -187,7 +188,12 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
     } else if (!kept->any || kept->latest < start) {
       from = kept->offset;
     }
-    if (from == header) kept.reset();
+    // From the start the walk needs nothing kept; kept names that end
+    // where the next would end need no writing.
+    if (from == header) {
+      current = kept->offset == keepAt;
+      kept.reset();
+    }
   }
   const off_t keptAt = kept ? kept->offset : header;
 
@@ -230,7 +236,7 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
   }
   // A cache that cannot be kept costs the next run time, nothing else.
   const off_t keepNext = std::max(keepAt, keptAt);
-  if (keepNext > keptAt || !found.empty()) {
+  if ((keepNext > keptAt && !current) || !found.empty()) {
     SaveSummaryNames(cachePath, fd, withComments, NamesUpTo(kept, found, walked, keepNext));
   }
   return summary;

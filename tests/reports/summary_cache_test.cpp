@@ -359,6 +359,23 @@ TEST_F(SummaryCacheTest, KeptFileIsTheUsersAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// A run that meets nothing new leaves the kept file as it is: the same
+// range again, or the whole file.
+TEST_F(SummaryCacheTest, RunThatFindsNothingNewWritesNothing) {
+  WriteHistory(12000);
+  const std::int32_t last = from_ + 12000 * kStep;
+  for (const Range& range : {Range{"a month", last - 30 * 86400, last},
+                             Range{"the whole file", from_ - 86400, last}}) {
+    ExpectSameAsWholeWalk(range.start, range.end, range.name);
+    ExpectSameAsWholeWalk(range.start, range.end, range.name);
+    struct stat before, after;
+    ASSERT_EQ(::stat(CachePath().c_str(), &before), 0);
+    ExpectSameAsWholeWalk(range.start, range.end, range.name);
+    ASSERT_EQ(::stat(CachePath().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << range.name;
+  }
+}
+
 // Through the report itself, on a file large enough to keep names for:
 // every format byte for byte as the report of the records in memory.
 TEST_F(SummaryCacheTest, ReportsAreTheSameWithAndWithoutKeptNames) {
