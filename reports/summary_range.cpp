@@ -52,8 +52,8 @@ void WalkParts(int fd, bool withComments, std::vector<Part>& parts) {
   std::size_t started = 1;
   try {
     for (; started < parts.size(); ++started) {
-      later.push_back(std::async(std::launch::async, WalkPart, fd, withComments,
-                                 std::ref(parts[started])));
+      later.push_back(
+          std::async(std::launch::async, WalkPart, fd, withComments, std::ref(parts[started])));
     }
   } catch (const std::system_error&) {
     // No further thread to be had: the rest here, one after another.
@@ -147,7 +147,8 @@ SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept,
                probes.end());
   std::erase_if(probes, [&](const auto& probe) { return probe.offset >= at; });
   if (!next.ascending) probes.clear();
-  if (probes.size() > kMaxSummaryProbes) probes.erase(probes.begin(), probes.end() - kMaxSummaryProbes);
+  if (probes.size() > kMaxSummaryProbes)
+    probes.erase(probes.begin(), probes.end() - kMaxSummaryProbes);
   return next;
 }
 
@@ -166,18 +167,20 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
   // The kept offset must still be a batch start that a forward read of the
   // file as it is now surely meets, else the names before it are not those
   // of such a read.
-  if (kept && (kept->offset <= header ||
-               (kept->offset != keepAt &&
-                RecordReader(fd, withComments)
-                        .SureBatchStartFrom(kept->offset, kept->offset + 1, firstTime) !=
-                    kept->offset))) {
+  if (kept &&
+      (kept->offset <= header ||
+       (kept->offset != keepAt &&
+        RecordReader(fd, withComments)
+                .SureBatchStartFrom(kept->offset, kept->offset + 1, firstTime) != kept->offset))) {
     kept.reset();
   }
   // Where the walk begins: every record before it must be earlier than the
   // range, so that it counts nothing and leaves no session open.
   off_t from = header;
   bool current = false;
-  std::vector<SummaryNames::Probe> found;
+  // The probes met now, and those kept that still hold when nothing else
+  // kept is used.
+  std::vector<SummaryNames::Probe> found, carried;
   if (kept) {
     // What lies before the range's batch is no later than its first
     // record, which is earlier than the range, where the records ascend.
@@ -192,6 +195,7 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
     // where the next would end need no writing.
     if (from == header) {
       current = kept->offset == keepAt;
+      carried = std::move(kept->probes);
       kept.reset();
     }
   }
@@ -236,7 +240,8 @@ ProjectSummaryWalk WalkSummaryWithKeptNames(int fd, off_t size, bool withComment
   }
   // A cache that cannot be kept costs the next run time, nothing else.
   const off_t keepNext = std::max(keepAt, keptAt);
-  if ((keepNext > keptAt && !current) || !found.empty()) {
+  if (keepNext > header && ((keepNext > keptAt && !current) || !found.empty())) {
+    found.insert(found.end(), carried.begin(), carried.end());
     SaveSummaryNames(cachePath, fd, withComments, NamesUpTo(kept, found, walked, keepNext));
   }
   return summary;
