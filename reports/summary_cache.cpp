@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -220,8 +220,8 @@ std::string SummaryNamesPath(const std::string& databasePath) {
   hasher.Add(full.data(), full.size());
   const std::array<std::uint64_t, 2> h = hasher.Result();
   char name[48];
-  std::snprintf(name, sizeof name, "summary-%016llx%016llx",
-                static_cast<unsigned long long>(h[0]), static_cast<unsigned long long>(h[1]));
+  std::snprintf(name, sizeof name, "summary-%016llx%016llx", static_cast<unsigned long long>(h[0]),
+                static_cast<unsigned long long>(h[1]));
   return cache + "/chronotallyware/" + name + kSuffix;
 }
 
@@ -265,8 +265,8 @@ std::optional<SummaryNames> LoadSummaryNames(const std::string& cachePath, int f
   names.latest = static_cast<std::int32_t>(r.U32());
   names.skipped = r.U64();
   const std::uint32_t count = r.U32();
-  if (!r.Ok() || any > 1 || ascending > 1 || count > kMaxSpellings ||
-      count > r.Left() / 4 || names.offset > size || (any == 0 && count != 0) ||
+  if (!r.Ok() || any > 1 || ascending > 1 || count > kMaxSpellings || count > r.Left() / 4 ||
+      names.offset > size || (any == 0 && count != 0) ||
       names.skipped > static_cast<std::uint64_t>(size)) {
     return std::nullopt;
   }
@@ -278,8 +278,7 @@ std::optional<SummaryNames> LoadSummaryNames(const std::string& cachePath, int f
     const std::uint32_t length = r.U32();
     if (length > kMaxSpelling) return std::nullopt;
     const std::string_view spelling = r.Bytes(length);
-    if (!r.Ok() || spelling.find('\0') != std::string_view::npos ||
-        !seen.insert(spelling).second) {
+    if (!r.Ok() || spelling.find('\0') != std::string_view::npos || !seen.insert(spelling).second) {
       return std::nullopt;
     }
     names.spellings.emplace_back(spelling);

@@ -35,10 +35,10 @@ struct SummaryNames {
   off_t offset = 0;
   // Each project name's stored bytes once, in the order first met.
   std::vector<std::string> spellings;
-  bool any = false;         // a record lies before offset
-  bool ascending = true;    // no record is earlier than the one before it
-  std::int32_t last = 0;    // the last record's time
-  std::int32_t latest = 0;  // the latest time of any record
+  bool any = false;           // a record lies before offset
+  bool ascending = true;      // no record is earlier than the one before it
+  std::int32_t last = 0;      // the last record's time
+  std::int32_t latest = 0;    // the latest time of any record
   std::uint64_t skipped = 0;  // damaged bytes passed over
   // Batch starts before offset that a forward read surely meets, with the
   // time of their first record, as earlier searches for a range's start

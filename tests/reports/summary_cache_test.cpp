@@ -18,8 +18,8 @@ namespace hr::test {
 namespace {
 
 // Where the fields of a kept-names file lie (see summary_cache.h).
-constexpr std::size_t kDeviceAt = 12, kOffsetAt = 41, kAnyAt = 65, kSkippedAt = 75,
-                      kCountAt = 83, kFirstLengthAt = 87, kFirstNameAt = 91;
+constexpr std::size_t kDeviceAt = 12, kOffsetAt = 41, kAnyAt = 65, kSkippedAt = 75, kCountAt = 83,
+                      kFirstLengthAt = 87, kFirstNameAt = 91;
 
 std::string Le(std::uint64_t v, int bytes) {
   std::string out;
@@ -52,8 +52,8 @@ class SummaryCacheTest : public ReportTest {
   // records; among the names one in Windows-1252 and its UTF-8 spelling,
   // and now and then a punch in that nothing ends.
   std::string History(int count, int first = 0) {
-    static const char* const kNames[] = {"Design", "Caf\xe9", "Support", "Caf\xc3\xa9",
-                                         "design", "Travel"};
+    static const char* const kNames[] = {"Design",      "Caf\xe9", "Support",
+                                         "Caf\xc3\xa9", "design",  "Travel"};
     std::string bytes;
     for (int i = first; i < first + count;) {
       const int batch = 1 + i * 7 % 5;
@@ -187,7 +187,8 @@ TEST_F(SummaryCacheTest, RecordsAppendedSinceAreWalked) {
          Punch("Appended later", from_ + 15001 * kStep, 0));
   SetNow(from_ + 15100 * kStep);
   for (std::int32_t start : {from_ + 11990 * kStep, from_ + 14000 * kStep, from_}) {
-    ExpectSameAsWholeWalk(start, end, "appended, from record " + std::to_string((start - from_) / kStep));
+    ExpectSameAsWholeWalk(start, end,
+                          "appended, from record " + std::to_string((start - from_) / kStep));
   }
   EXPECT_NE(ReadFile(CachePath()), before);
   const Walked walked = Walk(from_ + 14000 * kStep, end, true);
@@ -201,7 +202,8 @@ TEST_F(SummaryCacheTest, RecordsOutOfOrderAreWalkedWhole) {
   std::string bytes = DbHeader() + History(100);
   bytes += Punch("Stored early", from_ + 14500 * kStep, 1);
   bytes += History(9900, 100);
-  bytes += Punch("Stored late", from_ + 200 * kStep, 1) + Punch("Stored late", from_ + 201 * kStep, 0);
+  bytes +=
+      Punch("Stored late", from_ + 200 * kStep, 1) + Punch("Stored late", from_ + 201 * kStep, 0);
   bytes += History(5000, 10000);
   WriteFile(DatabasePath(), bytes);
   SetNow(from_ + 15100 * kStep);
@@ -234,21 +236,21 @@ TEST_F(SummaryCacheTest, KeptNamesThatDoNotFitAreIgnored) {
        [this] {
          std::string body = Body();
          std::uint64_t offset = 0;
-         for (int i = 7; i >= 0; --i) offset = offset << 8 | static_cast<unsigned char>(body[kOffsetAt + i]);
+         for (int i = 7; i >= 0; --i)
+           offset = offset << 8 | static_cast<unsigned char>(body[kOffsetAt + i]);
          PutAt(kOffsetAt, Le(offset + 3, 8));
        }},
       {"an offset of zero", [this] { PutAt(kOffsetAt, Le(0, 8)); }},
       {"no record, yet names", [this] { PutAt(kAnyAt, Le(0, 1)); }},
       {"a flag of 2", [this] { PutAt(kAnyAt + 1, Le(2, 1)); }},
-      {"more skipped than the file",
-       [this] { PutAt(kSkippedAt, Le(~std::uint64_t{0}, 8)); }},
+      {"more skipped than the file", [this] { PutAt(kSkippedAt, Le(~std::uint64_t{0}, 8)); }},
       {"a huge count", [this] { PutAt(kCountAt, Le(0xFFFFFFFF, 4)); }},
-      {"a count one short", [this] {
+      {"a count one short",
+       [this] {
          std::string body = Body();
          PutAt(kCountAt, Le(static_cast<unsigned char>(body[kCountAt]) - 1, 4));
        }},
-      {"a name longer than the file",
-       [this] { PutAt(kFirstLengthAt, Le(0xFFFFFF, 4)); }},
+      {"a name longer than the file", [this] { PutAt(kFirstLengthAt, Le(0xFFFFFF, 4)); }},
       {"a name with NUL", [this] { PutAt(kFirstNameAt + 1, std::string(1, '\0')); }},
       {"a name twice",
        [this] {
@@ -364,8 +366,8 @@ TEST_F(SummaryCacheTest, KeptFileIsTheUsersAlone) {
 TEST_F(SummaryCacheTest, RunThatFindsNothingNewWritesNothing) {
   WriteHistory(12000);
   const std::int32_t last = from_ + 12000 * kStep;
-  for (const Range& range : {Range{"a month", last - 30 * 86400, last},
-                             Range{"the whole file", from_ - 86400, last}}) {
+  for (const Range& range :
+       {Range{"a month", last - 30 * 86400, last}, Range{"the whole file", from_ - 86400, last}}) {
     ExpectSameAsWholeWalk(range.start, range.end, range.name);
     ExpectSameAsWholeWalk(range.start, range.end, range.name);
     struct stat before, after;
