@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -406,7 +407,38 @@ TEST_F(SummaryCacheTest, ReportsAreTheSameWithAndWithoutKeptNames) {
       EXPECT_EQ(out.str(), expected.str()) << run;
     }
   }
-  EXPECT_TRUE(FileExists(SummaryNamesPath(DatabasePath())));
+  const std::string kept = SummaryNamesPath(DatabasePath());
+  EXPECT_EQ(kept.rfind(cacheHome + "/chronotallyware/", 0), 0u) << kept;
+  EXPECT_TRUE(FileExists(kept));
+}
+
+// The folder holds the files of the databases reported on lately, not of
+// every database ever: the oldest go, and so do temporaries a killed run
+// left long ago; a temporary being written now stays.
+TEST_F(SummaryCacheTest, FolderKeepsOnlyTheLatestFiles) {
+  WriteHistory(8000);
+  const std::string folder = dir_.File("cache");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const auto aged = [](const std::string& path, std::time_t seconds) {
+    WriteFile(path, "old");
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  const std::time_t now = std::time(nullptr);
+  for (int i = 0; i < 40; ++i)
+    aged(folder + "/other-" + std::to_string(i) + ".names", now - 7200 + i);
+  aged(folder + "/other.names.Ab12Cd", now - 7200);
+  aged(folder + "/other.names.Ef34Gh", now);
+  ExpectSameAsWholeWalk(from_ + 7900 * kStep, from_ + 8100 * kStep, "kept");
+  EXPECT_TRUE(FileExists(CachePath()));
+  int kept = 0;
+  for (int i = 0; i < 40; ++i)
+    kept += FileExists(folder + "/other-" + std::to_string(i) + ".names");
+  EXPECT_EQ(kept, 31) << "the newest others beside this database's";
+  EXPECT_TRUE(FileExists(folder + "/other-39.names"));
+  EXPECT_FALSE(FileExists(folder + "/other-0.names"));
+  EXPECT_FALSE(FileExists(folder + "/other.names.Ab12Cd"));
+  EXPECT_TRUE(FileExists(folder + "/other.names.Ef34Gh"));
 }
 
 }  // namespace
