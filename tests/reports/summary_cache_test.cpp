@@ -354,6 +354,22 @@ TEST_F(SummaryCacheTest, NoPlaceToKeepTheNamesDoesNotFailTheWalk) {
   EXPECT_FALSE(FileExists(CachePath()));
 }
 
+TEST_F(SummaryCacheTest, ReadOnlyFolderDoesNotFailTheWalk) {
+  WriteHistory(8000);
+  const std::string folder = dir_.File("cache");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0500), 0);
+  const std::int32_t start = from_ + 7900 * kStep, end = from_ + 8100 * kStep;
+  const int rc = AsUnprivileged(dir_.Path(), [&] {
+    const Walked whole = Walk(start, end, false);
+    for (int run = 0; run < 2; ++run) {
+      if (!(Walk(start, end, true) == whole)) return 1;
+    }
+    return FileExists(CachePath()) ? 2 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  ::chmod(folder.c_str(), 0700);
+}
+
 TEST_F(SummaryCacheTest, KeptFileIsTheUsersAlone) {
   WriteHistory(800);
   ExpectSameAsWholeWalk(from_ + 700 * kStep, from_ + 900 * kStep, "kept");
