@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "database/archive.h"
@@ -488,11 +489,15 @@ bool TimeDatabase::ScanRecords(const std::function<void(TimeDBObject&&)>& onReco
   return ReadFile(sink, from);
 }
 
-bool TimeDatabase::SurveyRecords() {
+bool TimeDatabase::SurveyRecords() { return SurveyRecords({}); }
+
+bool TimeDatabase::SurveyRecords(const std::function<void(const RecordView&)>& onRecord) {
   struct Surveyed {
     RecordSurvey survey;
+    const std::function<void(const RecordView&)>& onRecord;
     void Expect(long long) {}
     void Take(const RecordView& view) {
+      if (onRecord) onRecord(view);
       RecordSurvey& s = survey;
       if (s.count == 0) {
         s.earliest = s.latest = view.time;
@@ -504,7 +509,7 @@ bool TimeDatabase::SurveyRecords() {
       Assign(s.last, view);
       ++s.count;
     }
-  } sink;
+  } sink{{}, onRecord};
   FileAt from;
   if (!ReadFile(sink, from)) return false;
   loadedFrom_ = from;
@@ -837,6 +842,47 @@ bool TimeDatabase::RewriteFileLeavingOut(
       }
     }
     return kept.Finish() && left.Finish() && beforeReplace(leftOut);
+  });
+  if (replaced) survey_.reset();
+  return replaced;
+}
+
+bool TimeDatabase::RewriteFileThrough(
+    const std::function<bool(const ReadBack& next, const PutBack& put)>& write) {
+  const bool withComments = header_.version != kVersionWithoutComments;
+  const bool replaced = ReplaceRecords(true, [&](int from, int fd, off_t& size) {
+    // The old records are read in their own layout, whatever the new
+    // header copy says; a missing or empty file has none.
+    std::optional<RecordReader> reader;
+    struct stat st;
+    if (from >= 0) {
+      if (::fstat(from, &st) != 0) return false;
+      if (st.st_size >= static_cast<off_t>(kHeaderSize)) {
+        std::uint8_t bytes[kHeaderSize];
+        if (!file::ReadAll(from, bytes, kHeaderSize, 0)) return false;
+        reader.emplace(from,
+                       DatabaseHeader::FromBytes(bytes).version != kVersionWithoutComments);
+      }
+    }
+    bool readFailed = false;
+    const ReadBack next = [&](RecordView& view) {
+      if (!reader) return false;
+      const RecordReader::Step step = reader->NextView(view);
+      readFailed = readFailed || step == RecordReader::Step::kReadError;
+      return step == RecordReader::Step::kRecord;
+    };
+    auto append = AppendTo(fd, size);
+    BatchEncoder encoder(append, withComments);
+    bool lastIn = false;
+    const PutBack put = [&](const RecordView& record) {
+      lastIn = record.IsPunchIn();
+      return encoder.Add(record);
+    };
+    if (!write(next, put) || readFailed || !encoder.Finish()) return false;
+    // The header went first, before the last record was known.
+    header_.punchedInByte = lastIn ? 1 : 0;
+    const auto header = header_.Bytes();
+    return file::WriteAll(fd, header.data(), header.size(), 0);
   });
   if (replaced) survey_.reset();
   return replaced;

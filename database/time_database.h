@@ -142,6 +142,9 @@ class TimeDatabase {
   // file it read at which length and sets LastLoad. False only when the
   // file cannot be opened.
   bool SurveyRecords();
+  // The same, handing each record to `onRecord` as the walk meets it (its
+  // texts valid during the call only), for a caller that keeps less of it.
+  bool SurveyRecords(const std::function<void(const RecordView&)>& onRecord);
   // The last survey; nullptr when none is held. FreeRecords forgets it.
   const RecordSurvey* Survey() const { return survey_ ? &*survey_ : nullptr; }
   // The loaded records in file order (deletion edits them before a rewrite).
@@ -190,6 +193,17 @@ class TimeDatabase {
   bool RewriteFileLeavingOut(const std::function<bool(const RecordView&)>& leaveOut,
                              bool keepLeftOut,
                              const std::function<bool(const std::string& leftOut)>& beforeReplace);
+  // After SurveyRecords or TakeAsMissing: replaces the file with what
+  // `write` puts through `put`, in order, encoded as RewriteFile encodes;
+  // `write` reads the file's own records again, one at a time, through
+  // `next` (false after the last; a read error fails the rewrite), so
+  // neither history is held whole. The header copy's punched-in byte
+  // follows the last record put. Refuses, and keeps a copy of a damaged
+  // file, as RewriteFile does after a load; on false the file is as it was.
+  using ReadBack = std::function<bool(RecordView& record)>;
+  using PutBack = std::function<bool(const RecordView& record)>;
+  bool RewriteFileThrough(
+      const std::function<bool(const ReadBack& next, const PutBack& put)>& write);
   // The copy the last RewriteFile kept of the original; empty when none.
   const std::string& LastBackupPath() const { return lastBackupPath_; }
   // Rewrites a file of an older format in the present one; leaves it
