@@ -38,7 +38,7 @@ long long FileBytes(const std::string& path) {
 
 class HamsterReader {
  public:
-  explicit HamsterReader(const std::string& path) : path_(path) {}
+  HamsterReader(const std::string& path, const IntervalSink* take) : path_(path), take_(take) {}
 
   SourceResult Read() {
     struct stat st;
@@ -152,12 +152,17 @@ class HamsterReader {
       if (const std::string fault = IntervalFault(interval); !fault.empty()) {
         return Fail(path_ + ":" + interval.where + ": " + fault);
       }
-      result_.intervals.push_back(std::move(interval));
+      if (take_) {
+        (*take_)(std::move(interval));
+      } else {
+        result_.intervals.push_back(std::move(interval));
+      }
     }
     return code == SQLITE_DONE || Refuse(code);
   }
 
   const std::string& path_;
+  const IntervalSink* take_;
   std::unique_ptr<sqlite3, CloseDb> db_;
   std::unordered_map<std::int64_t, std::string> tags_;
   SourceResult result_;
@@ -165,6 +170,8 @@ class HamsterReader {
 
 }  // namespace
 
-SourceResult ReadHamsterDatabase(const std::string& path) { return HamsterReader(path).Read(); }
+SourceResult ReadHamsterDatabase(const std::string& path, const IntervalSink* take) {
+  return HamsterReader(path, take).Read();
+}
 
 }  // namespace hr::dbtool

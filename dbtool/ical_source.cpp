@@ -1,7 +1,10 @@
 // KTimeTracker's iCalendar file: tasks are VTODOs nested through
 // RELATED-TO, recorded time is VEVENTs tied to their task.
 #include <libical/ical.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,7 +12,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dbtool/interval_table.h"
 #include "dbtool/sources.h"
+#include "platform/unique_fd.h"
 
 namespace hr::dbtool {
 
@@ -41,13 +46,54 @@ char* NextChunk(char* buffer, std::size_t size, void* data) {
   return buffer;
 }
 
+// The file read a piece at a time, handed over as fgets would.
+struct FileStream {
+  int fd;
+  std::vector<char> buffer = std::vector<char>(std::size_t{1} << 16);
+  std::size_t at = 0, length = 0;
+  bool failed = false;
+};
+char* NextFileChunk(char* out, std::size_t size, void* data) {
+  auto* stream = static_cast<FileStream*>(data);
+  if (size < 2) return nullptr;
+  std::size_t n = 0;
+  while (n + 1 < size) {
+    if (stream->at == stream->length) {
+      ssize_t got;
+      do {
+        got = ::read(stream->fd, stream->buffer.data(), stream->buffer.size());
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) {
+        stream->failed = got < 0;
+        break;
+      }
+      stream->at = 0;
+      stream->length = static_cast<std::size_t>(got);
+    }
+    std::size_t take = std::min(size - 1 - n, stream->length - stream->at);
+    const char* from = stream->buffer.data() + stream->at;
+    const void* newline = std::memchr(from, '\n', take);
+    if (newline) take = static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
+    std::memcpy(out + n, from, take);
+    n += take;
+    stream->at += take;
+    if (newline) break;
+  }
+  if (n == 0) return nullptr;
+  out[n] = '\0';
+  return out;
+}
+
 struct Task {
   std::string name, parent;
 };
+// An event until every task is known: its texts by number, so that half a
+// million of them take little room.
 struct Event {
-  std::string where, task, description;
   std::int64_t start = 0;
   std::optional<std::int64_t> end;  // none while its timer runs
+  std::size_t number = 0;           // "event 12"
+  std::uint32_t task = 0, description = 0;
 };
 
 bool StartsWith(const char* line, const char* prefix) {
@@ -74,20 +120,20 @@ std::string Text(const char* text) { return text ? text : ""; }
 
 class IcalReader {
  public:
-  explicit IcalReader(const std::string& name) : name_(name) {}
+  IcalReader(const std::string& name, const IntervalSink* take) : name_(name), take_(take) {}
 
-  SourceResult Read(std::string_view text) {
+  // The lines from `next`, which libical calls as it would call fgets.
+  SourceResult Read(char* (*next)(char*, std::size_t, void*), void* data) {
     icalerror_set_errors_are_fatal(0);
     zones_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     Parser lines(icalparser_new());
-    TextStream stream{text};
-    icalparser_set_gen_data(lines.get(), &stream);
+    icalparser_set_gen_data(lines.get(), data);
     // libical unfolds the lines; each child of the calendar is parsed on
     // its own and let go, so memory holds the intervals, not the tree.
     Parser part;
     int depth = 0;
     bool zone = false, event = false;  // a VTIMEZONE goes to libical whole
-    while (char* line = icalparser_get_line(lines.get(), NextChunk)) {
+    while (char* line = icalparser_get_line(lines.get(), next)) {
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
       if (depth == 1 && begins) {
@@ -140,21 +186,23 @@ class IcalReader {
       tasks_[uid] = {Text(icalcomponent_get_summary(c.get())), RelatedTo(c.get())};
     } else if (kind == ICAL_VEVENT_COMPONENT) {
       Event e;
-      e.where = "event " + std::to_string(++events_);
-      e.task = RelatedTo(c.get());
-      e.description = Text(icalcomponent_get_description(c.get()));
+      e.number = ++events_;
+      const std::string where = "event " + std::to_string(e.number);
+      const std::string task = RelatedTo(c.get());
+      e.task = texts_.Intern(task);
+      e.description = texts_.Intern(Text(icalcomponent_get_description(c.get())));
       // KTimeTracker saves a running timer as an event without an end.
       const bool runs = !icalcomponent_get_first_property(c.get(), ICAL_DTEND_PROPERTY) &&
                         !icalcomponent_get_first_property(c.get(), ICAL_DURATION_PROPERTY);
       icalcomponent_add_component(zones_.get(), c.get());
       std::int64_t end = 0;
-      const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, e.where, e.start) &&
-                      (runs || Time(c.get(), ICAL_DTEND_PROPERTY, e.where, end));
+      const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, where, e.start) &&
+                      (runs || Time(c.get(), ICAL_DTEND_PROPERTY, where, end));
       if (!runs) e.end = end;
       icalcomponent_remove_component(zones_.get(), c.get());
       if (!ok) return false;
-      if (e.task.empty()) return Fail(e.where, "an event tied to no task");
-      pending_.push_back(std::move(e));
+      if (task.empty()) return Fail(where, "an event tied to no task");
+      pending_.push_back(e);
     }
     return true;
   }
@@ -225,23 +273,29 @@ class IcalReader {
   }
 
   void Finish() {
-    for (Event& e : pending_) {
+    for (const Event& e : pending_) {
       Interval interval;
-      interval.where = e.where;
+      interval.where = "event " + std::to_string(e.number);
       interval.start = e.start;
       interval.end = e.end;
-      if (!Path(e.task, e.where, interval.project)) return;
-      interval.comment = std::move(e.description);
+      if (!Path(std::string(texts_.Text(e.task)), interval.where, interval.project)) return;
+      interval.comment = texts_.Text(e.description);
       if (const std::string fault = IntervalFault(interval); !fault.empty()) {
-        Fail(e.where, fault);
+        Fail(interval.where, fault);
         return;
       }
-      result_.intervals.push_back(std::move(interval));
+      if (take_) {
+        (*take_)(std::move(interval));
+      } else {
+        result_.intervals.push_back(std::move(interval));
+      }
     }
   }
 
   const std::string& name_;
+  const IntervalSink* take_;
   Component zones_;
+  TextPool texts_;
   std::unordered_map<std::string, Task> tasks_;
   std::unordered_map<std::string, std::string> paths_;
   std::vector<Event> pending_;
@@ -251,8 +305,21 @@ class IcalReader {
 
 }  // namespace
 
-SourceResult ParseKtimetracker(std::string_view text, const std::string& name) {
-  return IcalReader(name).Read(text);
+SourceResult ParseKtimetracker(std::string_view text, const std::string& name,
+                               const IntervalSink* take) {
+  TextStream stream{text};
+  return IcalReader(name, take).Read(NextChunk, &stream);
+}
+
+SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* take) {
+  SourceResult result;
+  int raw = -1;
+  if (!OpenSourceFile(path, raw, result.error)) return result;
+  const UniqueFd fd(raw);
+  FileStream stream{fd.Get()};
+  result = IcalReader(path, take).Read(NextFileChunk, &stream);
+  if (stream.failed) return {{}, path + ": read error", {}};
+  return result;
 }
 
 }  // namespace hr::dbtool

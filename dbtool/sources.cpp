@@ -113,6 +113,7 @@ struct Failed {
 struct Collector {
   SourceResult result;
   const std::string& name;
+  const IntervalSink* take = nullptr;
   Failed Fail(const std::string& where, const std::string& message) {
     result.intervals.clear();
     result.error = name + ":" + where + ": " + message;
@@ -121,7 +122,11 @@ struct Collector {
   bool Add(Interval interval) {
     const std::string fault = IntervalFault(interval);
     if (!fault.empty()) return Fail(interval.where, fault);
-    result.intervals.push_back(std::move(interval));
+    if (take) {
+      (*take)(std::move(interval));
+    } else {
+      result.intervals.push_back(std::move(interval));
+    }
     return true;
   }
   bool Time(const std::string& where, std::string_view text, std::int64_t& time) {
@@ -271,8 +276,9 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
   return true;
 }
 
-SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags) {
-  Collector c{{}, name};
+SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags,
+                                  const IntervalSink* take) {
+  Collector c{{}, name, take};
   std::size_t lineNumber = 0;
   for (std::size_t begin = 0; begin < text.size();) {
     std::size_t end = text.find('\n', begin);
@@ -336,8 +342,9 @@ SourceResult ParseTimewarriorData(std::string_view text, const std::string& name
   return c.result;
 }
 
-SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags) {
-  Collector c{{}, name};
+SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags,
+                                    const IntervalSink* take) {
+  Collector c{{}, name, take};
   nlohmann::json json;
   if (!ParseJson(text, c, json)) return c.result;
   const std::vector<std::size_t> lines = ElementLines(text);
@@ -377,8 +384,9 @@ SourceResult ParseTimewarriorExport(std::string_view text, const std::string& na
   return c.result;
 }
 
-SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags) {
-  Collector c{{}, name};
+SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags,
+                               const IntervalSink* take) {
+  Collector c{{}, name, take};
   nlohmann::json json;
   if (!ParseJson(text, c, json)) return c.result;
   const std::vector<std::size_t> lines = ElementLines(text);
@@ -409,8 +417,8 @@ SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, T
   return c.result;
 }
 
-SourceResult ParseCsv(std::string_view text, const std::string& name) {
-  Collector c{{}, name};
+SourceResult ParseCsv(std::string_view text, const std::string& name, const IntervalSink* take) {
+  Collector c{{}, name, take};
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // RFC 4180 rows: quoted cells may hold commas, quotes (doubled) and line
   // ends; each row is named by the line it starts on.
@@ -500,19 +508,32 @@ SourceResult ParseCsv(std::string_view text, const std::string& name) {
   return c.result;
 }
 
-namespace {
-
-// The whole regular file, refused when too large to read whole.
-bool ReadSourceFile(const std::string& path, std::string& contents, std::string& error) {
-  file::UniqueFd fd = file::OpenRegular(path, O_RDONLY);
+bool OpenSourceFile(const std::string& path, int& fd, std::string& error) {
+  file::UniqueFd opened = file::OpenRegular(path, O_RDONLY);
   struct stat st;
-  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+  if (!opened.Valid() || ::fstat(opened.Get(), &st) != 0) {
     error = path + ": cannot be opened as a regular file";
     return false;
   }
   if (st.st_size > kMaxSourceBytes) {
     error = path + ": " + std::to_string(st.st_size) + " bytes, more than the " +
             std::to_string(kMaxSourceBytes) + " hrdb reads from one source";
+    return false;
+  }
+  fd = opened.Release();
+  return true;
+}
+
+namespace {
+
+// The whole regular file, refused when too large to read whole.
+bool ReadSourceFile(const std::string& path, std::string& contents, std::string& error) {
+  int raw = -1;
+  if (!OpenSourceFile(path, raw, error)) return false;
+  const file::UniqueFd fd(raw);
+  struct stat st;
+  if (::fstat(fd.Get(), &st) != 0) {
+    error = path + ": read error";
     return false;
   }
   contents.resize(static_cast<std::size_t>(st.st_size));
@@ -546,13 +567,13 @@ std::vector<std::string> MonthFiles(const std::string& folder) {
   return names;
 }
 
-}  // namespace
-
-namespace {
-
-SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode tags) {
+// With `take` the intervals go there as they are read, else into the
+// result; their texts as read.
+SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode tags,
+                           const IntervalSink* take) {
   SourceResult result;
-  if (format == SourceFormat::kHamster) return ReadHamsterDatabase(path);
+  if (format == SourceFormat::kHamster) return ReadHamsterDatabase(path, take);
+  if (format == SourceFormat::kKtimetracker) return ReadKtimetrackerFile(path, take);
   if (format == SourceFormat::kTimewarrior && IsDirectory(path)) {
     // The TIMEWARRIORDB folder or its data folder.
     const std::string data = IsDirectory(path + "/data") ? path + "/data" : path;
@@ -569,14 +590,18 @@ SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode
         return {{}, path + ": more than the " + std::to_string(kMaxSourceBytes) +
                         " bytes hrdb reads from one source", {}};
       }
-      SourceResult part = ParseTimewarriorData(text, month, tags);
-      if (!part.error.empty()) return part;
       // Lines of several files: each named with its file.
-      const std::string file = month.substr(month.rfind('/') + 1);
-      for (Interval& interval : part.intervals) {
-        interval.where = file + ":" + interval.where;
-        result.intervals.push_back(std::move(interval));
-      }
+      const std::string file = month.substr(month.rfind('/') + 1) + ":";
+      const IntervalSink named = [&](Interval&& interval) {
+        interval.where.insert(0, file);
+        if (take) {
+          (*take)(std::move(interval));
+        } else {
+          result.intervals.push_back(std::move(interval));
+        }
+      };
+      SourceResult part = ParseTimewarriorData(text, month, tags, &named);
+      if (!part.error.empty()) return part;
       for (std::string& note : part.notes) result.notes.push_back(std::move(note));
     }
     return result;
@@ -587,40 +612,58 @@ SourceResult ReadRawSource(SourceFormat format, const std::string& path, TagMode
     case SourceFormat::kTimewarrior: {
       const std::size_t first = text.find_first_not_of(" \t\r\n");
       if (first != std::string::npos && text[first] == '[') {
-        return ParseTimewarriorExport(text, path, tags);
+        return ParseTimewarriorExport(text, path, tags, take);
       }
-      return ParseTimewarriorData(text, path, tags);
+      return ParseTimewarriorData(text, path, tags, take);
     }
     case SourceFormat::kWatson:
-      return ParseWatsonFrames(text, path, tags);
+      return ParseWatsonFrames(text, path, tags, take);
     case SourceFormat::kCsv:
-      return ParseCsv(text, path);
+      return ParseCsv(text, path, take);
     case SourceFormat::kKtimetracker:
-      return ParseKtimetracker(text, path);
     case SourceFormat::kHamster:
       break;
   }
   return result;
 }
 
+// Watson's running frame after the frames.
+bool AddWatsonState(const std::string& watsonState, TagMode tags, const IntervalSink* take,
+                    SourceResult& result) {
+  if (!result.error.empty() || watsonState.empty()) return true;
+  std::string text;
+  if (!ReadSourceFile(watsonState, text, result.error)) {
+    result.intervals.clear();
+    return false;
+  }
+  SourceResult state = ParseWatsonState(text, watsonState, tags, take);
+  if (!state.error.empty()) {
+    result = std::move(state);
+    return false;
+  }
+  for (Interval& running : state.intervals) result.intervals.push_back(std::move(running));
+  return true;
+}
+
 }  // namespace
 
 SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags,
                         const std::string& watsonState) {
-  SourceResult result = ReadRawSource(format, path, tags);
-  if (result.error.empty() && !watsonState.empty()) {
-    std::string text;
-    if (!ReadSourceFile(watsonState, text, result.error)) return {{}, result.error, {}};
-    SourceResult state = ParseWatsonState(text, watsonState, tags);
-    if (!state.error.empty()) return state;
-    for (Interval& running : state.intervals) result.intervals.push_back(std::move(running));
-  }
+  SourceResult result = ReadRawSource(format, path, tags, nullptr);
+  AddWatsonState(watsonState, tags, nullptr, result);
   // Stored as every text from outside is: a NUL or a batch start in a name
   // would hide records from readers, a line break would split report lines.
   for (Interval& interval : result.intervals) {
     interval.project = StoredText(interval.project);
     interval.comment = StoredText(interval.comment);
   }
+  return result;
+}
+
+SourceResult StreamSource(SourceFormat format, const std::string& path, TagMode tags,
+                          const std::string& watsonState, const IntervalSink& take) {
+  SourceResult result = ReadRawSource(format, path, tags, &take);
+  AddWatsonState(watsonState, tags, &take, result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,21 +33,46 @@ struct SourceResult {
 SourceResult ReadSource(SourceFormat format, const std::string& path, TagMode tags,
                         const std::string& watsonState = "");
 
+// Where a streamed read hands each interval: checked as ReadSource checks
+// it, its texts as read.
+using IntervalSink = std::function<void(Interval&&)>;
+
+// ReadSource one interval at a time, for histories of millions: each goes
+// to `take` in the source's order with its texts as read, for the caller
+// to clean as ReadSource does. The result holds the error and the notes,
+// no intervals; on an error some may have gone to `take` already.
+SourceResult StreamSource(SourceFormat format, const std::string& path, TagMode tags,
+                          const std::string& watsonState, const IntervalSink& take);
+
 // Where the tracker keeps its history for this user: the first that exists
 // of the places it has used, else the one it uses now; "" for a format
 // that has no such place.
 std::string DefaultSource(SourceFormat format);
 
-// The parsers over text already read, for tests; `name` prefixes messages.
-SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags);
-SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags);
-SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags);
-SourceResult ParseCsv(std::string_view text, const std::string& name);
+// The parsers over text already read; `name` prefixes messages. With
+// `take` each interval goes there as it is read, not into the result.
+SourceResult ParseTimewarriorData(std::string_view text, const std::string& name, TagMode tags,
+                                  const IntervalSink* take = nullptr);
+SourceResult ParseTimewarriorExport(std::string_view text, const std::string& name, TagMode tags,
+                                    const IntervalSink* take = nullptr);
+SourceResult ParseWatsonFrames(std::string_view text, const std::string& name, TagMode tags,
+                               const IntervalSink* take = nullptr);
+SourceResult ParseCsv(std::string_view text, const std::string& name,
+                      const IntervalSink* take = nullptr);
 // Watson's state: {} or the running frame's project, start and tags.
-SourceResult ParseWatsonState(std::string_view text, const std::string& name, TagMode tags);
-SourceResult ParseKtimetracker(std::string_view text, const std::string& name);
+SourceResult ParseWatsonState(std::string_view text, const std::string& name, TagMode tags,
+                              const IntervalSink* take = nullptr);
+SourceResult ParseKtimetracker(std::string_view text, const std::string& name,
+                               const IntervalSink* take = nullptr);
+// KTimeTracker's file read a piece at a time: the file is never held
+// whole.
+SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* take = nullptr);
 // Hamster's database is read through SQLite, read-only, from the file.
-SourceResult ReadHamsterDatabase(const std::string& path);
+SourceResult ReadHamsterDatabase(const std::string& path, const IntervalSink* take = nullptr);
+
+// Opens a source as a regular file, refused when larger than hrdb reads;
+// false with `error` set.
+bool OpenSourceFile(const std::string& path, int& fd, std::string& error);
 
 // The checks every source shares: the first fault as a message, "" when
 // the interval can be stored.

@@ -68,7 +68,8 @@ nlohmann::json TagList(const Interval& s) {
 
 }  // namespace
 
-SourceResult ParseWatsonState(std::string_view text, const std::string& name, TagMode tags) {
+SourceResult ParseWatsonState(std::string_view text, const std::string& name, TagMode tags,
+                              const IntervalSink* take) {
   SourceResult r;
   const auto fail = [&](const std::string& message) {
     r.error = name + ": " + message;
@@ -108,6 +109,10 @@ SourceResult ParseWatsonState(std::string_view text, const std::string& name, Ta
   }
   r.intervals.front().end.reset();
   r.intervals.front().where = "state";
+  if (take) {
+    (*take)(std::move(r.intervals.front()));
+    r.intervals.clear();
+  }
   return r;
 }
 
