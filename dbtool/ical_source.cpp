@@ -137,22 +137,32 @@ class IcalReader {
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
       if (depth == 1 && begins) {
-        part.reset(icalparser_new());
         zone = StartsWith(line, "BEGIN:VTIMEZONE");
         event = StartsWith(line, "BEGIN:VEVENT");
+        if (!event) part.reset(icalparser_new());
+        eventLines_ = 0;
       }
       depth += begins ? 1 : ends ? -1 : 0;
       // Of a task or an event: its own BEGIN and END and the properties used.
       const bool fed = zone || (begins && depth == 2) || (ends && depth == 1) ||
                        (depth == 2 && !begins && !ends && Used(line, event));
-      icalcomponent* done = part && fed ? icalparser_add_line(part.get(), line) : nullptr;
+      icalcomponent* done = nullptr;
+      if (fed && event) {
+        KeepEventLine(line);
+      } else if (fed && part) {
+        done = icalparser_add_line(part.get(), line);
+      }
       icalmemory_free_buffer(line);
       if (depth < 0 || outside) {
         Fail("file", "not an iCalendar file (no BEGIN:VCALENDAR around its components)");
         return std::move(result_);
       }
       if (done && !Take(Component(done))) return std::move(result_);
-      if (depth == 1 && ends) part.reset();
+      if (depth == 1 && ends) {
+        if (event && !TakeEvent()) return std::move(result_);
+        part.reset();
+        event = false;
+      }
     }
     if (depth != 0) Fail("file", "a component that never ends");
     if (result_.error.empty()) Finish();
@@ -164,6 +174,93 @@ class IcalReader {
     result_.intervals.clear();
     result_.error = name_ + ":" + where + ": " + message;
     return false;
+  }
+
+  void KeepEventLine(const char* line) {
+    if (eventLines_ == lines_.size()) lines_.emplace_back();
+    lines_[eventLines_++].assign(line);
+  }
+
+  // An event's lines, kept until its END: most events are a start and an
+  // end in the basic form, a task and a plain description, which are read
+  // here; any other goes to libical, line by line as the file gave them.
+  bool TakeEvent() {
+    if (SimpleEvent()) return true;
+    Parser part(icalparser_new());
+    icalcomponent* done = nullptr;
+    for (std::size_t k = 0; k < eventLines_ && !done; ++k) {
+      done = icalparser_add_line(part.get(), lines_[k].data());
+    }
+    return !done || Take(Component(done));
+  }
+
+  // The basic form of a time, YYYYMMDDTHHMMSS with Z or without, as ISO
+  // 8601 text; false for any other.
+  static bool BasicTime(std::string_view value, std::string& text) {
+    const bool utc = value.size() == 16 && value[15] == 'Z';
+    if (value.size() != 15 && !utc) return false;
+    for (std::size_t k = 0; k < 15; ++k) {
+      if (k == 8 ? value[k] != 'T' : (value[k] < '0' || value[k] > '9')) return false;
+    }
+    text.assign(value.substr(0, 4));
+    text.append("-").append(value.substr(4, 2)).append("-").append(value.substr(6, 2));
+    text.append("T").append(value.substr(9, 2)).append(":").append(value.substr(11, 2));
+    text.append(":").append(value.substr(13, 2));
+    if (utc) text += 'Z';
+    return true;
+  }
+
+  // The event read without libical where its lines allow; false, having
+  // changed nothing, where libical must read it.
+  bool SimpleEvent() {
+    if (eventLines_ < 2 || lines_[0] != "BEGIN:VEVENT" || lines_[eventLines_ - 1] != "END:VEVENT") {
+      return false;
+    }
+    std::string_view values[4];  // DTSTART, DTEND, RELATED-TO, DESCRIPTION
+    bool seen[4] = {};
+    static constexpr std::string_view kNames[] = {"DTSTART", "DTEND", "RELATED-TO",
+                                                  "DESCRIPTION"};
+    for (std::size_t k = 1; k + 1 < eventLines_; ++k) {
+      const std::string_view line = lines_[k];
+      const std::size_t colon = line.find(':');
+      if (colon == std::string_view::npos) return false;
+      const std::string_view name = line.substr(0, colon);
+      int which = 0;
+      while (which < 4 && kNames[which] != name) ++which;
+      // Parameters, other names, repeats and escapes are libical's.
+      if (which == 4 || seen[which]) return false;
+      seen[which] = true;
+      values[which] = line.substr(colon + 1);
+      const std::string_view value = values[which];
+      if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) return false;
+      for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\' || byte < 0x20 || byte >= 0x7F) return false;
+      }
+    }
+    std::string start, end;
+    if (!seen[0] || !BasicTime(values[0], start) || (seen[1] && !BasicTime(values[1], end)) ||
+        !seen[2] || values[2].empty()) {
+      return false;
+    }
+    Event e;
+    std::string error, startNote, endNote;
+    if (!ParseIsoTime(start, e.start, error, startNote)) return false;
+    if (seen[1]) {
+      std::int64_t stop;
+      if (!ParseIsoTime(end, stop, error, endNote)) return false;
+      e.end = stop;
+    }
+    e.number = ++events_;
+    for (const std::string* note : {&startNote, &endNote}) {
+      if (!note->empty()) {
+        result_.notes.push_back(name_ + ":event " + std::to_string(e.number) + ": " + *note);
+      }
+    }
+    e.task = texts_.Intern(values[2]);
+    e.description = texts_.Intern(values[3]);
+    pending_.push_back(e);
+    return true;
   }
 
   bool Take(Component c) {
@@ -296,6 +393,8 @@ class IcalReader {
   const IntervalSink* take_;
   Component zones_;
   TextPool texts_;
+  std::vector<std::string> lines_;  // the event's lines so far
+  std::size_t eventLines_ = 0;
   std::unordered_map<std::string, Task> tasks_;
   std::unordered_map<std::string, std::string> paths_;
   std::vector<Event> pending_;

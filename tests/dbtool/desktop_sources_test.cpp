@@ -3,6 +3,7 @@
 // Watson's frames written back.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 #include "tests/dbtool/source_expect.h"
@@ -172,6 +173,68 @@ TEST_F(DesktopSourceTest, KtimetrackerCalendar) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Compare(ParseKtimetracker(c.text, "k.ics"), c.intervals, c.error);
+  }
+}
+
+// Most events are read without libical; each form comes out as libical
+// reads it, which it does for the same lines with their names in lower case.
+TEST_F(DesktopSourceTest, KtimetrackerEventsReadAlikeEitherWay) {
+  const std::string tasks = Todo("a", "Site") + Todo("b", "CSS", "a");
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;  // between BEGIN:VEVENT and END:VEVENT
+  } cases[] = {
+      {"UTC", {"DTSTART:20261220T090000Z", "DTEND:20261220T100000Z", "RELATED-TO:b"}},
+      {"floating", {"DTSTART:20261220T090000", "DTEND:20261220T100000", "RELATED-TO:a"}},
+      {"running", {"DTSTART:20261220T090000", "RELATED-TO:a"}},
+      {"the hour that repeats", {"DTSTART:20261025T023000", "DTEND:20261025T024500",
+                                 "RELATED-TO:a"}},
+      {"a description", {"DESCRIPTION:a note", "DTSTART:20261220T090000Z",
+                         "DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"blanks around a description", {"DESCRIPTION: a note ", "DTSTART:20261220T090000Z",
+                                       "DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"escapes", {"DESCRIPTION:a\\, b\\nc\\\\d", "DTSTART:20261220T090000Z",
+                   "DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"not ASCII", {"DESCRIPTION:caf\xC3\xA9", "DTSTART:20261220T090000Z",
+                     "DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"a duration", {"DTSTART:20261220T090000Z", "DURATION:PT1H", "RELATED-TO:a"}},
+      {"a start twice", {"DTSTART:20261220T090000Z", "DTSTART:20261220T080000Z",
+                         "DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"no task", {"DTSTART:20261220T090000Z", "DTEND:20261220T100000Z", "RELATED-TO:"}},
+      {"no start", {"DTEND:20261220T100000Z", "RELATED-TO:a"}},
+      {"an invalid date", {"DTSTART:20261340T090000Z", "DTEND:20261220T100000Z",
+                           "RELATED-TO:a"}},
+      {"the spring gap", {"DTSTART:20260329T023000", "DTEND:20260329T040000", "RELATED-TO:a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string upper, lower;
+    for (const std::string& line : c.lines) {
+      upper += line + "\r\n";
+      const std::size_t colon = line.find(':');
+      std::string name = line.substr(0, colon);
+      for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      lower += name + line.substr(colon) + "\r\n";
+    }
+    // An event before it, so that the numbers in messages count on.
+    const std::string first = "BEGIN:VEVENT\r\nDTSTART:20261219T090000Z\r\n"
+                              "DTEND:20261219T100000Z\r\nRELATED-TO:a\r\nEND:VEVENT\r\n";
+    const SourceResult fast =
+        ParseKtimetracker(Calendar(tasks + first + "BEGIN:VEVENT\r\n" + upper + "END:VEVENT\r\n"),
+                          "k.ics");
+    const SourceResult slow =
+        ParseKtimetracker(Calendar(tasks + first + "BEGIN:VEVENT\r\n" + lower + "END:VEVENT\r\n"),
+                          "k.ics");
+    EXPECT_EQ(fast.error, slow.error);
+    EXPECT_EQ(fast.notes, slow.notes);
+    ASSERT_EQ(fast.intervals.size(), slow.intervals.size());
+    for (std::size_t k = 0; k < fast.intervals.size(); ++k) {
+      EXPECT_EQ(fast.intervals[k].start, slow.intervals[k].start);
+      EXPECT_EQ(fast.intervals[k].end, slow.intervals[k].end);
+      EXPECT_EQ(fast.intervals[k].project, slow.intervals[k].project);
+      EXPECT_EQ(fast.intervals[k].comment, slow.intervals[k].comment);
+      EXPECT_EQ(fast.intervals[k].where, slow.intervals[k].where);
+    }
   }
 }
 
