@@ -35,6 +35,16 @@ TEST_F(DesktopSourceTest, HamsterFacts) {
         {k0900 + 86400, std::nullopt, "Work/Design", "#ui"}},
        ""},
       {"no facts", "", {}, ""},
+      // Equal starts in the order of the ids; a start whose text sorts
+      // first comes first, also within its second.
+      {"in start order already",
+       fact + "VALUES (1, 1, '2026-12-20 10:00:00', '2026-12-20 11:00:00', 'a'),"
+              "(2, 2, '2026-12-20 10:00:00', '2026-12-20 10:30:00', 'b')",
+       {{k0900, k0900 + 3600, "Work/Design", "a"}, {k0900, k0900 + 1800, "Lunch", "b"}}, ""},
+      {"out of start order within a second",
+       fact + "VALUES (1, 1, '2026-12-20 10:00:00.500000', '2026-12-20 11:00:00', 'a'),"
+              "(2, 2, '2026-12-20 10:00:00', '2026-12-20 10:30:00', 'b')",
+       {{k0900, k0900 + 1800, "Lunch", "b"}, {k0900, k0900 + 3600, "Work/Design", "a"}}, ""},
       {"end before start", fact + "VALUES (7, 1, '2026-12-20 10:00:00', '2026-12-20 09:00:00', '')",
        {}, "hamster.db:fact 7: the end lies before the start"},
       {"no date", fact + "VALUES (7, 1, '2026-02-30 10:00:00', NULL, '')", {},
