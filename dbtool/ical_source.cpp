@@ -96,7 +96,10 @@ struct Event {
   std::uint32_t task = 0, description = 0;
 };
 
+// Case-blind, as iCalendar's names are; most lines differ at their first
+// letter, which is looked at before the library call.
 bool StartsWith(const char* line, const char* prefix) {
+  if ((line[0] | 0x20) != (prefix[0] | 0x20)) return false;
   return ::strncasecmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
@@ -109,7 +112,10 @@ bool Used(const char* line, bool event) {
   const std::size_t name = std::strcspn(line, ":;");
   const auto any = [&](const auto& names) {
     for (const char* used : names) {
-      if (std::strlen(used) == name && ::strncasecmp(line, used, name) == 0) return true;
+      if ((line[0] | 0x20) == (used[0] | 0x20) && std::strlen(used) == name &&
+          ::strncasecmp(line, used, name) == 0) {
+        return true;
+      }
     }
     return false;
   };

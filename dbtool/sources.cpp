@@ -39,10 +39,42 @@ std::int64_t OffsetAt(std::int64_t t) {
 // repeats. Any instance lies within 14 hours of `wall`, so the offsets in
 // force there are the candidates, each kept where it gives `wall` back;
 // mktime would find the same, many times slower on long histories.
+// A span of time found to keep one offset: offsets equal at both ends of
+// at most kReach are taken to hold between them, as above. Histories come
+// in order, so a span grows a step of kReach at a time and most times need
+// no look at all. Kept for one zone, the TZ the span was found in.
+struct SteadySpan {
+  std::string zone;
+  std::int64_t from = 0, to = -1, offset = 0;
+};
+
+std::string ZoneNow() {
+  const char* tz = std::getenv("TZ");
+  return tz ? std::string("=") + tz : "";
+}
+
 std::vector<std::int64_t> LocalInstances(std::int64_t wall) {
   constexpr std::int64_t kReach = 14 * 3600;
+  static SteadySpan span;
+  const std::string zone = ZoneNow();
+  if (span.zone != zone) span = {zone, 0, -1, 0};
+  // Stepped up to the reach of `wall`, while the offset stays.
+  const auto reaches = [&] {
+    if (span.to < span.from) return false;
+    while (wall + kReach > span.to && span.to >= wall - kReach) {
+      if (OffsetAt(span.to + kReach) != span.offset) return false;
+      span.to += kReach;
+    }
+    while (wall - kReach < span.from && span.from <= wall + kReach) {
+      if (OffsetAt(span.from - kReach) != span.offset) return false;
+      span.from -= kReach;
+    }
+    return wall - kReach >= span.from && wall + kReach <= span.to;
+  };
+  if (reaches()) return {wall - span.offset};
   std::int64_t candidates[] = {OffsetAt(wall - kReach), OffsetAt(wall), OffsetAt(wall + kReach)};
   if (candidates[0] == candidates[1] && candidates[1] == candidates[2]) {
+    span = {zone, wall - kReach, wall + kReach, candidates[0]};
     return {wall - candidates[0]};  // no change of offset near it
   }
   std::vector<std::int64_t> found;
