@@ -166,6 +166,48 @@ TEST_F(ZoneTest, TheRepeatedHourTakesTheFirstAndSaysSo) {
   EXPECT_EQ(t, 1782900000);
 }
 
+// Local times every 10 minutes through both changes of the clocks, in
+// order, then backwards, then in another zone: each is the earliest
+// instant that shows it, and one in the gap none, however many came before.
+TEST_F(ZoneTest, LongRunsOfLocalTimesAcrossTheChanges) {
+  const auto expected = [](std::int64_t wall, std::int64_t& time) {
+    // The largest offset first: the earliest instant.
+    for (std::int64_t offset = 14 * 3600; offset >= -14 * 3600; offset -= 900) {
+      const std::time_t t = static_cast<std::time_t>(wall - offset);
+      std::tm tm{};
+      localtime_r(&t, &tm);
+      if (timegm(&tm) == wall) {
+        time = t;
+        return true;
+      }
+    }
+    return false;
+  };
+  const auto check = [&](std::int64_t wall) {
+    const std::time_t w = static_cast<std::time_t>(wall);
+    std::tm tm{};
+    gmtime_r(&w, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+    SCOPED_TRACE(text);
+    std::int64_t time = 0, want = 0;
+    std::string error, note;
+    const bool exists = expected(wall, want);
+    ASSERT_EQ(ParseIsoTime(text, time, error, note), exists) << error;
+    if (exists) {
+      EXPECT_EQ(time, want);
+    }
+  };
+  const std::int64_t spring = 1774656000, autumn = 1792800000;  // 2026-03-28, 2026-10-24
+  for (const std::int64_t day : {spring, autumn}) {
+    for (std::int64_t wall = day; wall < day + 3 * 86400; wall += 600) check(wall);
+    for (std::int64_t wall = day + 3 * 86400; wall >= day; wall -= 600) check(wall);
+  }
+  test::ScopedEnv other("TZ", "EST5EDT,M3.2.0,M11.1.0");
+  tzset();
+  for (std::int64_t wall = autumn; wall < autumn + 3 * 86400; wall += 600) check(wall);
+}
+
 TEST(SourceFileTest, RefusesWhatCannotBeReadWhole) {
   test::TempDir dir;
   const std::string fifo = dir.File("fifo.csv");
