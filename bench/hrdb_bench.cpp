@@ -1,7 +1,8 @@
 // hrdb beside what it is measured against, in one run:
 // - check of 1,000,000 records next to reading the same file once;
 // - an import of 100,000 Timewarrior intervals next to `timew export` of
-//   the same history (both as programs, each from its own data folder);
+//   the same history (both as programs, each from its own data folder),
+//   and of 1,000,000, with hrdb's peak memory;
 // - imports of the same 500,000 sessions from Timewarrior's folder,
 //   Hamster's database and KTimeTracker's file, with hrdb's peak memory;
 // - the detailed report over two databases of 500,000 records each next to
@@ -106,42 +107,62 @@ int RunQuiet(const std::vector<std::string>& args, const std::string& timewDb) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-// 100,000 intervals in Timewarrior's data folder, as it stores them.
-std::string MakeTimewarriorFolder() {
-  const fs::path folder = Dir().dir / "timew";
+// `count` intervals in Timewarrior's data folder, as it stores them: 100,000
+// of 20 minutes every 30, or a million of 5 every 10 (within 2038).
+std::string MakeTimewarriorFolder(int count = 100000) {
+  const fs::path folder = Dir().dir / ("timew-" + std::to_string(count));
   if (fs::exists(folder)) return folder.string();
   fs::create_directories(folder / "data");
   std::ofstream(folder / "timewarrior.cfg");
   std::map<std::string, std::ofstream> months;
-  for (int i = 0; i < 100000; ++i) {
-    const std::int32_t t = kStart + i * 1800;
+  const int every = count > 100000 ? 600 : 1800, lasts = count > 100000 ? 300 : 1200;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t t = kStart + i * every;
     const std::string start = hr::dbtool::BasicUtcText(t);
     const std::string month = start.substr(0, 4) + "-" + start.substr(4, 2) + ".data";
     auto& out = months[month];
     if (!out.is_open()) out.open(folder / "data" / month);
-    out << "inc " << start << " - " << hr::dbtool::BasicUtcText(t + 1200) << " # Project"
+    out << "inc " << start << " - " << hr::dbtool::BasicUtcText(t + lasts) << " # Project"
         << (i % 50) << "\n";
   }
   return folder.string();
 }
 
+// The peak resident memory GNU time wrote for the last run, in kilobytes.
+long PeakKilobytes(const std::string& peakFile) {
+  std::ifstream in(peakFile);
+  long kilobytes = 0;
+  in >> kilobytes;
+  return kilobytes;
+}
+
 bool HaveTimew() { return std::system("command -v timew >/dev/null 2>&1") == 0; }
 
+// hrdb import of 100,000 or 1,000,000 Timewarrior intervals into a new
+// file, as a program under GNU time for its peak memory.
 void BM_ImportTimewarrior(benchmark::State& state) {
-  const std::string folder = MakeTimewarriorFolder();
+  const int count = static_cast<int>(state.range(0));
+  const std::string folder = MakeTimewarriorFolder(count);
   const std::string into = (Dir().dir / "imported.hrd").string();
+  const std::string peakFile = (Dir().dir / "timew-import.peak").string();
+  long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(into);
     state.ResumeTiming();
-    if (RunQuiet({HRDB_PATH, "import", "--from=timewarrior", folder, "--into=" + into}, folder) !=
-        0) {
-      state.SkipWithError("hrdb import failed");
+    if (RunQuiet({"/usr/bin/time", "-f", "%M", "-o", peakFile, HRDB_PATH, "import",
+                  "--from=timewarrior", folder, "--into=" + into},
+                 folder) != 0) {
+      state.SkipWithError("hrdb import failed (is GNU time installed?)");
+      break;
     }
+    peak = std::max(peak, PeakKilobytes(peakFile));
   }
-  state.counters["intervals"] = 100000;
+  state.counters["intervals"] = static_cast<double>(count);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
-BENCHMARK(BM_ImportTimewarrior)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportTimewarrior)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_TimewExport(benchmark::State& state) {
   if (!HaveTimew()) {
