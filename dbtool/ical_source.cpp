@@ -109,7 +109,10 @@ bool Used(const char* line, bool event) {
   static constexpr const char* kTask[] = {"UID", "SUMMARY", "RELATED-TO"};
   static constexpr const char* kEvent[] = {"RELATED-TO", "DESCRIPTION", "DTSTART", "DTEND",
                                            "DURATION"};
-  const std::size_t name = std::strcspn(line, ":;");
+  // No name used is longer than 11 letters.
+  std::size_t name = 0;
+  while (name < 12 && line[name] && line[name] != ':' && line[name] != ';') ++name;
+  if (name == 12) return false;
   const auto any = [&](const auto& names) {
     for (const char* used : names) {
       if ((line[0] | 0x20) == (used[0] | 0x20) && std::strlen(used) == name &&

@@ -247,7 +247,8 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
                   std::string& note) {
   int year, month, day, hour, minute, second = 0;
   std::size_t p;
-  const std::string shown = "'" + std::string(text) + "'";
+  // Made only for a message: most times have none.
+  const auto shown = [&] { return "'" + std::string(text) + "'"; };
   if (text.size() == 16 && text[8] == 'T' && text[15] == 'Z' && ReadDigits(text, 0, 4, year) &&
       ReadDigits(text, 4, 2, month) && ReadDigits(text, 6, 2, day) && ReadDigits(text, 9, 2, hour) &&
       ReadDigits(text, 11, 2, minute) && ReadDigits(text, 13, 2, second)) {
@@ -257,20 +258,20 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
           ReadDigits(text, 5, 2, month) && text[7] == '-' && ReadDigits(text, 8, 2, day) &&
           (text[10] == 'T' || text[10] == ' ') && ReadDigits(text, 11, 2, hour) && text[13] == ':' &&
           ReadDigits(text, 14, 2, minute))) {
-      error = shown + " is no ISO 8601 date and time (YYYY-MM-DDTHH:MM:SS)";
+      error = shown() + " is no ISO 8601 date and time (YYYY-MM-DDTHH:MM:SS)";
       return false;
     }
     p = 16;
     if (p < text.size() && text[p] == ':') {
       if (!ReadDigits(text, p + 1, 2, second)) {
-        error = shown + " has no seconds after its second ':'";
+        error = shown() + " has no seconds after its second ':'";
         return false;
       }
       p += 3;
     }
   }
   if (!RealDate(year, month, day) || hour > 23 || minute > 59 || second > 59) {
-    error = shown + " is no date and time of the calendar";
+    error = shown() + " is no date and time of the calendar";
     return false;
   }
   const std::string_view zone = text.substr(p);
@@ -283,12 +284,12 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
   if (zone.empty()) {
     const std::vector<std::int64_t> instances = LocalInstances(wall);
     if (instances.empty()) {
-      error = shown + " does not exist in local time (the clocks skip it)";
+      error = shown() + " does not exist in local time (the clocks skip it)";
       return false;
     }
     time = instances.front();
     if (instances.size() > 1) {
-      note = shown + " occurs twice in local time; the first (before the clocks went back) "
+      note = shown() + " occurs twice in local time; the first (before the clocks went back) "
              "was taken";
     }
     return true;
@@ -300,7 +301,7 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
                                (zone.size() == 5 && ReadDigits(zone, 1, 2, zh) && ReadDigits(zone, 3, 2, zm)) ||
                                (zone.size() == 3 && ReadDigits(zone, 1, 2, zh)));
   if (!form || zh > 23 || zm > 59) {
-    error = shown + " has an offset that is not Z, +HH:MM or -HH:MM";
+    error = shown() + " has an offset that is not Z, +HH:MM or -HH:MM";
     return false;
   }
   const std::int64_t offset = (zh * 3600 + zm * 60) * (zone[0] == '-' ? -1 : 1);
