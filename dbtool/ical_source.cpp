@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dbtool/ical_lines.h"
 #include "dbtool/interval_table.h"
 #include "dbtool/sources.h"
 #include "platform/unique_fd.h"
@@ -28,61 +29,6 @@ struct FreeParser {
   void operator()(icalparser* p) const { icalparser_free(p); }
 };
 using Parser = std::unique_ptr<icalparser, FreeParser>;
-
-// The text handed to libical's line reader as fgets would hand a file.
-struct TextStream {
-  std::string_view text;
-  std::size_t at = 0;
-};
-char* NextChunk(char* buffer, std::size_t size, void* data) {
-  auto* stream = static_cast<TextStream*>(data);
-  if (stream->at >= stream->text.size() || size < 2) return nullptr;
-  const std::string_view rest = stream->text.substr(stream->at, size - 1);
-  const std::size_t end = rest.find('\n');
-  const std::size_t n = end == std::string_view::npos ? rest.size() : end + 1;
-  std::memcpy(buffer, rest.data(), n);
-  buffer[n] = '\0';
-  stream->at += n;
-  return buffer;
-}
-
-// The file read a piece at a time, handed over as fgets would.
-struct FileStream {
-  int fd;
-  std::vector<char> buffer = std::vector<char>(std::size_t{1} << 16);
-  std::size_t at = 0, length = 0;
-  bool failed = false;
-};
-char* NextFileChunk(char* out, std::size_t size, void* data) {
-  auto* stream = static_cast<FileStream*>(data);
-  if (size < 2) return nullptr;
-  std::size_t n = 0;
-  while (n + 1 < size) {
-    if (stream->at == stream->length) {
-      ssize_t got;
-      do {
-        got = ::read(stream->fd, stream->buffer.data(), stream->buffer.size());
-      } while (got < 0 && errno == EINTR);
-      if (got <= 0) {
-        stream->failed = got < 0;
-        break;
-      }
-      stream->at = 0;
-      stream->length = static_cast<std::size_t>(got);
-    }
-    std::size_t take = std::min(size - 1 - n, stream->length - stream->at);
-    const char* from = stream->buffer.data() + stream->at;
-    const void* newline = std::memchr(from, '\n', take);
-    if (newline) take = static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
-    std::memcpy(out + n, from, take);
-    n += take;
-    stream->at += take;
-    if (newline) break;
-  }
-  if (n == 0) return nullptr;
-  out[n] = '\0';
-  return out;
-}
 
 struct Task {
   std::string name, parent;
@@ -131,18 +77,17 @@ class IcalReader {
  public:
   IcalReader(const std::string& name, const IntervalSink* take) : name_(name), take_(take) {}
 
-  // The lines from `next`, which libical calls as it would call fgets.
-  SourceResult Read(char* (*next)(char*, std::size_t, void*), void* data) {
+  SourceResult Read(IcalLines& lines) {
     icalerror_set_errors_are_fatal(0);
     zones_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    Parser lines(icalparser_new());
-    icalparser_set_gen_data(lines.get(), data);
     // libical unfolds the lines; each child of the calendar is parsed on
     // its own and let go, so memory holds the intervals, not the tree.
     Parser part;
     int depth = 0;
     bool zone = false, event = false;  // a VTIMEZONE goes to libical whole
-    while (char* line = icalparser_get_line(lines.get(), next)) {
+    std::string text;
+    while (lines.Next(text)) {
+      char* line = text.data();
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
       if (depth == 1 && begins) {
@@ -161,7 +106,6 @@ class IcalReader {
       } else if (fed && part) {
         done = icalparser_add_line(part.get(), line);
       }
-      icalmemory_free_buffer(line);
       if (depth < 0 || outside) {
         Fail("file", "not an iCalendar file (no BEGIN:VCALENDAR around its components)");
         return std::move(result_);
@@ -173,6 +117,7 @@ class IcalReader {
         event = false;
       }
     }
+    if (lines.Failed()) return {{}, name_ + ": read error", {}};
     if (depth != 0) Fail("file", "a component that never ends");
     if (result_.error.empty()) Finish();
     return std::move(result_);
@@ -415,8 +360,13 @@ class IcalReader {
 
 SourceResult ParseKtimetracker(std::string_view text, const std::string& name,
                                const IntervalSink* take) {
-  TextStream stream{text};
-  return IcalReader(name, take).Read(NextChunk, &stream);
+  IcalLines lines([&](char* buffer, std::size_t size) {
+    const std::size_t n = std::min(size, text.size());
+    std::memcpy(buffer, text.data(), n);
+    text.remove_prefix(n);
+    return static_cast<long>(n);
+  });
+  return IcalReader(name, take).Read(lines);
 }
 
 SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* take) {
@@ -424,10 +374,14 @@ SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* t
   int raw = -1;
   if (!OpenSourceFile(path, raw, result.error)) return result;
   const UniqueFd fd(raw);
-  FileStream stream{fd.Get()};
-  result = IcalReader(path, take).Read(NextFileChunk, &stream);
-  if (stream.failed) return {{}, path + ": read error", {}};
-  return result;
+  IcalLines lines([&](char* buffer, std::size_t size) {
+    ssize_t got;
+    do {
+      got = ::read(fd.Get(), buffer, size);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+  });
+  return IcalReader(path, take).Read(lines);
 }
 
 }  // namespace hr::dbtool
