@@ -178,8 +178,13 @@ class HamsterReader {
         if (!Time(s.get(), 2, interval.where, end)) return false;
         interval.end = end;
       }
-      const std::string category = Column(s.get(), 6);
-      interval.project = (category.empty() ? "" : category + "/") + Column(s.get(), 5);
+      // An activity's project once: facts share a few dozen of them.
+      auto [known, added] = projects_.try_emplace(sqlite3_column_int64(s.get(), 4));
+      if (added) {
+        const std::string category = Column(s.get(), 6);
+        known->second = (category.empty() ? "" : category + "/") + Column(s.get(), 5);
+      }
+      interval.project = known->second;
       interval.comment = Column(s.get(), 3);
       if (const auto tags = tags_.find(id); tags != tags_.end()) {
         interval.comment += (interval.comment.empty() ? "" : " ") + tags->second;
@@ -200,6 +205,7 @@ class HamsterReader {
   const IntervalSink* take_;
   std::unique_ptr<sqlite3, CloseDb> db_;
   std::unordered_map<std::int64_t, std::string> tags_;
+  std::unordered_map<std::int64_t, std::string> projects_;  // by activity
   SourceResult result_;
 };
 
