@@ -14,12 +14,14 @@ bool IcalLines::Refill() {
   }
   at_ = 0;
   length_ = static_cast<std::size_t>(got);
+  // One look per piece read, not one per line: files rarely hold a NUL.
+  holdsNul_ = std::memchr(buffer_.data(), '\0', length_) != nullptr;
   return true;
 }
 
 bool IcalLines::Physical(std::string& line) {
   line.clear();
-  bool any = false;
+  bool any = false, nul = false;
   for (;;) {
     if (at_ == length_ && !Refill()) break;
     const char* from = buffer_.data() + at_;
@@ -29,6 +31,7 @@ bool IcalLines::Physical(std::string& line) {
         newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - from) : left;
     line.append(from, n);
     any = true;
+    nul = nul || holdsNul_;
     at_ += n;
     if (newline) {
       ++at_;
@@ -37,7 +40,7 @@ bool IcalLines::Physical(std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   // libical's lines are C strings: a NUL ends one.
-  if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
+  if (nul) line.resize(std::strlen(line.c_str()));
   return any;
 }
 

@@ -32,6 +32,7 @@ class IcalLines {
   std::vector<char> buffer_ = std::vector<char>(std::size_t{1} << 16);
   std::size_t at_ = 0, length_ = 0;
   bool ended_ = false, failed_ = false, first_ = true, pending_ = false;
+  bool holdsNul_ = false;  // the piece in the buffer
   std::string next_;  // the physical line read ahead
 };
 
