@@ -112,8 +112,12 @@ class HamsterReader {
       return Fail(path_ + ":" + where + ": a time that is no text");
     }
     // Hamster keeps local time as Python writes it, seconds' fractions too.
-    std::string text = Column(s, column);
-    if (const std::size_t dot = text.find('.'); dot != std::string::npos) text.resize(dot);
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    std::string_view text(chars ? chars : "",
+                          static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
+    if (const std::size_t dot = text.find('.'); dot != std::string_view::npos) {
+      text = text.substr(0, dot);
+    }
     std::string error, note;
     if (!ParseIsoTime(text, time, error, note)) {
       return Fail(path_ + ":" + where + ": " + error);

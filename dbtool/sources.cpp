@@ -28,30 +28,30 @@ std::int64_t OffsetAt(std::int64_t t) {
   return localtime_r(&time, &tm) ? tm.tm_gmtoff : 0;
 }
 
+// A span of time found to keep one offset: offsets equal at both ends of
+// at most 14 hours are taken to hold between them, as LocalInstances takes
+// them. Histories come in order, so a span grows 14 hours at a time and
+// most times need no look at all. Kept for one zone, the TZ it was found
+// in.
+struct SteadySpan {
+  bool zoned = false;  // TZ set, to `zone`
+  std::string zone;
+  std::int64_t from = 0, to = -1, offset = 0;
+};
+
 // The local instances of a wall-clock time (`wall`: its fields counted as
 // if in UTC): none in the gap when clocks go forward, two in the hour that
 // repeats. Any instance lies within 14 hours of `wall`, so the offsets in
 // force there are the candidates, each kept where it gives `wall` back;
 // mktime would find the same, many times slower on long histories.
-// A span of time found to keep one offset: offsets equal at both ends of
-// at most kReach are taken to hold between them, as above. Histories come
-// in order, so a span grows a step of kReach at a time and most times need
-// no look at all. Kept for one zone, the TZ the span was found in.
-struct SteadySpan {
-  std::string zone;
-  std::int64_t from = 0, to = -1, offset = 0;
-};
-
-std::string ZoneNow() {
-  const char* tz = std::getenv("TZ");
-  return tz ? std::string("=") + tz : "";
-}
-
-std::vector<std::int64_t> LocalInstances(std::int64_t wall) {
+// Into `found` in time order; how many (0 to 3).
+std::size_t LocalInstances(std::int64_t wall, std::int64_t found[3]) {
   constexpr std::int64_t kReach = 14 * 3600;
   static SteadySpan span;
-  const std::string zone = ZoneNow();
-  if (span.zone != zone) span = {zone, 0, -1, 0};
+  const char* tz = std::getenv("TZ");
+  if (tz ? !span.zoned || span.zone != tz : span.zoned) {
+    span = {tz != nullptr, tz ? tz : "", 0, -1, 0};
+  }
   // Stepped up to the reach of `wall`, while the offset stays.
   const auto reaches = [&] {
     if (span.to < span.from) return false;
@@ -65,21 +65,30 @@ std::vector<std::int64_t> LocalInstances(std::int64_t wall) {
     }
     return wall - kReach >= span.from && wall + kReach <= span.to;
   };
-  if (reaches()) return {wall - span.offset};
+  if (reaches()) {
+    found[0] = wall - span.offset;
+    return 1;
+  }
   std::int64_t candidates[] = {OffsetAt(wall - kReach), OffsetAt(wall), OffsetAt(wall + kReach)};
   if (candidates[0] == candidates[1] && candidates[1] == candidates[2]) {
-    span = {zone, wall - kReach, wall + kReach, candidates[0]};
-    return {wall - candidates[0]};  // no change of offset near it
+    span.from = wall - kReach;
+    span.to = wall + kReach;
+    span.offset = candidates[0];
+    found[0] = wall - candidates[0];  // no change of offset near it
+    return 1;
   }
-  std::vector<std::int64_t> found;
+  std::size_t count = 0;
   for (std::int64_t offset : candidates) {
     const std::int64_t t = wall - offset;
-    if (OffsetAt(t) == offset && std::find(found.begin(), found.end(), t) == found.end()) {
-      found.push_back(t);
+    if (OffsetAt(t) == offset && std::find(found, found + count, t) == found + count) {
+      found[count++] = t;
     }
   }
-  std::sort(found.begin(), found.end());
-  return found;
+  // Three at most: sorted by hand.
+  for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t k = i; k > 0 && found[k] < found[k - 1]; --k) std::swap(found[k], found[k - 1]);
+  }
+  return count;
 }
 
 std::string Trim(std::string_view text) {
@@ -276,13 +285,14 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
     return true;
   }
   if (zone.empty()) {
-    const std::vector<std::int64_t> instances = LocalInstances(wall);
-    if (instances.empty()) {
+    std::int64_t instances[3];
+    const std::size_t count = LocalInstances(wall, instances);
+    if (count == 0) {
       error = shown() + " does not exist in local time (the clocks skip it)";
       return false;
     }
-    time = instances.front();
-    if (instances.size() > 1) {
+    time = instances[0];
+    if (count > 1) {
       note = shown() + " occurs twice in local time; the first (before the clocks went back) "
              "was taken";
     }
