@@ -70,8 +70,8 @@ SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* t
 // Hamster's database is read through SQLite, read-only, from the file.
 SourceResult ReadHamsterDatabase(const std::string& path, const IntervalSink* take = nullptr);
 
-// Opens a source as a regular file, refused when larger than hrdb reads;
-// false with `error` set.
+// Opens a source as a regular file, refused when larger than hrdb reads,
+// before a byte is read; the caller closes `fd`. False with `error` set.
 bool OpenSourceFile(const std::string& path, int& fd, std::string& error);
 
 // The checks every source shares: the first fault as a message, "" when
