@@ -82,6 +82,8 @@ TEST(IcalLinesTest, UnfoldAsLibicalDoes) {
       "\r\n",
       std::string("A:x\0y\r\nB\r\n", 10),
       std::string("A:x\r\n \0y\r\nB\0\r\n", 14),
+      std::string("A\r\n\0B\r\nC\r\n", 10),
+      std::string("A\r\nB\0", 5),
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.substr(0, 40));
