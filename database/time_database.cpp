@@ -177,7 +177,10 @@ void TimeDatabase::ReadRecordsOf(int fd, const FileAt& at, Sink& sink) {
   AreaEnd area;
   lastLoad_ = ReadRecordsFrom(fd, at.size, header, sink, area);
   header_ = header;
-  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= at.size) knownBoundary_ = at;
+  if (lastLoad_.end == LoadEnd::kWhole && area.boundary >= at.size) {
+    knownBoundary_ = at;
+    knownLast_.reset();
+  }
   NoteSkippedBytes(lastLoad_.skippedBytes);
 }
 
@@ -269,6 +272,7 @@ bool TimeDatabase::ReadLastRecord(TimeDBObject& last, bool& any) {
   RecordTail tail;
   if (FindTailFromEnd(fd, st.st_size, header_.version != kVersionWithoutComments, tail)) {
     knownBoundary_ = from;
+    knownLast_ = tail.any ? LastPunch{true, tail.last.IsPunchIn(), tail.last.time} : LastPunch{};
     any = tail.any;
     if (any) last = std::move(tail.last);
     return true;

@@ -267,6 +267,9 @@ class TimeDatabase {
   FileAt loadedFrom_;  // of the loaded list or the survey
   std::optional<RecordSurvey> survey_;
   FileAt knownBoundary_;
+  // The last record at knownBoundary_, where known: a punch out there reads
+  // no tail for it.
+  std::optional<LastPunch> knownLast_;
   LoadOutcome lastLoad_;
   std::string lastBackupPath_;
   std::string lastTailPath_;

@@ -80,7 +80,11 @@ bool TimeDatabase::MakeRoomAtBoundary(int fd, off_t& size,
   const FileAt now{file::IdentityOf(st), static_cast<long long>(size)};
   // The main program skips the scan while the file ends where it last saw a
   // boundary (mostly its own last punch).
-  if (size <= static_cast<off_t>(kHeaderSize) || now == knownBoundary_) return true;
+  if (now == knownBoundary_) {
+    last = knownLast_;
+    return true;
+  }
+  if (size <= static_cast<off_t>(kHeaderSize)) return true;
   DatabaseHeader header;
   std::uint8_t bytes[kHeaderSize];
   if (!file::ReadAll(fd, bytes, kHeaderSize, 0)) return false;
@@ -221,6 +225,7 @@ bool TimeDatabase::AppendRecords(std::span<const TimeDBObject> given, bool mayCr
       if (::fstat(fd, &st) == 0) {
         knownBoundary_ = {file::IdentityOf(st),
                           static_cast<long long>(end) + static_cast<long long>(batch.size())};
+        knownLast_ = LastPunch{true, records.back().IsPunchIn(), records.back().time};
       }
       return true;
     }

@@ -193,6 +193,7 @@ bool TimeDatabase::ReplaceRecords(
   const bool present = ::stat(fileName_.c_str(), &st) == 0;
   if (present) {
     knownBoundary_ = {file::IdentityOf(st), static_cast<long long>(size)};
+    knownLast_.reset();
   }
   if (fromRead) {
     // What was read now matches the new file: a further rewrite must still
