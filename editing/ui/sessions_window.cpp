@@ -88,6 +88,7 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   connect(list_, &QTreeWidget::itemActivated, this, [this] { ChangeSession(); });
   connect(strip_, &WeekStrip::Activated, this, [this] { ChangeSession(); });
   connect(strip_, &WeekStrip::Stepped, this, &SessionsWindow::Step);
+  connect(strip_, &WeekStrip::Dragged, this, &SessionsWindow::DragSession);
   connect(strip_, &WeekStrip::Clicked, this, [this](int day, std::optional<std::size_t> session) {
     ShowDay(day);
     if (session) SelectSession(*session);
@@ -373,6 +374,15 @@ void SessionsWindow::RemoveSession() {
   const std::size_t index = chosen->index;
   Carry([=](const History& history, const Rules& rules) {
     return editing::RemoveSession(history, index, std::nullopt, rules);
+  });
+}
+
+void SessionsWindow::DragSession(std::size_t index, WeekStrip::Grip grip, std::int32_t to) {
+  Carry([=](const History& history, const Rules& rules) {
+    if (grip == WeekStrip::Grip::kWhole) return editing::MoveSession(history, index, to, rules);
+    editing::SessionChange change;
+    (grip == WeekStrip::Grip::kStart ? change.start : change.end) = to;
+    return editing::ChangeSession(history, index, change, rules);
   });
 }
 

@@ -47,6 +47,9 @@ class SessionsWindow : public QWidget {
   void SplitSession();
   void JoinSession();
   void RemoveSession();
+  // A bar dragged on the strip: its start or end to `to`, or the whole
+  // session moved to start there.
+  void DragSession(std::size_t index, WeekStrip::Grip grip, std::int32_t to);
   void Undo();
   void Redo();
 

@@ -33,6 +33,7 @@ QString DurationText(std::int32_t seconds) {
 
 WeekStrip::WeekStrip(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // the cursor shows which part of a bar a drag takes
   setMinimumWidth(kDayColumn + kTotalColumn + 24 * 12);
   setAccessibleName("Week");
 }
@@ -43,6 +44,8 @@ void WeekStrip::SetWeek(std::vector<std::int32_t> dayStarts, std::vector<WeekSes
                         std::int32_t now) {
   dayStarts_ = std::move(dayStarts);
   sessions_ = std::move(sessions);
+  // What a drag holds may be gone from the file read anew.
+  drag_.reset();
   now_ = now;
   NameForReaders();
   update();
@@ -147,6 +150,7 @@ void WeekStrip::paintEvent(QPaintEvent*) {
           QBrush(Colour(ProjectColour(ProjectColourIndex(s.project), dark)), Qt::BDiagPattern));
       p.drawRect(bar.adjusted(0, 0, -1, -1));
     }
+    PaintDrag(p, day, dark);
     p.setBrush(Qt::NoBrush);
     p.setPen(text);
     p.drawText(QRect(width() - kTotalColumn, row.top(), kTotalColumn - 4, row.height()),
@@ -154,16 +158,13 @@ void WeekStrip::paintEvent(QPaintEvent*) {
   }
 }
 
-void WeekStrip::mousePressEvent(QMouseEvent* event) {
-  const int day = std::clamp(event->position().toPoint().y() / kRowHeight, 0, 6);
-  std::optional<std::size_t> hit;
-  for (const WeekSession& w : sessions_) {
-    if (BarRect(day, w.index).contains(event->position().toPoint())) hit = w.index;
-  }
-  emit Clicked(day, hit);
-}
-
 void WeekStrip::keyPressEvent(QKeyEvent* event) {
+  if (drag_ && event->key() == Qt::Key_Escape) {
+    // Escape lets go of a drag, not the window.
+    drag_.reset();
+    update();
+    return;
+  }
   switch (event->key()) {
     case Qt::Key_Up:
       emit Stepped(-1, 0);

@@ -1,0 +1,162 @@
+// The Sessions window's mouse: a bar's edge or the whole bar dragged on
+// the strip, carried out through the core's preview, refused or cancelled
+// without a byte of the file changed.
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+
+#include "editing/ui/sessions_window.h"
+#include "resources/resource.h"
+#include "shell_fixture.h"
+
+namespace hr {
+namespace {
+
+using editing::SessionsWindow;
+using platform::MessageAnswer;
+
+// Monday 1 March 1993, midnight UTC.
+constexpr std::int32_t kMonday = 730944000;
+constexpr std::int32_t kHour = 3600;
+constexpr std::int32_t kMinute = 60;
+constexpr std::int32_t kTuesday9 = kMonday + 24 * kHour + 9 * kHour;
+
+class SessionsMouseTest : public test::ShellTest {
+ protected:
+  // Alpha on Tuesday 9:00–12:00 and the window open on its week, the
+  // strip a pixel a minute so that a drag names whole minutes.
+  SessionsWindow& Open() {
+    window_ = Start();
+    Book("Alpha", kTuesday9, kTuesday9 + 3 * kHour);
+    Trigger(*window_, res::kCmdEditSessions);
+    SessionsWindow* s = window_->Sessions();
+    EXPECT_NE(s, nullptr);
+    QWidget* strip = s->Strip();
+    strip->setFixedWidth(strip->width() - s->Strip()->Strip(0).width() + 24 * 60);
+    s->layout()->activate();
+    EXPECT_EQ(s->Strip()->Strip(0).width(), 24 * 60);
+    return *s;
+  }
+  void Book(const char* project, std::int32_t in, std::int32_t out) {
+    TimeDatabase& db = window_->State().Database();
+    const std::int32_t clock = now_;
+    now_ = in;
+    db.PunchIn(project, "");
+    now_ = out;
+    db.PunchOut(/*changeIcon=*/true);
+    now_ = clock;
+  }
+  // Where `time` is drawn on the row of `day`, halfway down.
+  QPoint At(SessionsWindow& s, int day, std::int32_t time) const {
+    const QRect strip = s.Strip()->Strip(day);
+    return {strip.left() + (time - (kMonday + day * 24 * kHour)) / kMinute, strip.center().y()};
+  }
+  // Pressed at `from` and let go at `to`, by way of a point in between.
+  static QString Drag(SessionsWindow& s, QPoint from, QPoint to) {
+    QWidget* strip = s.Strip();
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    QTest::mouseMove(strip, (from + to) / 2);
+    QTest::mouseMove(strip, to);
+    const QString shown = s.Strip()->DragText();
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
+    return shown;
+  }
+  std::string Bytes() const { return test::ReadFile(DefaultDatabase()); }
+  std::vector<std::string> Punches() const { return Records(DefaultDatabase(), true); }
+  static std::string Made(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+  }
+
+  test::ScopedEnv state_{"XDG_STATE_HOME", Made(dir_.File("state")).c_str()};
+  std::unique_ptr<MainWindow> window_;
+};
+
+std::vector<std::string> Session(const char* project, std::int32_t in, std::int32_t out) {
+  return {std::string("In ") + project + "@" + std::to_string(in),
+          std::string("Out ") + project + "@" + std::to_string(out)};
+}
+
+TEST_F(SessionsMouseTest, DraggingAnEdgeOrTheBarChangesItsTimesAfterThePreview) {
+  const std::int32_t noon = kTuesday9 + 3 * kHour;
+  struct Case {
+    const char* what;
+    int day;
+    std::int32_t grab, drop;  // times on the rows of Tuesday and `day`
+    const char* shown;
+    std::int32_t in, out;
+  } cases[] = {
+      // The start's edge is its first pixels, the end's its last.
+      {"start later", 1, kTuesday9 + kMinute, kTuesday9 + 16 * kMinute, "Alpha 9:15–12:00",
+       kTuesday9 + 15 * kMinute, noon},
+      {"end later", 1, noon - 2 * kMinute, noon + 38 * kMinute, "Alpha 9:00–12:40", kTuesday9,
+       noon + 40 * kMinute},
+      // The bar taken in its middle keeps its length, onto Wednesday.
+      {"moved a day and a half hour on", 2, kTuesday9 + 90 * kMinute,
+       kTuesday9 + 24 * kHour + 120 * kMinute, "Alpha 9:30–12:30", kTuesday9 + 24 * kHour + 1800,
+       noon + 24 * kHour + 1800},
+  };
+  SessionsWindow& s = Open();
+  const std::string before = Bytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.seen.clear();
+    std::size_t outlined = 0, hatched = 0;
+    boxes_.whileOpen = [&](const test::MessageBoxScript::Seen&) {
+      outlined = s.Strip()->PreviewedBefore();
+      hatched = s.Strip()->PreviewedAfter();
+    };
+    const QString shown = Drag(s, At(s, 1, c.grab), At(s, c.day, c.drop));
+    EXPECT_EQ(shown, c.shown);
+    ASSERT_EQ(boxes_.seen.size(), 1u);
+    EXPECT_EQ(boxes_.seen[0].buttons, platform::MessageButtons::kOkCancel);
+    EXPECT_EQ(outlined, 1u);
+    EXPECT_EQ(hatched, 1u);
+    EXPECT_EQ(Punches(), Session("Alpha", c.in, c.out));
+    EXPECT_TRUE(s.Strip()->DragText().isEmpty());
+    s.Undo();
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+TEST_F(SessionsMouseTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
+  SessionsWindow& s = Open();
+  Book("Beta", kTuesday9 + 4 * kHour, kTuesday9 + 5 * kHour);
+  s.Reload();
+  const std::string before = Bytes();
+  // Alpha's end dragged into Beta: the core's refusal, in the program's box.
+  Drag(s, At(s, 1, kTuesday9 + 3 * kHour - kMinute),
+       At(s, 1, kTuesday9 + 4 * kHour + 30 * kMinute));
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].buttons, platform::MessageButtons::kOk);
+  EXPECT_EQ(boxes_.seen[0].icon, platform::MessageIcon::kExclamation);
+  EXPECT_TRUE(boxes_.seen[0].text.contains("Beta")) << boxes_.seen[0].text.toStdString();
+  EXPECT_EQ(Bytes(), before);
+
+  // Moved, and the preview cancelled.
+  boxes_.answers = {MessageAnswer::kCancel};
+  Drag(s, At(s, 1, kTuesday9 + kHour), At(s, 1, kTuesday9 + kHour - 30 * kMinute));
+  ASSERT_EQ(boxes_.seen.size(), 2u);
+  EXPECT_EQ(boxes_.seen[1].buttons, platform::MessageButtons::kOkCancel);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_FALSE(s.UndoButton()->isEnabled());
+
+  // Escape lets go of a drag; a click without a move changes nothing.
+  QWidget* strip = s.Strip();
+  QTest::mousePress(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + kHour));
+  QTest::mouseMove(strip, At(s, 1, kTuesday9 + 2 * kHour));
+  EXPECT_FALSE(s.Strip()->DragText().isEmpty());
+  QTest::keyClick(strip, Qt::Key_Escape);
+  QTest::mouseRelease(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + 2 * kHour));
+  QTest::mouseClick(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + kHour));
+  EXPECT_EQ(boxes_.seen.size(), 2u);
+  EXPECT_TRUE(s.isVisible());
+  EXPECT_EQ(s.Selected(), std::optional<std::size_t>(0));
+  EXPECT_EQ(Bytes(), before);
+}
+
+}  // namespace
+}  // namespace hr
