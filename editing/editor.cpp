@@ -329,4 +329,12 @@ std::vector<StepLine> Editor::Steps() const {
   return lines;
 }
 
+std::vector<StepLine> Editor::StepsOf(const std::string& databaseFile,
+                                      const std::string& stateDir) {
+  Editor editor(databaseFile, stateDir);
+  std::string error;
+  if (!editor.journal_.Load(error)) return {};
+  return editor.Steps();
+}
+
 }  // namespace hr::editing

@@ -54,6 +54,10 @@ class Editor {
   bool Redo(std::string& sentence, std::string& error, std::string* note = nullptr);
   // The steps kept, oldest first.
   std::vector<StepLine> Steps() const;
+  // The same from the journal alone, the database neither locked nor read:
+  // what a window names its Undo and Redo by after each redraw.
+  static std::vector<StepLine> StepsOf(const std::string& databaseFile,
+                                       const std::string& stateDir = JournalRoot());
   const Journal& TheJournal() const { return journal_; }
 
  private:

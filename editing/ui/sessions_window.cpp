@@ -16,15 +16,12 @@
 #include "database/clock.h"
 #include "editing/edit_time.h"
 #include "editing/editor.h"
-#include "editing/operations.h"
-#include "editing/ui/session_dialog.h"
-#include "platform/qt/message_box.h"
+#include "editing/week_sessions.h"
 
 namespace hr::editing {
 
 namespace {
 
-constexpr const char* kCaption = "Sessions";
 constexpr std::int32_t kDay = 86400;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
@@ -140,17 +137,12 @@ void SessionsWindow::ShowWeekOf(std::int32_t time) {
 void SessionsWindow::Reload() {
   week_.clear();
   const std::int32_t now = Now();
-  Editor reader(file_);
+  // Only the part of the file that holds the week is read: a long
+  // history draws as fast as a short one.
+  std::vector<Session> sessions;
   std::string error;
-  if (reader.Open(/*forWriting=*/false, error)) {
-    const History& history = reader.Read();
-    // Sessions that began before Monday and run into it are drawn too.
-    for (std::size_t k : history.StartingWithin(dayStarts_[0] - 2 * kDay, dayStarts_[7])) {
-      Session s = history.SessionAt(k);
-      const std::int32_t end = s.end ? *s.end : std::max(now, s.start);
-      if (end <= dayStarts_[0] && s.start < dayStarts_[0]) continue;
-      week_.push_back({k, std::move(s)});
-    }
+  if (ReadSessionsOver(file_, dayStarts_[0], dayStarts_[7], now, sessions, error)) {
+    for (Session& s : sessions) week_.push_back({week_.size(), std::move(s)});
   }
   strip_->SetWeek(dayStarts_, week_, now);
   std::int32_t total = 0;
@@ -227,165 +219,6 @@ std::vector<std::string> SessionsWindow::Projects() const {
   return {names.begin(), names.end()};
 }
 
-void SessionsWindow::Refuse(const std::string& text) {
-  platform::ShowMessageBox(this, kCaption, Text(text), platform::MessageIcon::kExclamation);
-}
-
-bool SessionsWindow::Carry(const Operation& operation) {
-  Rules rules;
-  rules.now = Now();
-  std::string error;
-  Outcome preview;
-  {
-    // The file as it is now, not as the window last drew it.
-    Editor reader(file_);
-    if (!reader.Open(/*forWriting=*/false, error)) {
-      Refuse(error);
-      return false;
-    }
-    preview = operation(reader.Read(), rules);
-  }
-  if (!preview.ok) {
-    std::string text = preview.refusal;
-    for (const Session& s : preview.listed) text += "\n  " + SessionText(s);
-    Refuse(text);
-    return false;
-  }
-  QString text = Text(preview.edit.sentence) + "\n";
-  for (const std::string& line : PreviewLines(preview.edit)) text += "\n" + Text(line);
-  std::vector<Session> before, after;
-  for (const Change& change : preview.edit.changes) {
-    if (change.before) before.push_back(*change.before);
-    if (change.after) after.push_back(*change.after);
-  }
-  strip_->SetPreview(std::move(before), std::move(after));
-  const platform::MessageAnswer answer = platform::ShowMessageBox(
-      this, kCaption, text, platform::MessageIcon::kQuestion, platform::MessageButtons::kOkCancel);
-  strip_->SetPreview({}, {});
-  if (answer != platform::MessageAnswer::kOk) return false;
-  // The lock is not held while the question is open, so that punches go
-  // on; the edit is computed again under it and must read as shown. Nor
-  // is it held for what follows: the window reads the file again, and a
-  // message box waits on the user.
-  bool written = false;
-  {
-    Editor editor(file_);
-    if (editor.Open(/*forWriting=*/true, error)) {
-      const Outcome now = operation(editor.Read(), rules);
-      if (now.ok && PreviewLines(now.edit) == PreviewLines(preview.edit)) {
-        written = editor.Apply(now.edit, error);
-      } else {
-        error =
-            "The database changed while the change was shown; nothing was written. Look at the "
-            "sessions again.";
-      }
-    }
-  }
-  Reload();
-  if (!written) {
-    Refuse(error);
-    return false;
-  }
-  if (afterEdit_) afterEdit_();
-  return true;
-}
-
-void SessionsWindow::AddSession() {
-  // A new session starts after the chosen one, or at nine on the chosen day.
-  const WeekSession* chosen = Chosen();
-  std::int32_t start = dayStarts_[day_] + 9 * 3600;
-  if (chosen && chosen->session.end) start = *chosen->session.end;
-  SessionDialog dialog(this, SessionDialog::Kind::kAdd, Projects(), dayStarts_[day_]);
-  dialog.Propose(chosen ? chosen->session.project : std::string(), start, start + 3600, "");
-  if (dialog.exec() != QDialog::Accepted) return;
-  const std::string typed = dialog.Project(), comment = dialog.Comment();
-  const std::int32_t from = dialog.Start();
-  const std::optional<std::int32_t> to = dialog.End();
-  Carry([=](const History& history, const Rules& rules) {
-    Outcome refused;
-    Session s;
-    if (!CleanName(history, typed, s.project, refused.refusal)) return refused;
-    s.start = from;
-    s.end = to;
-    s.comment = CleanComment(comment);
-    return editing::AddSession(history, s, rules);
-  });
-}
-
-void SessionsWindow::ChangeSession() {
-  const WeekSession* chosen = Chosen();
-  if (!chosen) return Refuse("Choose a session first.");
-  const Session before = chosen->session;
-  const std::size_t index = chosen->index;
-  SessionDialog dialog(this, SessionDialog::Kind::kChange, Projects(), dayStarts_[day_]);
-  dialog.Propose(before.project, before.start, before.end, before.comment);
-  if (dialog.exec() != QDialog::Accepted) return;
-  const std::string typed = dialog.Project(), comment = dialog.Comment();
-  const std::int32_t start = dialog.Start();
-  const std::optional<std::int32_t> end = dialog.End();
-  Carry([=](const History& history, const Rules& rules) {
-    Outcome refused;
-    editing::SessionChange change;
-    std::string name;
-    if (!CleanName(history, typed, name, refused.refusal)) return refused;
-    // Only what was changed in the fields is handed on.
-    if (name != before.project) change.project = name;
-    if (start != before.start) change.start = start;
-    if (end != before.end && end) change.end = end;
-    const std::string cleaned = CleanComment(comment);
-    if (cleaned != before.comment) change.comment = cleaned;
-    return editing::ChangeSession(history, index, change, rules);
-  });
-}
-
-void SessionsWindow::SplitSession() {
-  const WeekSession* chosen = Chosen();
-  if (!chosen) return Refuse("Choose a session first.");
-  const std::size_t index = chosen->index;
-  SessionDialog dialog(this, SessionDialog::Kind::kSplit, Projects(), dayStarts_[day_]);
-  dialog.Propose(chosen->session.project, chosen->session.start, chosen->session.end, "");
-  if (dialog.exec() != QDialog::Accepted) return;
-  const std::string typed = dialog.Project();
-  const std::int32_t at = dialog.At();
-  Carry([=](const History& history, const Rules& rules) {
-    std::optional<std::string> project;
-    if (!typed.empty()) {
-      Outcome refused;
-      std::string name;
-      if (!CleanName(history, typed, name, refused.refusal)) return refused;
-      project = name;
-    }
-    return editing::SplitSession(history, index, {at}, project, std::nullopt, rules);
-  });
-}
-
-void SessionsWindow::JoinSession() {
-  const WeekSession* chosen = Chosen();
-  if (!chosen) return Refuse("Choose a session first.");
-  const std::size_t index = chosen->index;
-  Carry([=](const History& history, const Rules& rules) {
-    return editing::JoinSession(history, index, rules);
-  });
-}
-
-void SessionsWindow::RemoveSession() {
-  const WeekSession* chosen = Chosen();
-  if (!chosen) return Refuse("Choose a session first.");
-  const std::size_t index = chosen->index;
-  Carry([=](const History& history, const Rules& rules) {
-    return editing::RemoveSession(history, index, std::nullopt, rules);
-  });
-}
-
-void SessionsWindow::DragSession(std::size_t index, WeekStrip::Grip grip, std::int32_t to) {
-  Carry([=](const History& history, const Rules& rules) {
-    if (grip == WeekStrip::Grip::kWhole) return editing::MoveSession(history, index, to, rules);
-    editing::SessionChange change;
-    (grip == WeekStrip::Grip::kStart ? change.start : change.end) = to;
-    return editing::ChangeSession(history, index, change, rules);
-  });
-}
-
 void SessionsWindow::Undo() { TakeStep(/*undo=*/true); }
 void SessionsWindow::Redo() { TakeStep(/*undo=*/false); }
 
@@ -404,10 +237,7 @@ void SessionsWindow::TakeStep(bool undo) {
 
 // The buttons name the step they take, as `hrdb history` lists it.
 void SessionsWindow::NameSteps() {
-  Editor editor(file_);
-  std::string error;
-  std::vector<StepLine> steps;
-  if (editor.Open(/*forWriting=*/false, error)) steps = editor.Steps();
+  const std::vector<StepLine> steps = Editor::StepsOf(file_);
   const auto done =
       std::find_if(steps.rbegin(), steps.rend(), [](const auto& s) { return s.done; });
   const auto undone =

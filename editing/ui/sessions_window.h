@@ -25,6 +25,8 @@ class QTreeWidget;
 
 namespace hr::editing {
 
+class SessionDialog;
+
 class SessionsWindow : public QWidget {
   Q_OBJECT
 
@@ -37,7 +39,8 @@ class SessionsWindow : public QWidget {
   // Reads the file again and draws the week shown.
   void Reload();
   void ShowWeekOf(std::int32_t time);
-  // The session at `index` of History::Sessions(), on its first day.
+  // The session at `index` of the week's sessions (in file order), on its
+  // first day.
   void SelectSession(std::size_t index);
   std::optional<std::size_t> Selected() const { return selected_; }
 
@@ -47,8 +50,8 @@ class SessionsWindow : public QWidget {
   void SplitSession();
   void JoinSession();
   void RemoveSession();
-  // A bar dragged on the strip: its start or end to `to`, or the whole
-  // session moved to start there.
+  // A bar dragged on the strip: the start or end of the week's session
+  // `index` to `to`, or the whole session moved to start there.
   void DragSession(std::size_t index, WeekStrip::Grip grip, std::int32_t to);
   void Undo();
   void Redo();
@@ -75,6 +78,8 @@ class SessionsWindow : public QWidget {
   const WeekSession* Chosen() const;
   std::vector<std::string> Projects() const;
   void Refuse(const std::string& text);
+  // Add: the session the dialog was given.
+  void AddFrom(const SessionDialog& dialog);
 
   std::string file_;
   std::function<void()> afterEdit_;

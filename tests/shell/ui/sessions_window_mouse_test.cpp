@@ -27,9 +27,12 @@ constexpr std::int32_t kTuesday9 = kMonday + 24 * kHour + 9 * kHour;
 class SessionsMouseTest : public test::ShellTest {
  protected:
   // Alpha on Tuesday 9:00–12:00 and the window open on its week, the
-  // strip a pixel a minute so that a drag names whole minutes.
+  // strip a pixel a minute so that a drag names whole minutes. A session
+  // of the week before comes first in the file: the window's sessions are
+  // those of its week.
   SessionsWindow& Open() {
     window_ = Start();
+    Book("Earlier", kTuesday9 - 7 * 24 * kHour, kTuesday9 - 7 * 24 * kHour + kHour);
     Book("Alpha", kTuesday9, kTuesday9 + 3 * kHour);
     Trigger(*window_, res::kCmdEditSessions);
     SessionsWindow* s = window_->Sessions();
@@ -65,7 +68,12 @@ class SessionsMouseTest : public test::ShellTest {
     return shown;
   }
   std::string Bytes() const { return test::ReadFile(DefaultDatabase()); }
-  std::vector<std::string> Punches() const { return Records(DefaultDatabase(), true); }
+  // The punches after the week before's.
+  std::vector<std::string> Punches() const {
+    std::vector<std::string> all = Records(DefaultDatabase(), true);
+    EXPECT_EQ(all.at(0), "In Earlier@" + std::to_string(kTuesday9 - 7 * 24 * kHour));
+    return {all.begin() + 2, all.end()};
+  }
   static std::string Made(const std::string& path) {
     std::filesystem::create_directories(path);
     return path;

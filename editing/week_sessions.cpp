@@ -1,0 +1,67 @@
+#include "editing/week_sessions.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "database/record_reader.h"
+#include "platform/file_util.h"
+
+namespace hr::editing {
+
+bool ReadSessionsOver(const std::string& file, std::int32_t from, std::int32_t to, std::int32_t now,
+                      std::vector<Session>& sessions, std::string& error) {
+  sessions.clear();
+  file::UniqueFd fd = file::OpenLocked(file, O_RDONLY, LOCK_SH);
+  struct stat st;
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+    error = file + ": " + std::strerror(errno);
+    return false;
+  }
+  if (st.st_size <= static_cast<off_t>(kHeaderSize)) return true;
+  std::uint8_t header[kHeaderSize] = {};
+  if (!file::ReadAll(fd.Get(), header, kHeaderSize, 0)) {
+    error = file + ": cannot be read";
+    return false;
+  }
+  const bool withComments = header[0] != kVersionWithoutComments;
+  RecordReader reader(fd.Get(), withComments,
+                      ReadStartFor(fd.Get(), st.st_size, withComments, from));
+  // The punch in from `to` on closes the pairing of the one before it.
+  std::vector<TimeDBObject> records;
+  for (TimeDBObject r;;) {
+    const RecordReader::Step step = reader.Next(&r);
+    if (step == RecordReader::Step::kReadError) {
+      error = file + ": cannot be read";
+      return false;
+    }
+    if (step == RecordReader::Step::kEnd) break;
+    const bool past = r.IsPunchIn() && r.time >= to;
+    records.push_back(std::move(r));
+    if (past) break;
+  }
+  const auto at = [&](std::size_t i) -> const TimeDBObject& { return records[i]; };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (!BeginsSession(i, records.size(), at)) continue;
+    Session s{records[i].time, std::nullopt, std::move(records[i].project),
+              std::move(records[i].comment)};
+    if (i + 1 < records.size()) s.end = records[++i].time;
+    const std::int32_t end = s.end ? *s.end : std::max(now, s.start);
+    if (s.start >= to || (end <= from && s.start < from)) continue;
+    sessions.push_back(std::move(s));
+  }
+  return true;
+}
+
+std::optional<std::size_t> FindStored(const History& history, const Session& session) {
+  for (std::size_t k : history.StartingWithin(session.start, session.start + 1)) {
+    if (history.SessionAt(k) == session) return k;
+  }
+  return std::nullopt;
+}
+
+}  // namespace hr::editing
