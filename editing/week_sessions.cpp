@@ -64,4 +64,19 @@ std::optional<std::size_t> FindStored(const History& history, const Session& ses
   return std::nullopt;
 }
 
+std::optional<Gap> GapAt(const std::vector<Session>& sessions, std::int32_t dayStart,
+                         std::int32_t dayEnd, std::int32_t at, std::int32_t now) {
+  const Session* before = nullptr;
+  std::int32_t end = std::min(now, dayEnd);
+  for (const Session& s : sessions) {
+    const std::int32_t sEnd = s.end ? *s.end : std::max(now, s.start);
+    if (s.start <= at && at < sEnd) return std::nullopt;
+    // The open session runs to now: what follows it is still to come.
+    if (s.end && sEnd <= at && sEnd >= dayStart && (!before || sEnd > *before->end)) before = &s;
+    if (s.start > at) end = std::min(end, s.start);
+  }
+  if (!before || *before->end >= end) return std::nullopt;
+  return Gap{*before->end, end, before->project};
+}
+
 }  // namespace hr::editing

@@ -1,5 +1,6 @@
 // What the Sessions window shows of a long history: the sessions of a few
-// days, read from the part of the file that holds them.
+// days, read from the part of the file that holds them, and the empty
+// stretches between them that Fill gap proposes.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +24,18 @@ bool ReadSessionsOver(const std::string& file, std::int32_t from, std::int32_t t
 // The session of `history` that reads as `session`, by index into
 // Sessions(); nothing when the file no longer holds it.
 std::optional<std::size_t> FindStored(const History& history, const Session& session);
+
+// An empty stretch of a day: from the end of a session to the start of the
+// next, or to `now` or the day's end when none follows that day.
+struct Gap {
+  std::int32_t start = 0, end = 0;
+  std::string project;  // of the session before it
+};
+
+// The gap of the day [dayStart, dayEnd) that `at` lies in, among
+// `sessions` (any order). Nothing when `at` lies in a session, when no
+// session ends before it that day, or when the stretch lies in the future.
+std::optional<Gap> GapAt(const std::vector<Session>& sessions, std::int32_t dayStart,
+                         std::int32_t dayEnd, std::int32_t at, std::int32_t now);
 
 }  // namespace hr::editing

@@ -26,7 +26,8 @@ QLineEdit* Field(QFormLayout* form, const QString& label, const char* name) {
 SessionDialog::SessionDialog(QWidget* owner, Kind kind, const std::vector<std::string>& projects,
                              std::int32_t day)
     : QDialog(owner), kind_(kind), day_(day), project_(new QComboBox) {
-  setWindowTitle(kind == Kind::kAdd      ? "Add Session"
+  setWindowTitle(kind == Kind::kAdd      ? QString("Add Session")
+                 : kind == Kind::kFill   ? tr("Fill Gap")
                  : kind == Kind::kChange ? "Change Session"
                                          : "Split Session");
   auto* form = new QFormLayout;

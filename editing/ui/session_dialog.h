@@ -18,7 +18,8 @@ class SessionDialog : public QDialog {
   Q_OBJECT
 
  public:
-  enum class Kind { kAdd, kChange, kSplit };
+  // Fill is Add with a gap's times proposed.
+  enum class Kind { kAdd, kFill, kChange, kSplit };
 
   // `day`: the local midnight a time typed alone falls on.
   SessionDialog(QWidget* owner, Kind kind, const std::vector<std::string>& projects,

@@ -80,13 +80,21 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
     const auto items = list_->selectedItems();
     if (items.isEmpty()) return;
     selected_ = items.front()->data(0, Qt::UserRole).toULongLong();
+    emptyAt_.reset();
     strip_->Select(day_, selected_);
   });
   connect(list_, &QTreeWidget::itemActivated, this, [this] { ChangeSession(); });
   connect(strip_, &WeekStrip::Activated, this, [this] { ChangeSession(); });
   connect(strip_, &WeekStrip::Stepped, this, &SessionsWindow::Step);
   connect(strip_, &WeekStrip::Dragged, this, &SessionsWindow::DragSession);
+  connect(strip_, &WeekStrip::EmptyClicked, this,
+          [this](int, std::int32_t time) { emptyAt_ = time; });
+  connect(strip_, &WeekStrip::EmptyActivated, this, [this](int, std::int32_t time) {
+    emptyAt_ = time;
+    FillGap();
+  });
   connect(strip_, &WeekStrip::Clicked, this, [this](int day, std::optional<std::size_t> session) {
+    emptyAt_.reset();
     ShowDay(day);
     if (session) SelectSession(*session);
   });
@@ -97,6 +105,7 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   Button(edits, "S&plit...", this, &SessionsWindow::SplitSession, this);
   Button(edits, "&Join", this, &SessionsWindow::JoinSession, this);
   Button(edits, "&Remove", this, &SessionsWindow::RemoveSession, this);
+  Button(edits, tr("Fill &gap..."), this, &SessionsWindow::FillGap, this);
   edits->addStretch();
   undo_ = Button(edits, "&Undo", this, &SessionsWindow::Undo, this);
   redo_ = Button(edits, "R&edo", this, &SessionsWindow::Redo, this);
@@ -131,6 +140,7 @@ void SessionsWindow::ShowWeekOf(std::int32_t time) {
   date_->setDate(date);
   updatingDate_ = false;
   selected_.reset();
+  emptyAt_.reset();
   Reload();
 }
 

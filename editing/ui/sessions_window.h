@@ -50,6 +50,10 @@ class SessionsWindow : public QWidget {
   void SplitSession();
   void JoinSession();
   void RemoveSession();
+  // A session over the gap last clicked on the strip (or double-clicked),
+  // else over the one after the chosen session: the gap's times and the
+  // project of the session before it proposed in the Add dialog.
+  void FillGap();
   // A bar dragged on the strip: the start or end of the week's session
   // `index` to `to`, or the whole session moved to start there.
   void DragSession(std::size_t index, WeekStrip::Grip grip, std::int32_t to);
@@ -78,7 +82,7 @@ class SessionsWindow : public QWidget {
   const WeekSession* Chosen() const;
   std::vector<std::string> Projects() const;
   void Refuse(const std::string& text);
-  // Add: the session the dialog was given.
+  // Add and Fill gap: the session the dialog was given.
   void AddFrom(const SessionDialog& dialog);
 
   std::string file_;
@@ -87,6 +91,7 @@ class SessionsWindow : public QWidget {
   std::vector<WeekSession> week_;
   int day_ = 0;
   std::optional<std::size_t> selected_;
+  std::optional<std::int32_t> emptyAt_;  // an empty stretch clicked, for Fill gap
   WeekStrip* strip_;
   QTreeWidget* list_;
   QLabel* title_;

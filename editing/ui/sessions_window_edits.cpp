@@ -108,6 +108,28 @@ void SessionsWindow::AddSession() {
   if (dialog.exec() == QDialog::Accepted) AddFrom(dialog);
 }
 
+void SessionsWindow::FillGap() {
+  const WeekSession* chosen = Chosen();
+  std::optional<std::int32_t> at = emptyAt_;
+  if (!at && chosen && chosen->session.end) at = *chosen->session.end;
+  if (!at)
+    return Refuse(tr("Click an empty stretch of a day, or choose the session the gap follows.")
+                      .toStdString());
+  const auto day = std::upper_bound(dayStarts_.begin(), dayStarts_.end(), *at) - 1;
+  if (day < dayStarts_.begin() || day + 1 == dayStarts_.end()) return;
+  std::vector<Session> shown;
+  for (const WeekSession& w : week_) shown.push_back(w.session);
+  const std::optional<Gap> gap = GapAt(shown, *day, *(day + 1), *at, Now());
+  if (!gap) {
+    return Refuse(tr("There is no gap there to fill: a gap lies between two sessions of a day, or "
+                     "after its last one up to now.")
+                      .toStdString());
+  }
+  SessionDialog dialog(this, SessionDialog::Kind::kFill, Projects(), *day);
+  dialog.Propose(gap->project, gap->start, gap->end, "");
+  if (dialog.exec() == QDialog::Accepted) AddFrom(dialog);
+}
+
 void SessionsWindow::AddFrom(const SessionDialog& dialog) {
   const std::string typed = dialog.Project(), comment = dialog.Comment();
   const std::int32_t from = dialog.Start();

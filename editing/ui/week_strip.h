@@ -16,7 +16,7 @@ class QPainter;
 namespace hr::editing {
 
 struct WeekSession {
-  std::size_t index = 0;  // into History::Sessions()
+  std::size_t index = 0;  // the window's name for it: its place in the week
   Session session;
 };
 
@@ -59,6 +59,9 @@ class WeekStrip : public QWidget {
   // Arrows: by days (up, down) or by the day's sessions (left, right).
   void Stepped(int days, int sessions);
   void Activated();  // Enter
+  // A click, or a double click, on an empty stretch of `day`, at `time`.
+  void EmptyClicked(int day, std::int32_t time);
+  void EmptyActivated(int day, std::int32_t time);
   // A drag let go: the `grip` of `session` to `to`, the start for kWhole.
   void Dragged(std::size_t session, Grip grip, std::int32_t to);
 
@@ -67,6 +70,7 @@ class WeekStrip : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

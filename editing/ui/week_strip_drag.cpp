@@ -90,6 +90,17 @@ void WeekStrip::mousePressEvent(QMouseEvent* event) {
     drag_ = d;
   }
   emit Clicked(day, hit);
+  if (!hit) emit EmptyClicked(day, TimeAt(at));
+}
+
+void WeekStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (dayStarts_.size() != 8 || event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  const int day = std::clamp(at.y() / Row(0).height(), 0, 6);
+  for (const WeekSession& w : sessions_) {
+    if (GripAt(day, w, at)) return;  // a bar: its press chose it
+  }
+  emit EmptyActivated(day, TimeAt(at));
 }
 
 void WeekStrip::mouseMoveEvent(QMouseEvent* event) {

@@ -1,5 +1,5 @@
 // The window's reading of a few days from a long file, against the
-// sessions a read of the whole file finds.
+// sessions a read of the whole file finds, and the gaps Fill gap proposes.
 #include "editing/week_sessions.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +84,49 @@ TEST(WeekSessionsTest, AMissingFileIsSaidAndAnEmptyOneHasNoSessions) {
   f.Write("");
   EXPECT_TRUE(ReadSessionsOver(f.Db(), kFirst, kFirst + kDay, kFirst, read, error));
   EXPECT_TRUE(read.empty());
+}
+
+TEST(WeekSessionsTest, AGapLiesBetweenTwoSessionsOrAfterTheLastOneOfTheDay) {
+  const std::int32_t day = kFirst;
+  const std::vector<Session> sessions = {
+      {day - 2 * kHour, day + kHour, "Night", ""},  // from the day before
+      {day + 9 * kHour, day + 12 * kHour, "Alpha", ""},
+      {day + 13 * kHour, day + 15 * kHour, "Beta", ""},
+  };
+  struct Case {
+    const char* what;
+    std::int32_t at, now;
+    std::optional<std::int32_t> start, end;
+    const char* project;
+  } cases[] = {
+      {"between two sessions", day + 12 * kHour + 30 * 60, day + 20 * kHour, day + 12 * kHour,
+       day + 13 * kHour, "Alpha"},
+      {"after one from the day before", day + 5 * kHour, day + 20 * kHour, day + kHour,
+       day + 9 * kHour, "Night"},
+      {"after the last, up to now", day + 16 * kHour, day + 17 * kHour, day + 15 * kHour,
+       day + 17 * kHour, "Beta"},
+      {"after the last, up to midnight", day + 23 * kHour, day + 3 * kDay, day + 15 * kHour,
+       day + kDay, "Beta"},
+      {"right of now", day + 19 * kHour, day + 17 * kHour, day + 15 * kHour, day + 17 * kHour,
+       "Beta"},
+      {"inside a session", day + 10 * kHour, day + 20 * kHour, {}, {}, ""},
+      {"at a session's start", day + 13 * kHour, day + 20 * kHour, {}, {}, ""},
+      {"all in the future", day + 16 * kHour, day + 14 * kHour, {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<Gap> gap = GapAt(sessions, day, day + kDay, c.at, c.now);
+    ASSERT_EQ(gap.has_value(), c.start.has_value());
+    if (!gap) continue;
+    EXPECT_EQ(gap->start, *c.start);
+    EXPECT_EQ(gap->end, *c.end);
+    EXPECT_EQ(gap->project, c.project);
+  }
+  // Nothing ends before the morning of a day that began empty, and the
+  // open session's stretch after it has not come yet.
+  EXPECT_FALSE(GapAt({sessions[1]}, day, day + kDay, day + 8 * kHour, day + 20 * kHour));
+  EXPECT_FALSE(GapAt({{day + 9 * kHour, std::nullopt, "Open", ""}}, day, day + kDay,
+                     day + 21 * kHour, day + 20 * kHour));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The Sessions window's mouse: a bar's edge or the whole bar dragged on
-// the strip, carried out through the core's preview, refused or cancelled
-// without a byte of the file changed.
+// the strip, an empty stretch filled, each carried out through the core's
+// preview, refused or cancelled without a byte of the file changed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
+#include "editing/ui/session_dialog.h"
 #include "editing/ui/sessions_window.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
@@ -15,6 +18,7 @@
 namespace hr {
 namespace {
 
+using editing::SessionDialog;
 using editing::SessionsWindow;
 using platform::MessageAnswer;
 
@@ -163,6 +167,67 @@ TEST_F(SessionsMouseTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
   EXPECT_EQ(boxes_.seen.size(), 2u);
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(s.Selected(), std::optional<std::size_t>(0));
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SessionsMouseTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) {
+  SessionsWindow& s = Open();
+  Book("Beta", kTuesday9 + 4 * kHour, kTuesday9 + 5 * kHour);
+  s.Reload();
+  struct Seen {
+    QString title, project, start, end;
+  };
+  std::vector<Seen> proposed;
+  // Each dialog seen is taken as proposed.
+  const auto take = [&] {
+    return test::WhenModalOpens<SessionDialog>([&](SessionDialog* d) {
+      proposed.push_back({d->windowTitle(), d->findChild<QComboBox*>("project")->currentText(),
+                          d->findChild<QLineEdit*>("start")->text(),
+                          d->findChild<QLineEdit*>("end")->text()});
+      d->accept();
+    });
+  };
+  auto watch = take();
+  // A double click between Alpha and Beta fills that hour with Alpha.
+  QTest::mouseDClick(s.Strip(), Qt::LeftButton, {}, At(s, 1, kTuesday9 + 3 * kHour + 20 * kMinute));
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0].title, "Fill Gap");
+  EXPECT_EQ(proposed[0].project, "Alpha");
+  EXPECT_EQ(proposed[0].start, "1993-03-02 12:00");
+  EXPECT_EQ(proposed[0].end, "1993-03-02 13:00");
+  ASSERT_EQ(boxes_.seen.size(), 1u);
+  EXPECT_EQ(boxes_.seen[0].buttons, platform::MessageButtons::kOkCancel);
+  std::vector<std::string> filled = Session("Alpha", kTuesday9, kTuesday9 + 3 * kHour);
+  for (const auto& p : Session("Alpha", kTuesday9 + 3 * kHour, kTuesday9 + 4 * kHour)) {
+    filled.push_back(p);
+  }
+  for (const auto& p : Session("Beta", kTuesday9 + 4 * kHour, kTuesday9 + 5 * kHour)) {
+    filled.push_back(p);
+  }
+  EXPECT_EQ(Punches(), filled);
+
+  // With Beta chosen, the button fills from its end to midnight; Cancel
+  // of the preview leaves the file as it was.
+  s.Undo();
+  const std::string before = Bytes();
+  QTest::mouseClick(s.Strip(), Qt::LeftButton, {}, At(s, 1, kTuesday9 + 4 * kHour + 30 * kMinute));
+  boxes_.answers = {MessageAnswer::kCancel};
+  auto again = take();
+  s.FillGap();
+  ASSERT_EQ(proposed.size(), 2u);
+  EXPECT_EQ(proposed[1].project, "Beta");
+  EXPECT_EQ(proposed[1].start, "1993-03-02 14:00");
+  EXPECT_EQ(proposed[1].end, "1993-03-03 00:00");
+  ASSERT_EQ(boxes_.seen.size(), 2u);
+  EXPECT_EQ(Bytes(), before);
+
+  // Before the day's first session there is no gap to fill: said, and
+  // no dialog.
+  QTest::mouseClick(s.Strip(), Qt::LeftButton, {}, At(s, 1, kTuesday9 - kHour));
+  s.FillGap();
+  EXPECT_EQ(proposed.size(), 2u);
+  ASSERT_EQ(boxes_.seen.size(), 3u);
+  EXPECT_EQ(boxes_.seen[2].icon, platform::MessageIcon::kExclamation);
   EXPECT_EQ(Bytes(), before);
 }
 
