@@ -17,6 +17,7 @@
 #include "editing/edit_time.h"
 #include "editing/editor.h"
 #include "editing/week_sessions.h"
+#include "reports/calendar.h"
 
 namespace hr::editing {
 
@@ -128,14 +129,16 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
 
 void SessionsWindow::ShowWeekOf(std::int32_t time) {
   const QDate date = QDateTime::fromSecsSinceEpoch(time).date();
-  const QDate monday = date.addDays(1 - date.dayOfWeek());
+  // The rows begin on the locale's first day of the week, as the
+  // reports' weeks do: Sunday where it is, else Monday.
+  const QDate first = date.addDays(-((date.dayOfWeek() % 7 - LocaleWeekStart() + 7) % 7));
   dayStarts_.clear();
   for (int k = 0; k <= 7; ++k) {
-    const QDate d = monday.addDays(k);
+    const QDate d = first.addDays(k);
     dayStarts_.push_back(
         static_cast<std::int32_t>(StartOfDay(LocalDate{d.year(), d.month(), d.day()})));
   }
-  day_ = std::clamp(static_cast<int>(monday.daysTo(date)), 0, 6);
+  day_ = std::clamp(static_cast<int>(first.daysTo(date)), 0, 6);
   updatingDate_ = true;
   date_->setDate(date);
   updatingDate_ = false;
@@ -158,8 +161,8 @@ void SessionsWindow::Reload() {
   std::int32_t total = 0;
   for (int day = 0; day < 7; ++day) total += strip_->DayTotal(day);
   weekTotal_->setText("Week total: " + DurationText(total));
-  const QDate monday = QDateTime::fromSecsSinceEpoch(dayStarts_[0]).date();
-  title_->setText(monday.toString("d MMM yyyy") + " – " + monday.addDays(6).toString("d MMM yyyy"));
+  const QDate first = QDateTime::fromSecsSinceEpoch(dayStarts_[0]).date();
+  title_->setText(first.toString("d MMM yyyy") + " – " + first.addDays(6).toString("d MMM yyyy"));
   if (selected_ && !Chosen()) selected_.reset();
   ShowDay(day_);
   NameSteps();

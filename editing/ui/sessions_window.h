@@ -87,7 +87,7 @@ class SessionsWindow : public QWidget {
 
   std::string file_;
   std::function<void()> afterEdit_;
-  std::vector<std::int32_t> dayStarts_;  // Monday to the next Monday
+  std::vector<std::int32_t> dayStarts_;  // the week's first day to the next week's
   std::vector<WeekSession> week_;
   int day_ = 0;
   std::optional<std::size_t> selected_;

@@ -1,4 +1,4 @@
-// The week drawn as seven 24-hour strips, one per day from Monday, each
+// The week drawn as seven 24-hour strips, one per day from its first, each
 // session a bar in its project's colour with its name on it, and the day's
 // total at the row's end. A bar's edge dragged changes that time, the bar
 // dragged whole moves it; the window is told on release and carries it out.
@@ -26,8 +26,9 @@ class WeekStrip : public QWidget {
  public:
   explicit WeekStrip(QWidget* parent = nullptr);
 
-  // `dayStarts` holds the eight local midnights from Monday to the next
-  // Monday; an open session is drawn up to `now`.
+  // `dayStarts` holds the eight local midnights from the week's first day
+  // (Sunday or Monday) to the next week's; an open session is drawn up to
+  // `now`.
   void SetWeek(std::vector<std::int32_t> dayStarts, std::vector<WeekSession> sessions,
                std::int32_t now);
   void Select(int day, std::optional<std::size_t> session);

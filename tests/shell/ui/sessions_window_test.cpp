@@ -63,6 +63,8 @@ class SessionsWindowTest : public test::ShellTest {
   }
 
   test::ScopedEnv state_{"XDG_STATE_HOME", Made(dir_.File("state")).c_str()};
+  // Weeks from Monday, as the cases are laid out (C's begin on Sunday).
+  test::ScopedEnv week_{"LC_TIME", "en_GB.UTF-8"};
   std::unique_ptr<MainWindow> window_;
 };
 

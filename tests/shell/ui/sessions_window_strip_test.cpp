@@ -1,13 +1,17 @@
-// The Sessions window's mouse: a bar's edge or the whole bar dragged on
-// the strip, an empty stretch filled, each carried out through the core's
-// preview, refused or cancelled without a byte of the file changed.
+// The Sessions window's strip: a bar's edge or the whole bar dragged, an
+// empty stretch filled, each carried out through the core's preview,
+// refused or cancelled without a byte of the file changed; and its rows
+// beginning on the locale's first day of the week.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 
 #include "editing/ui/session_dialog.h"
@@ -28,15 +32,16 @@ constexpr std::int32_t kHour = 3600;
 constexpr std::int32_t kMinute = 60;
 constexpr std::int32_t kTuesday9 = kMonday + 24 * kHour + 9 * kHour;
 
-class SessionsMouseTest : public test::ShellTest {
+class SessionsStripTest : public test::ShellTest {
  protected:
   // Alpha on Tuesday 9:00–12:00 and the window open on its week, the
   // strip a pixel a minute so that a drag names whole minutes. A session
   // of the week before comes first in the file: the window's sessions are
-  // those of its week.
-  SessionsWindow& Open() {
+  // those of its week. With `sunday`, Gamma on the Sunday before 10:00–11:00.
+  SessionsWindow& Open(bool sunday = false) {
     window_ = Start();
     Book("Earlier", kTuesday9 - 7 * 24 * kHour, kTuesday9 - 7 * 24 * kHour + kHour);
+    if (sunday) Book("Gamma", kMonday - 14 * kHour, kMonday - 13 * kHour);
     Book("Alpha", kTuesday9, kTuesday9 + 3 * kHour);
     Trigger(*window_, res::kCmdEditSessions);
     SessionsWindow* s = window_->Sessions();
@@ -71,6 +76,9 @@ class SessionsMouseTest : public test::ShellTest {
     QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
     return shown;
   }
+  static QRect Bar(SessionsWindow& s, int day, std::size_t session) {
+    return s.Strip()->BarRect(day, session);
+  }
   std::string Bytes() const { return test::ReadFile(DefaultDatabase()); }
   // The punches after the week before's.
   std::vector<std::string> Punches() const {
@@ -84,6 +92,8 @@ class SessionsMouseTest : public test::ShellTest {
   }
 
   test::ScopedEnv state_{"XDG_STATE_HOME", Made(dir_.File("state")).c_str()};
+  // Weeks from Monday, as the cases are laid out (C's begin on Sunday).
+  test::ScopedEnv week_{"LC_TIME", "en_GB.UTF-8"};
   std::unique_ptr<MainWindow> window_;
 };
 
@@ -92,7 +102,7 @@ std::vector<std::string> Session(const char* project, std::int32_t in, std::int3
           std::string("Out ") + project + "@" + std::to_string(out)};
 }
 
-TEST_F(SessionsMouseTest, DraggingAnEdgeOrTheBarChangesItsTimesAfterThePreview) {
+TEST_F(SessionsStripTest, DraggingAnEdgeOrTheBarChangesItsTimesAfterThePreview) {
   const std::int32_t noon = kTuesday9 + 3 * kHour;
   struct Case {
     const char* what;
@@ -134,7 +144,7 @@ TEST_F(SessionsMouseTest, DraggingAnEdgeOrTheBarChangesItsTimesAfterThePreview) 
   }
 }
 
-TEST_F(SessionsMouseTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
+TEST_F(SessionsStripTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
   SessionsWindow& s = Open();
   Book("Beta", kTuesday9 + 4 * kHour, kTuesday9 + 5 * kHour);
   s.Reload();
@@ -170,7 +180,7 @@ TEST_F(SessionsMouseTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
   EXPECT_EQ(Bytes(), before);
 }
 
-TEST_F(SessionsMouseTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) {
+TEST_F(SessionsStripTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) {
   SessionsWindow& s = Open();
   Book("Beta", kTuesday9 + 4 * kHour, kTuesday9 + 5 * kHour);
   s.Reload();
@@ -229,6 +239,37 @@ TEST_F(SessionsMouseTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) 
   ASSERT_EQ(boxes_.seen.size(), 3u);
   EXPECT_EQ(boxes_.seen[2].icon, platform::MessageIcon::kExclamation);
   EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SessionsStripTest, TheRowsBeginOnTheLocalesFirstDayOfTheWeek) {
+  SessionsWindow& s = Open(/*sunday=*/true);
+  struct Case {
+    const char* locale;
+    const char* first;
+    const char* last;
+    int tuesday;  // the row of Alpha's day
+    const char* total;
+  } cases[] = {
+      {"en_US.UTF-8", "Sunday 28 February: Gamma 10:00 to 11:00", "Saturday 6 March", 2,
+       "Week total: 4:00"},
+      {"en_GB.UTF-8", "Monday 1 March", "Sunday 7 March", 1, "Week total: 3:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const locale_t loc = ::newlocale(LC_ALL_MASK, c.locale, static_cast<locale_t>(0));
+    if (!loc) GTEST_SKIP() << c.locale << " is not installed here";
+    ::freelocale(loc);
+    test::ScopedEnv locale("LC_ALL", c.locale);
+    s.ShowWeekOf(kTuesday9);
+    const QString days = s.Strip()->accessibleDescription();
+    EXPECT_TRUE(days.startsWith(c.first)) << days.toStdString();
+    EXPECT_TRUE(days.contains(QString(". ") + c.last + ": ")) << days.toStdString();
+    EXPECT_EQ(s.WeekTotal()->text(), c.total);
+    // Tuesday is chosen and lists Alpha, whichever row it is.
+    ASSERT_EQ(s.List()->topLevelItemCount(), 1);
+    s.SelectSession(c.tuesday == 2 ? 1 : 0);
+    EXPECT_FALSE(Bar(s, c.tuesday, *s.Selected()).isEmpty());
+  }
 }
 
 }  // namespace
