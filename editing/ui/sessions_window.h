@@ -60,6 +60,8 @@ class SessionsWindow : public QWidget {
   void Undo();
   void Redo();
 
+  // The week's sessions as drawn, in file order.
+  const std::vector<WeekSession>& Week() const { return week_; }
   WeekStrip* Strip() const { return strip_; }
   QTreeWidget* List() const { return list_; }
   QPushButton* UndoButton() const { return undo_; }
