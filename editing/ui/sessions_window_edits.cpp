@@ -112,20 +112,24 @@ void SessionsWindow::FillGap() {
   const WeekSession* chosen = Chosen();
   std::optional<std::int32_t> at = emptyAt_;
   if (!at && chosen && chosen->session.end) at = *chosen->session.end;
-  if (!at)
+  if (!at) {
     return Refuse(tr("Click an empty stretch of a day, or choose the session the gap follows.")
                       .toStdString());
-  const auto day = std::upper_bound(dayStarts_.begin(), dayStarts_.end(), *at) - 1;
-  if (day < dayStarts_.begin() || day + 1 == dayStarts_.end()) return;
-  std::vector<Session> shown;
-  for (const WeekSession& w : week_) shown.push_back(w.session);
-  const std::optional<Gap> gap = GapAt(shown, *day, *(day + 1), *at, Now());
+  }
+  // The day the stretch lies on, within the week shown.
+  const auto next = std::upper_bound(dayStarts_.begin(), dayStarts_.end(), *at);
+  std::optional<Gap> gap;
+  if (next != dayStarts_.begin() && next != dayStarts_.end()) {
+    std::vector<Session> shown;
+    for (const WeekSession& w : week_) shown.push_back(w.session);
+    gap = GapAt(shown, *(next - 1), *next, *at, Now());
+  }
   if (!gap) {
     return Refuse(tr("There is no gap there to fill: a gap lies between two sessions of a day, or "
                      "after its last one up to now.")
                       .toStdString());
   }
-  SessionDialog dialog(this, SessionDialog::Kind::kFill, Projects(), *day);
+  SessionDialog dialog(this, SessionDialog::Kind::kFill, Projects(), *(next - 1));
   dialog.Propose(gap->project, gap->start, gap->end, "");
   if (dialog.exec() == QDialog::Accepted) AddFrom(dialog);
 }
