@@ -59,7 +59,7 @@ class WeekStrip : public QWidget {
   void Clicked(int day, std::optional<std::size_t> session);
   // Arrows: by days (up, down) or by the day's sessions (left, right).
   void Stepped(int days, int sessions);
-  void Activated();  // Enter
+  void Activated();  // Enter, or a double click on a bar
   // A click, or a double click, on an empty stretch of `day`, at `time`.
   void EmptyClicked(int day, std::int32_t time);
   void EmptyActivated(int day, std::int32_t time);

@@ -98,7 +98,12 @@ void WeekStrip::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const int day = std::clamp(at.y() / Row(0).height(), 0, 6);
   for (const WeekSession& w : sessions_) {
-    if (GripAt(day, w, at)) return;  // a bar: its press chose it
+    // A bar: chosen and opened as Enter opens it.
+    if (GripAt(day, w, at)) {
+      emit Clicked(day, w.index);
+      emit Activated();
+      return;
+    }
   }
   emit EmptyActivated(day, TimeAt(at));
 }

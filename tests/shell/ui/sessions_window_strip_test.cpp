@@ -239,6 +239,18 @@ TEST_F(SessionsStripTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) 
   ASSERT_EQ(boxes_.seen.size(), 3u);
   EXPECT_EQ(boxes_.seen[2].icon, platform::MessageIcon::kExclamation);
   EXPECT_EQ(Bytes(), before);
+
+  // A double click on a bar opens Change on it instead.
+  auto change = test::WhenModalOpens<SessionDialog>([&](SessionDialog* d) {
+    proposed.push_back(
+        {d->windowTitle(), d->findChild<QComboBox*>("project")->currentText(), {}, {}});
+    d->reject();
+  });
+  QTest::mouseDClick(s.Strip(), Qt::LeftButton, {}, At(s, 1, kTuesday9 + kHour));
+  ASSERT_EQ(proposed.size(), 3u);
+  EXPECT_EQ(proposed[2].title, "Change Session");
+  EXPECT_EQ(proposed[2].project, "Alpha");
+  EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(SessionsStripTest, TheRowsBeginOnTheLocalesFirstDayOfTheWeek) {
