@@ -226,6 +226,11 @@ void SessionsWindow::RemoveSession() {
 void SessionsWindow::DragSession(std::size_t shownIndex, WeekStrip::Grip grip, std::int32_t to) {
   if (shownIndex >= week_.size()) return;
   const Session shown = week_[shownIndex].session;
+  if (grip == WeekStrip::Grip::kWhole && shown.Open()) {
+    // It has no length to keep; the core's words name hrdb's options.
+    return Refuse(tr("The open session runs up to now; drag its start to change when it began.")
+                      .toStdString());
+  }
   Carry([=](const History& history, const Rules& rules) {
     Outcome refused;
     std::size_t index = 0;

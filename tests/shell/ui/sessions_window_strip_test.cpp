@@ -166,6 +166,21 @@ TEST_F(SessionsStripTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
   EXPECT_EQ(Bytes(), before);
   EXPECT_FALSE(s.UndoButton()->isEnabled());
 
+  // The open session, Sunday from 20:00, has no length to move.
+  const std::int32_t clock = now_;
+  now_ = kMonday + 6 * 24 * kHour + 20 * kHour;
+  window_->State().Database().PunchIn("Gamma", "");
+  now_ = kMonday + 6 * 24 * kHour + 22 * kHour;
+  s.Reload();
+  const std::string open = Bytes();
+  Drag(s, At(s, 6, now_ - kHour), At(s, 6, now_ - 2 * kHour));
+  ASSERT_EQ(boxes_.seen.size(), 3u);
+  EXPECT_EQ(boxes_.seen[2].buttons, platform::MessageButtons::kOk);
+  EXPECT_TRUE(boxes_.seen[2].text.startsWith("The open session"))
+      << boxes_.seen[2].text.toStdString();
+  EXPECT_EQ(Bytes(), open);
+  now_ = clock;
+
   // Escape lets go of a drag; a click without a move changes nothing.
   QWidget* strip = s.Strip();
   QTest::mousePress(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + kHour));
@@ -174,10 +189,10 @@ TEST_F(SessionsStripTest, ADragRefusedOrCancelledLeavesTheFileAsItWas) {
   QTest::keyClick(strip, Qt::Key_Escape);
   QTest::mouseRelease(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + 2 * kHour));
   QTest::mouseClick(strip, Qt::LeftButton, {}, At(s, 1, kTuesday9 + kHour));
-  EXPECT_EQ(boxes_.seen.size(), 2u);
+  EXPECT_EQ(boxes_.seen.size(), 3u);
   EXPECT_TRUE(s.isVisible());
   EXPECT_EQ(s.Selected(), std::optional<std::size_t>(0));
-  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(Bytes(), open);
 }
 
 TEST_F(SessionsStripTest, FillGapProposesTheEmptyStretchWithTheProjectBeforeIt) {
