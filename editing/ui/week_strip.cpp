@@ -103,7 +103,10 @@ void WeekStrip::SetPreview(std::vector<Session> before, std::vector<Session> aft
 void WeekStrip::paintEvent(QPaintEvent*) {
   if (dayStarts_.size() != 8) return;
   QPainter p(this);
-  const bool dark = palette().color(QPalette::Window).lightness() < 128;
+  // The strips are drawn on the field colour the palette is made for, not
+  // on the window's grey, against which some colours fall below 3:1.
+  const QColor field = palette().color(QPalette::Base);
+  const bool dark = field.lightness() < 128;
   const QColor text = palette().color(QPalette::WindowText);
   for (int day = 0; day < 7; ++day) {
     const QRect row = Row(day);
@@ -113,6 +116,7 @@ void WeekStrip::paintEvent(QPaintEvent*) {
     p.drawText(QRect(4, row.top(), kDayColumn - 8, row.height()), Qt::AlignVCenter,
                date.toString("ddd d MMM"));
     const QRect strip = Strip(day);
+    p.fillRect(strip, field);
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(strip.adjusted(0, 0, -1, -1));
     for (int hour = 6; hour < 24; hour += 6) {
