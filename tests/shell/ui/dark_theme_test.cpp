@@ -1,22 +1,30 @@
 // The grey look under a dark system theme: every text of the main window,
 // its project list, its menus (disabled items included) and the selection,
-// measured in pictures of them, keeps a contrast of at least 4.5:1.
+// measured in pictures of them, keeps a contrast of at least 4.5:1; so do
+// the Sessions window's texts, and its bars stand 3:1 off the strip.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
+#include "editing/ui/sessions_window.h"
 #include "platform/qt/dialog_colours.h"
 #include "platform/qt/simple_combo_box.h"
+#include "projects/project_colours.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
 
@@ -38,19 +46,28 @@ double Contrast(QRgb a, QRgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The contrast of the text in `area` of `picture`: its most frequent colour
-// is the background, the colour farthest from it in luminance the text.
-double TextContrast(const QImage& picture, const QRect& area) {
+std::map<QRgb, int> Colours(const QImage& picture, const QRect& area) {
   std::map<QRgb, int> counts;
   const QRect inside = area.intersected(picture.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000];
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      ++counts[picture.pixel(x, y) | 0xFF000000];
   }
+  return counts;
+}
+
+QRgb MostFrequent(const std::map<QRgb, int>& counts) {
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+// The contrast of the text in `area` of `picture`: its most frequent colour
+// is the background, the colour farthest from it in luminance the text.
+double TextContrast(const QImage& picture, const QRect& area) {
+  const std::map<QRgb, int> counts = Colours(picture, area);
   if (counts.size() < 2) return 1.0;  // no text at all
-  const QRgb background =
-      std::max_element(counts.begin(), counts.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; })
-          ->first;
+  const QRgb background = MostFrequent(counts);
   double best = 1.0;
   for (const auto& [colour, count] : counts) best = std::max(best, Contrast(colour, background));
   return best;
@@ -158,6 +175,87 @@ TEST_F(DarkThemeTest, EveryTextStaysReadable) {
     menu->hide();
   }
   EXPECT_TRUE(sawDisabled) << "no disabled menu item measured";
+}
+
+TEST_F(DarkThemeTest, SessionsWindowStaysReadable) {
+  platform::ApplyDialogColours(*qApp);
+  auto w = Start("+wv");
+  // Two sessions a day from Monday 1 March 1993, one project of each
+  // colour of the palette, so that every colour's bar and name are seen.
+  constexpr std::int32_t kMonday = 730944000, kHour = 3600;
+  std::vector<std::string> names;
+  std::set<std::size_t> colours;
+  for (char c = 'A'; names.size() < kProjectColourCount; ++c) {
+    const std::string name = std::string("Project ") + c;
+    if (colours.insert(ProjectColourIndex(name)).second) names.push_back(name);
+  }
+  TimeDatabase& db = w->State().Database();
+  const std::int32_t clock = now_;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    now_ = kMonday + static_cast<std::int32_t>(k / 2) * 24 * kHour + (k % 2 ? 13 : 8) * kHour;
+    db.PunchIn(names[k], "");
+    now_ += 3 * kHour;
+    db.PunchOut(/*changeIcon=*/true);
+  }
+  now_ = clock;
+  Trigger(*w, res::kCmdEditSessions);
+  editing::SessionsWindow* s = w->Sessions();
+  ASSERT_NE(s, nullptr);
+  s->SelectSession(2);  // the bar outlined, its row in the selection's colours
+  QApplication::processEvents();
+
+  const QImage window = s->grab().toImage();
+  auto areaOf = [&](QWidget* widget, int margin) {
+    return QRect(widget->mapTo(s, QPoint(0, 0)), widget->size())
+        .adjusted(margin, margin, -margin, -margin);
+  };
+  editing::WeekStrip* strip = s->Strip();
+  const QPoint origin = strip->mapTo(s, QPoint(0, 0));
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const int day = static_cast<int>(k / 2);
+    const QRect bar = strip->BarRect(day, k).translated(origin);
+    ASSERT_FALSE(bar.isEmpty()) << names[k];
+    // Inside the selection's outline.
+    ExpectReadable(window, bar.adjusted(3, 3, -3, -3), QString::fromStdString("bar " + names[k]));
+    const QRgb fill = MostFrequent(Colours(window, bar));
+    const QRgb beside = window.pixel(bar.left() - 4, bar.center().y());
+    EXPECT_GE(Contrast(fill, beside), 3.0) << names[k] << " against the strip";
+    if (k % 2 == 0) {
+      // The row's day on the left and its total on the right.
+      const QRect row(origin.x(), bar.top() - 2, strip->width(), bar.height() + 4);
+      ExpectReadable(window, QRect(row.left() + 2, row.top(), 76, row.height()),
+                     QString("day %1").arg(day));
+      ExpectReadable(window, QRect(row.right() - 50, row.top(), 48, row.height()),
+                     QString("total of day %1").arg(day));
+    }
+  }
+  QTreeWidget* list = s->List();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const QRect cell = list->visualItemRect(list->topLevelItem(row));
+      const int left = list->header()->sectionViewportPosition(column);
+      const QRect area(left, cell.top(), list->header()->sectionSize(column), cell.height());
+      ExpectReadable(window, QRect(list->viewport()->mapTo(s, area.topLeft()), area.size()),
+                     QString("row %1 column %2").arg(row).arg(column));
+    }
+  }
+  for (int column = 0; column < list->header()->count(); ++column) {
+    const QHeaderView* header = list->header();
+    const QRect area(header->mapTo(s, QPoint(header->sectionViewportPosition(column), 0)),
+                     QSize(header->sectionSize(column), header->height()));
+    ExpectReadable(window, area.adjusted(2, 2, -2, -2),
+                   "heading " + list->headerItem()->text(column));
+  }
+  for (QLabel* label : s->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) ExpectReadable(window, areaOf(label, 0), label->text());
+  }
+  bool sawDisabled = false;
+  for (QPushButton* button : s->findChildren<QPushButton*>()) {
+    sawDisabled = sawDisabled || !button->isEnabled();
+    ExpectReadable(window, areaOf(button, 3), "button " + button->text());
+  }
+  EXPECT_TRUE(sawDisabled) << "no disabled button measured";
 }
 
 }  // namespace
