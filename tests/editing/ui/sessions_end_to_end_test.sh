@@ -98,3 +98,29 @@ wait_for has_focus "$window" || fail "the Sessions window took no focus back"
 xdotool key ctrl+z
 wait_for cmp -s "$database" "$work/before.hrd" || fail "Ctrl+Z did not give back the file's bytes"
 echo "Ctrl+Z gave back the file byte for byte"
+
+# The bar's end taken at its last pixels and dragged about an hour later
+# (the bar is three hours wide), in small moves as a hand makes them.
+wait_for bar || fail "no bar of Alpha after the undo"
+read -r x y w h < <(bar)
+edge=$((x + w - 1)) middle=$((y + h / 2))
+xdotool mousemove "$edge" "$middle" mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove $((edge + w / 3 * step / 6)) "$middle"
+done
+xdotool mouseup 1
+confirm "the drag"
+ends_later() {
+  local s
+  s=$(sessions)
+  [ "$(printf '%s\n' "$s" | wc -l)" = 1 ] || return 1
+  read -r from_day from to_day to _ <<<"$s"
+  [ "$from_day $from $to_day" = "$day 09:00:00 $day" ] && [[ "$to" > 12:30 ]] && [[ "$to" < 13:30 ]]
+}
+wait_for ends_later || fail "the dragged end was not written: $(sessions)"
+echo "the end dragged an hour later was written: $(sessions)"
+
+wait_for has_focus "$window" || fail "the Sessions window took no focus back"
+xdotool key ctrl+z
+wait_for cmp -s "$database" "$work/before.hrd" || fail "Ctrl+Z did not take the drag back"
+echo "Ctrl+Z took the drag back byte for byte"
