@@ -1,7 +1,7 @@
 // Writes pictures of the main window, the Comment dialog, the
 // active-project warning, the two Punch Earlier dialogs, the project popup,
 // the Create Report dialog, the Application Setup dialog, the two away
-// dialogs and the help window for the README:
+// dialogs, the Sessions window and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
 #include <QApplication>
@@ -34,6 +34,7 @@
 #include "projects/ui/comment_dialog.h"
 #include "reports/ui/create_report_dialog.h"
 #include "resources/resource.h"
+#include "sessions_pictures.h"
 #include "shell/ui/main_window.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toLocal8Bit().constData(), 1);
   ::setenv("XDG_RUNTIME_DIR", (scratch.path() + "/run").toLocal8Bit().constData(), 1);
   ::setenv("XDG_DATA_HOME", (scratch.path() + "/data").toLocal8Bit().constData(), 1);
+  ::setenv("XDG_STATE_HOME", (scratch.path() + "/state").toLocal8Bit().constData(), 1);
   QDir().mkpath(scratch.path() + "/run");
   QFile::setPermissions(scratch.path() + "/run",
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -148,6 +150,7 @@ int main(int argc, char** argv) {
                                            : "/application-setup-activate.png")) &&
            ok;
     }
+    ok = hr::SessionsPictures(window, out) && ok;
   }
   {
     const std::int32_t punchIn = static_cast<std::int32_t>(std::time(nullptr)) - 3 * 3600;
