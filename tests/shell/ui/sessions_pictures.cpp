@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <ctime>
@@ -103,6 +105,23 @@ bool SessionsPictures(MainWindow& window, const QString& out) {
   sessions->SelectSession(SessionStarting(file, At(2, 14, 0)));
   QApplication::processEvents();
   bool ok = sessions->grab().save(out + "/sessions-window.png");
+
+  // Tuesday's Alpha taken by its end and dragged to 13:15, the strip
+  // alone, before the mouse lets go; Escape then drops the drag.
+  editing::WeekStrip* strip = sessions->Strip();
+  const QRect bar = strip->BarRect(1, SessionStarting(file, At(1, 8, 30)));
+  const double hour = strip->Strip(1).width() / 24.0;
+  const QPoint grip(bar.right() - 1, bar.center().y());
+  auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, strip->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(strip, &event);
+  };
+  mouse(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+  mouse(QEvent::MouseMove, grip + QPoint(static_cast<int>(hour / 4), 0), Qt::LeftButton);
+  mouse(QEvent::MouseMove, grip + QPoint(static_cast<int>(hour * 3 / 4), 0), Qt::LeftButton);
+  ok = strip->grab().save(out + "/sessions-drag.png") && ok;
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(strip, &escape);
 
   // Thursday's beta split at 15:00, its later part to Planning; the
   // picture is taken while the preview asks, and Cancel writes nothing.
