@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "database/clock.h"
 #include "database/record_reader.h"
@@ -16,6 +18,7 @@
 #include "reports/detailed_report.h"
 #include "reports/grid_reports.h"
 #include "reports/html_report.h"
+#include "reports/merged_names.h"
 #include "reports/project_summary.h"
 #include "reports/sub_projects.h"
 #include "reports/summary_cache.h"
@@ -187,6 +190,32 @@ void WriteSummaryLines(const ReportRequest& request, ProjectSummaryWalk& walk, R
   } else {
     WriteProjectLines(request, walk.Names(), walk.Totals(), out);
   }
+}
+
+// The lines of `names` (every project, in their order), with the totals of
+// the walk over the range's records: a project it did not meet has none.
+void WriteSummaryLines(const ReportRequest& request, const std::vector<std::string>& names,
+                       ProjectSummaryWalk& walk, ReportOut& out) {
+  std::unordered_map<std::string_view, std::int32_t> inRange;
+  const std::vector<std::int32_t> walked = walk.Totals();
+  for (std::size_t i = 0; i < walked.size(); ++i) inRange.emplace(walk.Names()[i], walked[i]);
+  std::vector<std::int32_t> totals;
+  totals.reserve(names.size());
+  for (const std::string& name : names) {
+    const auto found = inRange.find(name);
+    totals.push_back(found == inRange.end() ? 0 : found->second);
+  }
+  if (WritesRolledTotals(request)) {
+    WriteRolledTotals(request, names, totals, out);
+  } else {
+    WriteProjectLines(request, names, totals, out);
+  }
+}
+
+off_t TotalSize(const std::vector<OpenDatabase>& files) {
+  off_t total = 0;
+  for (const OpenDatabase& file : files) total += file.size;
+  return total;
 }
 
 template <typename ForEach>
@@ -377,8 +406,11 @@ namespace {
 // view, valid while this reader takes no step: nothing is copied.
 class FileUnits {
  public:
-  FileUnits(int fd, off_t size, bool withComments)
-      : reader_(fd, withComments, kHeaderSize), done_(size < static_cast<off_t>(kHeaderSize)) {
+  // From `from` on, kHeaderSize or a batch start that a read of the whole
+  // file surely meets.
+  FileUnits(const OpenDatabase& file, off_t from)
+      : reader_(file.fd, file.withComments, from),
+        done_(file.size < static_cast<off_t>(kHeaderSize)) {
     haveHead_ = Step(head_);
   }
 
@@ -413,17 +445,34 @@ class FileUnits {
   std::string project_, comment_;
 };
 
+// Where the merge may begin reading a file for the records from `start`
+// on. The merge takes every file's units by their times, so a file's
+// earlier units, all before the range and no later than the one it begins
+// with, place no other file's records: they are passed over as a single
+// file's are. The batch found begins before `start`, so it holds the punch
+// in of any session that reaches into the range; a punch out it may begin
+// with lies before the range as well, where no report looks at it. As for
+// a single file, only times that ascend from there on are trusted.
+off_t MergeStartFor(const OpenDatabase& file, std::int32_t start) {
+  if (file.size <= static_cast<off_t>(kHeaderSize)) return kHeaderSize;
+  const off_t from = ReadStartFor(file.fd, file.size, file.withComments, start);
+  if (from > static_cast<off_t>(kHeaderSize) && !Ascending(file.fd, file.withComments, from)) {
+    return kHeaderSize;
+  }
+  return from;
+}
+
 // Opens the databases from `at` on, each under its read lock, and runs
 // `read` while all are open; false when one cannot be read.
 bool OpenEach(std::vector<TimeDatabase>& databases, std::size_t at,
-              std::vector<std::unique_ptr<FileUnits>>& files, const std::function<void()>& read) {
+              std::vector<OpenDatabase>& files, const std::function<void()>& read) {
   if (at == databases.size()) {
     read();
     return true;
   }
   bool rest = false;
   const bool opened = databases[at].ReadOpenFile([&](int fd, off_t size, bool withComments) {
-    files.push_back(std::make_unique<FileUnits>(fd, size, withComments));
+    files.push_back({fd, size, withComments});
     rest = OpenEach(databases, at + 1, files, read);
   });
   return opened && rest;
@@ -439,7 +488,9 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
   WriteReportHeading(request, buffered);
   std::vector<TimeDatabase> databases(fileNames.size());
   for (std::size_t i = 0; i < fileNames.size(); ++i) databases[i].SetFileName(fileNames[i]);
+  std::vector<OpenDatabase> open;
   std::vector<std::unique_ptr<FileUnits>> files;
+  std::vector<std::uint64_t> skipped;
   // The units in the order MergeHistories gives them: the earliest start
   // first, on equal starts the earlier file's.
   const auto forEach = [&](auto&& take) {
@@ -452,15 +503,42 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
       next->Pass(take);
     }
   };
-  // Every file is read whole: a range's start is not bisected to, as the
-  // sessions before it still place the others'.
-  const bool opened =
-      OpenEach(databases, 0, files, [&] { WriteWalkedBody(request, forEach, buffered); });
+  // Each file from `from` of it on; the bytes skipped are those the merge
+  // met.
+  const auto merge = [&](const auto& from, const auto& body) {
+    files.clear();
+    for (const OpenDatabase& file : open) files.push_back(std::make_unique<FileUnits>(file, from(file)));
+    body();
+    skipped.clear();
+    for (const auto& file : files) skipped.push_back(file->SkippedBytes());
+  };
+  const auto whole = [](const OpenDatabase&) { return static_cast<off_t>(kHeaderSize); };
+  const auto fromRange = [&](const OpenDatabase& file) { return MergeStartFor(file, request.start); };
+  const auto read = [&] {
+    if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
+      // Every project of every file is listed, in the order the merged
+      // history first names it: each file's names are walked in parts side
+      // by side, and only the range's records are merged for the totals.
+      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)));
+      if (names.known) {
+        ProjectSummaryWalk walk(request.start, request.end);
+        merge(fromRange, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
+        WriteSummaryLines(request, names.names, walk, buffered);
+        skipped = std::move(names.skipped);
+        return;
+      }
+      merge(whole, [&] {
+        ProjectSummaryWalk walk(request.start, request.end);
+        forEach([&](const RecordView& record) { walk.Take(record); });
+        WriteSummaryLines(request, walk, buffered);
+      });
+      return;
+    }
+    merge(fromRange, [&] { WriteWalkedBody(request, forEach, buffered); });
+  };
+  const bool opened = OpenEach(databases, 0, open, read);
   if (!opened) return ReportResult::kDatabaseUnreadable;
-  if (skippedBytes) {
-    skippedBytes->clear();
-    for (const auto& file : files) skippedBytes->push_back(file->SkippedBytes());
-  }
+  if (skippedBytes) *skippedBytes = skipped;
   return ReportResult::kWritten;
 }
 
