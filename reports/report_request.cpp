@@ -507,13 +507,17 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
   // met.
   const auto merge = [&](const auto& from, const auto& body) {
     files.clear();
-    for (const OpenDatabase& file : open) files.push_back(std::make_unique<FileUnits>(file, from(file)));
+    for (const OpenDatabase& file : open) {
+      files.push_back(std::make_unique<FileUnits>(file, from(file)));
+    }
     body();
     skipped.clear();
     for (const auto& file : files) skipped.push_back(file->SkippedBytes());
   };
   const auto whole = [](const OpenDatabase&) { return static_cast<off_t>(kHeaderSize); };
-  const auto fromRange = [&](const OpenDatabase& file) { return MergeStartFor(file, request.start); };
+  const auto fromRange = [&](const OpenDatabase& file) {
+    return MergeStartFor(file, request.start);
+  };
   const auto read = [&] {
     if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
       // Every project of every file is listed, in the order the merged
@@ -521,8 +525,12 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
       // by side, and only the range's records are merged for the totals.
       MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)));
       if (names.known) {
+        // Every file's times ascend: the bisection needs no further look.
+        const auto bisected = [&](const OpenDatabase& file) {
+          return ReadStartFor(file.fd, file.size, file.withComments, request.start);
+        };
         ProjectSummaryWalk walk(request.start, request.end);
-        merge(fromRange, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
+        merge(bisected, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
         WriteSummaryLines(request, names.names, walk, buffered);
         skipped = std::move(names.skipped);
         return;
