@@ -147,9 +147,10 @@ bool ReadDaysFromDatabase(const ReportRequest& request, TimeDatabase& database, 
 // The same over several databases read as one history: each file's
 // sessions paired within that file, all of them in time order as
 // MergeHistories orders them, read one record at a time from every file at
-// once. kDatabaseUnreadable when any of them cannot be read. `skippedBytes`
-// gets, for each file in turn, the bytes the read could not take as
-// records.
+// once, each from the batch its range's start lies in as for one file (the
+// summary's names from all records). kDatabaseUnreadable when any of them
+// cannot be read. `skippedBytes` gets, for each file in turn, the bytes the
+// read could not take as records.
 ReportResult WriteReportFromDatabases(const ReportRequest& request,
                                       const std::vector<std::string>& fileNames,
                                       std::ostream& out,

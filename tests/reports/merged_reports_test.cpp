@@ -1,0 +1,282 @@
+// Random histories of two or three machines, their sessions interleaved and
+// overlapping, stored as punching or a rewrite builds them, with damaged
+// places, cut tails and empty files: every report of every random range,
+// read from all files at once from the batch each file's range starts in,
+// is the report over their merged histories read whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <random>
+
+#include "database/history_merge.h"
+#include "database/record_reader.h"
+#include "platform/unique_fd.h"
+#include "reports/merged_names.h"
+#include "reports/project_summary.h"
+#include "tests/reports/report_fixture.h"
+
+namespace hr::test {
+namespace {
+
+class MergedReportsTest : public ReportTest {
+ protected:
+  struct Machine {
+    std::string path;
+    std::string bytes;
+    std::int32_t latest = 0;
+  };
+
+  // One machine's history: sessions of whole quarter hours (other machines
+  // meet the same times), some over midnight, lone punches, names that
+  // first come late, a name spelled in Windows-1252 on one machine and in
+  // UTF-8 on another. With `numbered` the names are 400 numbers instead, so
+  // that each file meets many of them first.
+  Machine MakeMachine(std::mt19937& rng, int index, std::int32_t begin, int records,
+                      bool numbered = false) {
+    static const char* const kNames[] = {"Design",    "Support",     "Sales/North", "Sales/South",
+                                         "Caf\xe9",   "Caf\xc3\xa9", "Admin",       "Late one",
+                                         "Later/one", "Last"};
+    const std::size_t known = numbered ? 400 : std::size(kNames);
+    const auto nameAt = [&](std::size_t k) {
+      return numbered ? "P" + std::to_string(k) : std::string(kNames[k]);
+    };
+    Machine m;
+    m.path = dir_.File("machine" + std::to_string(index) + ".hrd");
+    std::vector<TimeDBObject> history;
+    std::int32_t t = begin + static_cast<std::int32_t>(rng() % 8) * 900;
+    while (static_cast<int>(history.size()) < records) {
+      t += static_cast<std::int32_t>(rng() % (rng() % 6 ? 12 : 120)) * 900;
+      // The pool of names grows as the history goes on.
+      const std::size_t pool = std::min<std::size_t>(
+          known, 3 + history.size() * known / static_cast<std::size_t>(records));
+      std::string name = nameAt(rng() % pool);
+      if (index == 0 && name == "Caf\xc3\xa9") name = "Caf\xe9";
+      if (index != 0 && name == "Caf\xe9") name = "Caf\xc3\xa9";
+      const unsigned roll = rng() % 20;
+      const std::string comment = rng() % 7 ? "" : "note " + std::to_string(rng() % 3);
+      if (roll == 0) {
+        history.push_back({name, t, kPunchOut, ""});  // a lone punch out
+      } else {
+        history.push_back({name, t, kPunchIn, comment});
+        // Now and then the session runs on to the next punch in.
+        if (roll == 1) continue;
+        t += static_cast<std::int32_t>(1 + rng() % (rng() % 8 ? 16 : 80)) * 900;
+        // A punch out may name another project than its punch in.
+        history.push_back({rng() % 10 ? name : nameAt(rng() % pool), t, kPunchOut, ""});
+      }
+    }
+    m.latest = t;
+    m.bytes.assign("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+    const bool punched = rng() % 2 == 0;
+    for (std::size_t at = 0; at < history.size();) {
+      // A batch per punch, or batches of a rewrite of up to 300.
+      const std::size_t length =
+          std::min<std::size_t>(history.size() - at, punched ? 1 : 1 + rng() % 300);
+      m.bytes += EncodeRecordBatches(
+          std::vector<TimeDBObject>(history.begin() + static_cast<std::ptrdiff_t>(at),
+                                    history.begin() + static_cast<std::ptrdiff_t>(at + length)));
+      at += length;
+      if (rng() % 400 == 0) m.bytes += "not a record";
+    }
+    // Bytes overwritten somewhere, and a tail cut in the middle of a record.
+    if (rng() % 3 == 0) {
+      const std::size_t at = 8 + rng() % (m.bytes.size() - 16);
+      m.bytes.replace(at, 3, "\x01\x80\xFF");
+    }
+    if (rng() % 3 == 0) {
+      const std::string last = EncodeRecordBatches({{"Cut", t + 900, kPunchIn, "cut off"}});
+      m.bytes += last.substr(0, last.size() / 2);
+    }
+    WriteFile(m.path, m.bytes);
+    return m;
+  }
+};
+
+TEST_F(MergedReportsTest, FromTheRangeStartAsFromTheFilesWhole) {
+  const std::int32_t begin = At(1, 3, 25, 8, 0, 0);
+  int bisected = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::vector<Machine> machines;
+    const int count = 2 + static_cast<int>(rng() % 2);
+    for (int i = 0; i < count; ++i) {
+      // One machine joins later; now and then one holds no record.
+      const std::int32_t from =
+          begin + (i == 1 ? static_cast<std::int32_t>(rng() % 60) * 86400 : 0);
+      machines.push_back(MakeMachine(rng, i, from, 2500 + static_cast<int>(rng() % 3000)));
+    }
+    if (rng() % 3 == 0) {
+      machines.push_back(
+          {dir_.File("empty.hrd"), std::string("\x12\x00\x00\x00\x00\x00\x00\x00", 8)});
+      WriteFile(machines.back().path, machines.back().bytes);
+    }
+    std::vector<std::string> paths;
+    std::vector<std::vector<TimeDBObject>> histories;
+    std::int32_t latest = begin;
+    for (const Machine& m : machines) {
+      paths.push_back(m.path);
+      latest = std::max(latest, m.latest);
+      TimeDatabase db;
+      db.SetFileName(m.path);
+      ASSERT_TRUE(db.LoadRecords());
+      histories.push_back(std::move(db.Records()));
+    }
+    const std::vector<TimeDBObject> merged = MergeHistories(histories);
+    SetNow(latest + 3600);
+    for (int r = 0; r < 6; ++r) {
+      // A day, a week, a month or more from a random midnight, now and then
+      // beginning before the first record or after the last.
+      const int days = static_cast<int>(latest - begin) / 86400;
+      const int first = static_cast<int>(rng() % static_cast<unsigned>(days + 10)) - 5;
+      const int spans[] = {1, 7, 31, 200};
+      const LocalParts a = ToLocal(begin + first * 86400);
+      const LocalParts b = ToLocal(begin + (first + spans[rng() % 4] - 1) * 86400);
+      ReportRequest request;
+      request.start = At(a.month, a.day, a.year % 100, 0, 0, 0);
+      request.end = At(b.month, b.day, b.year % 100, 23, 59, 59);
+      request.targets.day[1] = request.targets.day[3] = 8 * 3600;
+      request.targets.week = 30 * 3600;
+      for (const Machine& m : machines) {
+        UniqueFd fd(::open(m.path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (ReadStartFor(fd.Get(), static_cast<off_t>(m.bytes.size()), true, request.start) >
+            static_cast<off_t>(kHeaderSize)) {
+          ++bisected;
+        }
+      }
+      struct Variant {
+        const char* name;
+        Rounding rounding;
+        int depth;
+        std::vector<std::string> projects;
+      } variants[] = {{"plain", {}, 0, {}},
+                      {"rounded", {15, RoundMode::kUp}, 0, {}},
+                      {"depth", {}, 1, {}},
+                      {"some projects", {}, 0, {"Sales", "Caf\xc3\xa9"}}};
+      for (const Variant& variant : variants) {
+        request.rounding = variant.rounding;
+        request.depth = variant.depth;
+        request.projects = variant.projects;
+        for (ReportKind kind : {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed,
+                                ReportKind::kWeek, ReportKind::kBalance}) {
+          for (ReportFormat format : {ReportFormat::kText, ReportFormat::kCsv, ReportFormat::kJson,
+                                      ReportFormat::kHtml}) {
+            // The options only in text, beside every format plain.
+            if (variant.name != variants[0].name && format != ReportFormat::kText) continue;
+            request.kind = kind;
+            request.format = format;
+            std::ostringstream whole, fromFiles;
+            WriteReport(request, merged, whole);
+            ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles), ReportResult::kWritten);
+            ASSERT_EQ(fromFiles.str(), whole.str())
+                << variant.name << ", range " << r << " from " << request.start << " to "
+                << request.end << ", kind " << static_cast<int>(kind) << ", format "
+                << static_cast<int>(format);
+          }
+        }
+      }
+    }
+  }
+  // The files are large enough that most ranges begin past a file's start.
+  EXPECT_GT(bisected, 20);
+}
+
+// The names walked in any number of parts, which cut sessions apart, are
+// those the merged history meets, in its order; a file whose times step
+// back leaves the order to the merge.
+TEST_F(MergedReportsTest, NamesInPartsInTheMergedOrder) {
+  int known = 0;
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::vector<Machine> machines;
+    for (int i = 0; i < 3; ++i) {
+      machines.push_back(MakeMachine(rng, i, At(1, 3, 25, 8, 0, 0),
+                                     300 + static_cast<int>(rng() % 2000), seed % 2));
+    }
+    std::vector<std::vector<TimeDBObject>> histories;
+    for (const Machine& m : machines) {
+      TimeDatabase db;
+      db.SetFileName(m.path);
+      ASSERT_TRUE(db.LoadRecords());
+      histories.push_back(std::move(db.Records()));
+    }
+    std::vector<TimeDBObject> merged = MergeHistories(histories);
+    for (TimeDBObject& record : merged) ReadStoredTexts(record);
+    const std::vector<std::string> expected = CollectProjectNames(merged);
+    std::vector<UniqueFd> fds;
+    std::vector<OpenDatabase> files;
+    for (const Machine& m : machines) {
+      fds.emplace_back(::open(m.path.c_str(), O_RDONLY | O_CLOEXEC));
+      files.push_back({fds.back().Get(), static_cast<off_t>(m.bytes.size()), true});
+    }
+    for (int parts = 1; parts <= 24; parts += 1 + parts / 4) {
+      const MergedNames names = WalkMergedNames(files, parts);
+      if (!names.known) {
+        // Only where damage made a time step back.
+        EXPECT_FALSE(std::is_sorted(merged.begin(), merged.end(),
+                                    [](const auto& a, const auto& b) { return a.time < b.time; }));
+        continue;
+      }
+      EXPECT_EQ(names.names, expected) << parts << " parts";
+      ++known;
+    }
+  }
+  EXPECT_GT(known, 30);
+  // Two parts a file, cut between the punches of a session whose punch
+  // out names a project first: the merge places it by the punch in, before
+  // the other file's session that begins in between. And a file whose
+  // times step back where its parts meet.
+  const std::int32_t t = At(1, 5, 25, 9, 0);
+  struct Case {
+    const char* name;
+    std::vector<std::vector<TimeDBObject>> files;
+  } cases[] = {
+      {"a session cut by the parts",
+       {{In("A", t), Out("B", t + 7200)}, {In("C", t + 3600), Out("C", t + 9000)}}},
+      {"times back where the parts meet",
+       {{In("B", t + 86400), Out("B", t + 90000), In("A", t), Out("A", t + 3600)},
+        {In("C", t), Out("C", t + 60)}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> paths;
+    std::vector<UniqueFd> fds;
+    std::vector<OpenDatabase> files;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+      for (const TimeDBObject& record : c.files[i]) bytes += EncodeRecordBatches({record});
+      paths.push_back(dir_.File("part" + std::to_string(i) + ".hrd"));
+      WriteFile(paths.back(), bytes);
+      fds.emplace_back(::open(paths.back().c_str(), O_RDONLY | O_CLOEXEC));
+      files.push_back({fds.back().Get(), static_cast<off_t>(bytes.size()), true});
+    }
+    std::vector<std::vector<TimeDBObject>> histories(c.files.begin(), c.files.end());
+    const std::vector<TimeDBObject> merged = MergeHistories(histories);
+    const MergedNames names = WalkMergedNames(files, 4);
+    const bool ascends =
+        std::is_sorted(c.files[0].begin(), c.files[0].end(),
+                       [](const auto& a, const auto& b) { return a.time < b.time; });
+    EXPECT_EQ(names.known, ascends);
+    if (names.known) {
+      EXPECT_EQ(names.names, CollectProjectNames(merged));
+    }
+    // The report reads as the merge either way.
+    SetNow(t + 2 * 86400);
+    ReportRequest request;
+    request.start = t - 86400;
+    request.end = t + 86400;
+    std::ostringstream whole, fromFiles;
+    WriteReport(request, merged, whole);
+    ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles), ReportResult::kWritten);
+    EXPECT_EQ(fromFiles.str(), whole.str());
+  }
+}
+
+}  // namespace
+}  // namespace hr::test
