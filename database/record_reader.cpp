@@ -287,13 +287,23 @@ bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
 
 off_t RecordReader::SureBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime) {
   for (off_t s = from;;) {
+    const off_t start = WholeBatchStartFrom(s, before, firstTime);
+    if (start < 0) return -1;
+    if (!CoveredByEarlierRecord(start)) return start;
+    if (error_) return -1;
+    s = start + 1;
+  }
+}
+
+off_t RecordReader::WholeBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime) {
+  for (off_t s = from;;) {
     const off_t start = FindBatchStart(s);
     if (start < 0 || start >= before || error_) return -1;
     inBatch_ = false;
     off_t end = 0;
     const Parse parsed = ParseObject(start, &scratch_, end);
     if (parsed == Parse::kReadError) return -1;
-    if (parsed == Parse::kWhole && !CoveredByEarlierRecord(start)) {
+    if (parsed == Parse::kWhole) {
       firstTime = scratch_.time;
       return start;
     }
@@ -357,21 +367,28 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail, bo
 
 off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
   RecordReader reader(fd, withComments);
-  off_t best = kHeaderSize;
+  // The steps are steered by batch starts whose first record reads whole;
+  // only the one taken must be sure, so the look back over the bytes
+  // before a start is made for it alone, and for the earlier ones where it
+  // proves not to be (a batch start typed into a text).
+  std::vector<off_t> earlier;
   // Below this the walk from the start is cheaper than a further step.
-  constexpr off_t kClose = 64 * 1024;
+  constexpr off_t kClose = 8 * 1024;
   for (off_t lo = kHeaderSize, hi = size; hi - lo > kClose;) {
     const off_t mid = lo + (hi - lo) / 2;
     std::int32_t firstTime = 0;
-    const off_t found = reader.SureBatchStartFrom(mid, hi, firstTime);
+    const off_t found = reader.WholeBatchStartFrom(mid, hi, firstTime);
     if (found >= 0 && firstTime < start) {
-      best = found;
+      earlier.push_back(found);
       lo = found + 1;
     } else {
       hi = mid;
     }
   }
-  return best;
+  for (; !earlier.empty(); earlier.pop_back()) {
+    if (reader.SureBatchStart(earlier.back())) return earlier.back();
+  }
+  return kHeaderSize;
 }
 
 std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts, off_t first) {

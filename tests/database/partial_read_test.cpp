@@ -207,6 +207,52 @@ TEST(PartStartsTest, PartsReadWhatAForwardReadDoes) {
   EXPECT_GT(split, 400);
 }
 
+// The bisection steers by batch starts that may lie in a text and takes
+// only a sure one: the read from where it lands meets the records a
+// forward read of the whole file ends with, the first of them before the
+// start looked for.
+TEST(ReadStartForTest, LandsWhereAForwardReadGoesOn) {
+  TempDir dir;
+  const std::string path = dir.File("t.hrd");
+  int inside = 0;
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    // Hundreds of batches, each of one record (punching) or of some.
+    Generator gen{std::mt19937(seed)};
+    std::string bytes = DbHeader();
+    const bool punched = gen.Chance(50);
+    for (int b = 0; b < 600; ++b)
+      bytes += gen.Batch(punched ? 1 : 1 + static_cast<int>(gen.rng() % 20));
+    if (gen.Chance(30)) bytes[8 + gen.rng() % (bytes.size() - 8)] ^= 0x5A;
+    WriteFile(path, bytes);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(fd.Valid());
+    Read whole;
+    ReadPart(fd.Get(), kHeaderSize, -1, whole);
+    if (whole.records.empty()) continue;
+    std::mt19937 rng(seed);
+    for (int k = 0; k < 4; ++k) {
+      const TimeDBObject& at = whole.records[rng() % whole.records.size()];
+      const off_t from = ReadStartFor(fd.Get(), static_cast<off_t>(bytes.size()), true, at.time);
+      if (from == static_cast<off_t>(kHeaderSize)) continue;
+      ++inside;
+      Read rest;
+      ReadPart(fd.Get(), from, -1, rest);
+      ASSERT_FALSE(rest.records.empty()) << "seed " << seed;
+      ASSERT_LE(rest.records.size(), whole.records.size());
+      const std::size_t skip = whole.records.size() - rest.records.size();
+      for (std::size_t i = 0; i < rest.records.size(); ++i) {
+        const TimeDBObject &a = rest.records[i], &b = whole.records[skip + i];
+        ASSERT_TRUE(a.project == b.project && a.time == b.time && a.kind == b.kind &&
+                    a.comment == b.comment)
+            << "seed " << seed << ", from " << from << ", record " << i;
+      }
+      EXPECT_LT(rest.records.front().time, at.time) << "seed " << seed;
+    }
+  }
+  // Most starts lie far enough into the file to be bisected to.
+  EXPECT_GT(inside, 250);
+}
+
 // Files as punching and rewrites make them, with plain names: the read
 // from the end always answers.
 TEST(TailFromEndTest, AnswersForPunchedAndRewrittenFiles) {
