@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string_view>
 #include <system_error>
@@ -29,26 +30,18 @@ class PartNames {
 
   void Take(const RecordView& record) {
     const std::int32_t t = record.time;
-    if (records_ == 0) {
-      firstIsOut_ = !record.IsPunchIn();
-    } else if (t < lastTime_) {
-      ascending_ = false;
+    const bool in = record.IsPunchIn();
+    if (records_++ == 0) {
+      firstIsOut_ = !in;
+      firstTime_ = lastTime_ = t;
     }
-    if (records_ == 0) firstTime_ = t;
+    ascending_ &= t >= lastTime_;
     lastTime_ = t;
-    ++records_;
     // A punch in and the punch out right after it are one unit.
-    std::int32_t head = t;
-    if (record.IsPunchIn()) {
-      pendingIn_ = true;
-      pendingTime_ = t;
-    } else if (pendingIn_) {
-      head = pendingTime_;
-      pendingIn_ = false;
-    }
-    // Both punches of a session mostly name the same project.
-    if (last_ < spellings_.size() && spellings_[last_] == record.project) return;
-    last_ = SpellingOf(record.project, head);
+    const std::int32_t head = !in && pendingIn_ ? pendingTime_ : t;
+    pendingIn_ = in;
+    pendingTime_ = t;
+    SpellingOf(record.project, head);
   }
 
   std::vector<std::string> spellings_;
@@ -63,7 +56,25 @@ class PartNames {
   bool readError_ = false;
 
  private:
-  static std::uint64_t KeyOf(std::string_view name) {
+  // Word by word, the last word overlapping: no call for a short name.
+  static bool SameBytes(const std::string& known, std::string_view name) {
+    const std::size_t size = name.size();
+    if (known.size() != size) return false;
+    const char* const a = known.data();
+    const char* const b = name.data();
+    const auto word = [](const char* at) {
+      std::uint64_t w;
+      std::memcpy(&w, at, sizeof w);
+      return w;
+    };
+    if (size < 8) return std::memcmp(a, b, size) == 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      if (word(a + i) != word(b + i)) return false;
+    }
+    return word(a + size - 8) == word(b + size - 8);
+  }
+
+  static std::uint32_t KeyOf(std::string_view name) {
     // The first and the last eight bytes and the length: where names differ.
     const std::size_t n = name.size();
     std::uint64_t h = n;
@@ -78,17 +89,19 @@ class PartNames {
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCD;
     h ^= h >> 33;
-    return h;
+    return static_cast<std::uint32_t>(h);
   }
 
   std::size_t SpellingOf(std::string_view name, std::int32_t head) {
+    const std::uint32_t key = KeyOf(name);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = KeyOf(name) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = key & mask;; slot = (slot + 1) & mask) {
       const std::uint32_t at = slots_[slot];
-      if (at != 0 && spellings_[at - 1] == name) return at - 1;
+      if (at != 0 && keys_[at - 1] == key && SameBytes(spellings_[at - 1], name)) return at - 1;
       if (at != 0) continue;
       const std::size_t added = spellings_.size();
       spellings_.emplace_back(name);
+      keys_.push_back(key);
       firsts_.push_back({added, head});
       slots_[slot] = static_cast<std::uint32_t>(added + 1);
       if (spellings_.size() * 2 > slots_.size()) Grow();
@@ -100,14 +113,14 @@ class PartNames {
     std::vector<std::uint32_t> larger(slots_.size() * 2);
     const std::size_t mask = larger.size() - 1;
     for (std::size_t i = 0; i < spellings_.size(); ++i) {
-      std::size_t at = KeyOf(spellings_[i]) & mask;
+      std::size_t at = keys_[i] & mask;
       while (larger[at] != 0) at = (at + 1) & mask;
       larger[at] = static_cast<std::uint32_t>(i + 1);
     }
     slots_.swap(larger);
   }
 
-  std::size_t last_ = SIZE_MAX;
+  std::vector<std::uint32_t> keys_;  // of each spelling
   // Open addressing: 1 + the spelling's place, 0 for a free slot.
   std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64);
 };
@@ -160,11 +173,13 @@ bool AddFileNames(std::vector<PartNames>& parts, std::size_t file, std::vector<F
 
 }  // namespace
 
-MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts) {
+MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts,
+                            const std::function<void()>& meanwhile) {
   MergedNames merged;
   off_t total = 0;
   for (const OpenDatabase& file : files) total += std::max<off_t>(0, file.size - kHeaderSize);
-  // Each file's parts: its share of all by size, one at least.
+  // Each file's parts: its share of all by size, one at least; all are
+  // walked on threads of their own while `meanwhile` runs here.
   std::vector<std::vector<off_t>> starts(files.size());
   for (std::size_t f = 0; f < files.size(); ++f) {
     const OpenDatabase& file = files[f];
@@ -174,28 +189,24 @@ MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts) {
     if (share > 1) starts[f] = PartStarts(file.fd, file.size, file.withComments, share);
     if (starts[f].size() < 2) starts[f] = {static_cast<off_t>(kHeaderSize)};
   }
-  std::vector<std::vector<PartNames>> walked(files.size());
-  std::vector<std::vector<std::future<PartNames>>> later(files.size());
-  const auto until = [&](std::size_t f, std::size_t i) {
-    return i + 1 < starts[f].size() ? starts[f][i + 1] : off_t{-1};
+  const auto walk = [&](std::size_t f, std::size_t i) {
+    return WalkPart(files[f], starts[f][i], i + 1 < starts[f].size() ? starts[f][i + 1] : -1);
   };
+  std::vector<std::vector<std::future<PartNames>>> later(files.size());
   try {
     for (std::size_t f = 0; f < files.size(); ++f) {
-      for (std::size_t i = f == 0 ? 1 : 0; i < starts[f].size(); ++i) {
-        later[f].push_back(
-            std::async(std::launch::async, WalkPart, files[f], starts[f][i], until(f, i)));
+      for (std::size_t i = 0; i < starts[f].size(); ++i) {
+        later[f].push_back(std::async(std::launch::async, walk, f, i));
       }
     }
   } catch (const std::system_error&) {
     // No further thread to be had: the rest one after the other.
   }
+  meanwhile();
+  std::vector<std::vector<PartNames>> walked(files.size());
   for (std::size_t f = 0; f < files.size(); ++f) {
-    const std::size_t first = f == 0 ? 1 : 0;
-    if (f == 0) walked[0].push_back(WalkPart(files[0], starts[0][0], until(0, 0)));
-    for (std::size_t i = first; i < starts[f].size(); ++i) {
-      const std::size_t k = i - first;
-      walked[f].push_back(k < later[f].size() ? later[f][k].get()
-                                              : WalkPart(files[f], starts[f][i], until(f, i)));
+    for (std::size_t i = 0; i < starts[f].size(); ++i) {
+      walked[f].push_back(i < later[f].size() ? later[f][i].get() : walk(f, i));
     }
   }
   std::vector<FirstMet> met;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ struct MergedNames {
 };
 
 // The names of `files` (in the order the merge takes them) walked in at
-// most `parts` parts in all, shared out by size.
-MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts);
+// most `parts` parts in all, shared out by size; `meanwhile` runs on the
+// calling thread as they are walked.
+MergedNames WalkMergedNames(
+    const std::vector<OpenDatabase>& files, int parts,
+    const std::function<void()>& meanwhile = [] {});
 
 }  // namespace hr

@@ -522,15 +522,18 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
     if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
       // Every project of every file is listed, in the order the merged
       // history first names it: each file's names are walked in parts side
-      // by side, and only the range's records are merged for the totals.
-      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)));
-      if (names.known) {
-        // Every file's times ascend: the bisection needs no further look.
-        const auto bisected = [&](const OpenDatabase& file) {
-          return ReadStartFor(file.fd, file.size, file.withComments, request.start);
-        };
-        ProjectSummaryWalk walk(request.start, request.end);
+      // by side, and meanwhile only the range's records are merged for the
+      // totals. Where the names walk finds every file's times ascending,
+      // the bisection needs no look at them; where not, everything is
+      // merged below.
+      ProjectSummaryWalk walk(request.start, request.end);
+      const auto bisected = [&](const OpenDatabase& file) {
+        return ReadStartFor(file.fd, file.size, file.withComments, request.start);
+      };
+      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), [&] {
         merge(bisected, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
+      });
+      if (names.known) {
         WriteSummaryLines(request, names.names, walk, buffered);
         skipped = std::move(names.skipped);
         return;
