@@ -16,6 +16,7 @@ namespace hr {
 namespace {
 
 constexpr std::size_t kInitialWindow = 64 * 1024;
+constexpr std::size_t kStepWindow = 4 * 1024;
 
 constexpr off_t kBatchStartSize = record_bytes::kBatchStartSize;
 using record_bytes::kRecordClassTag;
@@ -247,20 +248,33 @@ bool RecordReader::CoveredByEarlierRecord(off_t start, bool cutCovers) {
       break;
     }
     off_t next = blockEnd - 1;
-    // Tags begin with 0xFF or 0x01: the places of each, in order.
+    // Tags are 0xFF 0xFF and 0x01 0x80: the places of each, in order, the
+    // second found by its 0x80, rarer than 0x01 in times and kinds. The
+    // byte behind a place is in the block too.
     const std::uint8_t* const block = At(s);
     const std::size_t places = static_cast<std::size_t>(blockEnd - 1 - s);
-    const auto find = [&](int byte, std::size_t from) {
-      const void* hit = std::memchr(block + from, byte, places - from);
+    const auto findFF = [&](std::size_t from) {
+      const void* hit = std::memchr(block + from, 0xFF, places - from);
       return hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - block) : places;
     };
-    std::size_t ff = find(0xFF, 0), one = find(0x01, 0);
+    const auto findOne = [&](std::size_t from) {
+      for (std::size_t at = from + 1; at <= places;) {
+        const void* hit = std::memchr(block + at, 0x80, places + 1 - at);
+        if (!hit) break;
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - block);
+        if (block[at - 1] == 0x01) return at - 1;
+        ++at;
+      }
+      return places;
+    };
+    std::size_t ff = findFF(0), one = findOne(0);
     while (std::min(ff, one) < places) {
       const std::size_t k = std::min(ff, one);
       if (k == ff) {
-        ff = find(0xFF, k + 1);
+        // The second 0xFF of a tag is the next place: no search for it.
+        ff = k + 1 < places && block[k + 1] == 0xFF ? k + 1 : findFF(k + 1);
       } else {
-        one = find(0x01, k + 1);
+        one = findOne(k + 1);
       }
       const off_t i = s + static_cast<off_t>(k);
       const std::uint8_t* q = block + k;
@@ -367,6 +381,9 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail, bo
 
 off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
   RecordReader reader(fd, withComments);
+  // A step reads a few records where it lands, not a window's worth; the
+  // window grows where more is needed.
+  reader.window_.resize(kStepWindow);
   // The steps are steered by batch starts whose first record reads whole;
   // only the one taken must be sure, so the look back over the bytes
   // before a start is made for it alone, and for the earlier ones where it

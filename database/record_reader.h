@@ -113,7 +113,8 @@ class RecordReader {
   // window.
   off_t EndByLengths(off_t at) const;
   friend std::vector<off_t> PartStarts(int fd, off_t size, bool withComments, int parts,
-                                        off_t first);
+                                       off_t first);
+  friend off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
   friend bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
                               bool forAppend);
 
