@@ -61,7 +61,7 @@ class ReportOut {
   ReportOut& operator=(const ReportOut&) = delete;
 
   void Append(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kSize) {
+    if (!held_ && buffer_.size() + bytes.size() > kSize) {
       Flush();
       if (bytes.size() > kSize) {
         out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -70,8 +70,19 @@ class ReportOut {
     }
     buffer_.append(bytes);
   }
+  // From Hold on nothing is written, however much is appended, until
+  // Release; Drop takes back what was appended since.
+  void Hold() {
+    held_ = true;
+    mark_ = buffer_.size();
+  }
+  void Release() { held_ = false; }
+  void Drop() {
+    buffer_.resize(mark_);
+    held_ = false;
+  }
   void Flush() {
-    if (buffer_.empty()) return;
+    if (held_ || buffer_.empty()) return;
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
   }
@@ -79,6 +90,8 @@ class ReportOut {
  private:
   std::ostream& out_;
   std::string buffer_;
+  bool held_ = false;
+  std::size_t mark_ = 0;
 };
 
 inline void WriteLine(ReportOut& out, std::string_view line) {

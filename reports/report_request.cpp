@@ -303,16 +303,15 @@ struct FileRecords {
 // also when reading fails.
 bool Ascending(int fd, bool withComments, off_t from) {
   RecordReader reader(fd, withComments, from);
-  RecordView view;
-  bool any = false;
-  std::int32_t last = 0;
-  RecordReader::Step step;
-  while ((step = reader.NextView(view)) == RecordReader::Step::kRecord) {
-    if (any && view.time < last) return false;
-    any = true;
+  bool ascending = true;
+  std::int32_t last = INT32_MIN;
+  // The records of a window go by in one loop; a step back is rare enough
+  // that the rest is read anyway.
+  const RecordReader::Step step = reader.ForEachView([&](const RecordView& view) {
+    ascending &= view.time >= last;
     last = view.time;
-  }
-  return step == RecordReader::Step::kEnd;
+  });
+  return ascending && step == RecordReader::Step::kEnd;
 }
 
 }  // namespace
@@ -417,6 +416,9 @@ class FileUnits {
   bool Ended() const { return !haveHead_; }
   std::int32_t Time() const { return head_.time; }
   std::uint64_t SkippedBytes() const { return reader_.SkippedBytes(); }
+  // Whether every record read so far came no earlier than the one before
+  // it, and no read failed.
+  bool Ascended() const { return ascended_; }
 
   // Gives the unit's records to `take`, in UTF-8, and moves on.
   template <typename Take>
@@ -433,13 +435,22 @@ class FileUnits {
  private:
   // A read error ends the records, as it ends a load.
   bool Step(RecordView& view) {
-    if (!done_ && reader_.NextView(view) == RecordReader::Step::kRecord) return true;
+    if (done_) return false;
+    const RecordReader::Step step = reader_.NextView(view);
+    if (step == RecordReader::Step::kRecord) {
+      ascended_ &= view.time >= last_;
+      last_ = view.time;
+      return true;
+    }
+    ascended_ &= step == RecordReader::Step::kEnd;
     done_ = true;
     return false;
   }
 
   RecordReader reader_;
   bool done_;
+  bool ascended_ = true;
+  std::int32_t last_ = INT32_MIN;
   bool haveHead_ = false;
   RecordView head_;
   std::string project_, comment_;
@@ -451,15 +462,10 @@ class FileUnits {
 // with, place no other file's records: they are passed over as a single
 // file's are. The batch found begins before `start`, so it holds the punch
 // in of any session that reaches into the range; a punch out it may begin
-// with lies before the range as well, where no report looks at it. As for
-// a single file, only times that ascend from there on are trusted.
+// with lies before the range as well, where no report looks at it.
 off_t MergeStartFor(const OpenDatabase& file, std::int32_t start) {
   if (file.size <= static_cast<off_t>(kHeaderSize)) return kHeaderSize;
-  const off_t from = ReadStartFor(file.fd, file.size, file.withComments, start);
-  if (from > static_cast<off_t>(kHeaderSize) && !Ascending(file.fd, file.withComments, from)) {
-    return kHeaderSize;
-  }
-  return from;
+  return ReadStartFor(file.fd, file.size, file.withComments, start);
 }
 
 // Opens the databases from `at` on, each under its read lock, and runs
@@ -515,8 +521,9 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
     for (const auto& file : files) skipped.push_back(file->SkippedBytes());
   };
   const auto whole = [](const OpenDatabase&) { return static_cast<off_t>(kHeaderSize); };
-  const auto fromRange = [&](const OpenDatabase& file) {
-    return MergeStartFor(file, request.start);
+  std::vector<off_t> starts;
+  const auto fromStarts = [&](const OpenDatabase& file) {
+    return starts[static_cast<std::size_t>(&file - open.data())];
   };
   const auto read = [&] {
     if (request.kind == ReportKind::kSummary && !WalksDays(request)) {
@@ -527,11 +534,9 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
       // the bisection needs no look at them; where not, everything is
       // merged below.
       ProjectSummaryWalk walk(request.start, request.end);
-      const auto bisected = [&](const OpenDatabase& file) {
-        return ReadStartFor(file.fd, file.size, file.withComments, request.start);
-      };
       MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), [&] {
-        merge(bisected, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
+        for (const OpenDatabase& file : open) starts.push_back(MergeStartFor(file, request.start));
+        merge(fromStarts, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
       });
       if (names.known) {
         WriteSummaryLines(request, names.names, walk, buffered);
@@ -545,7 +550,42 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
       });
       return;
     }
-    merge(fromRange, [&] { WriteWalkedBody(request, forEach, buffered); });
+    // As for a single file, a start is trusted only where the times from
+    // there on ascend. For a short rest of the files the merge itself
+    // looks, its report held back until then; where a file's times step
+    // back, the report is made again with that file read whole.
+    off_t rest = 0;
+    for (const OpenDatabase& file : open) {
+      starts.push_back(MergeStartFor(file, request.start));
+      rest += file.size - starts.back();
+    }
+    const auto body = [&] { WriteWalkedBody(request, forEach, buffered); };
+    constexpr off_t kHeldRest = 1 << 20;
+    if (rest <= kHeldRest) {
+      buffered.Hold();
+      merge(fromStarts, body);
+      bool again = false;
+      for (std::size_t i = 0; i < open.size(); ++i) {
+        if (starts[i] > static_cast<off_t>(kHeaderSize) && !files[i]->Ascended()) {
+          starts[i] = kHeaderSize;
+          again = true;
+        }
+      }
+      if (!again) {
+        buffered.Release();
+        return;
+      }
+      buffered.Drop();
+    } else {
+      for (std::size_t i = 0; i < open.size(); ++i) {
+        const OpenDatabase& file = open[i];
+        if (starts[i] > static_cast<off_t>(kHeaderSize) &&
+            !Ascending(file.fd, file.withComments, starts[i])) {
+          starts[i] = kHeaderSize;
+        }
+      }
+    }
+    merge(fromStarts, body);
   };
   const bool opened = OpenEach(databases, 0, open, read);
   if (!opened) return ReportResult::kDatabaseUnreadable;
