@@ -37,7 +37,7 @@ class MergedReportsTest : public ReportTest {
   // UTF-8 on another. With `numbered` the names are 400 numbers instead, so
   // that each file meets many of them first.
   Machine MakeMachine(std::mt19937& rng, int index, std::int32_t begin, int records,
-                      bool numbered = false) {
+                      bool numbered = false, bool backwards = false) {
     static const char* const kNames[] = {"Design",    "Support",     "Sales/North", "Sales/South",
                                          "Caf\xe9",   "Caf\xc3\xa9", "Admin",       "Late one",
                                          "Later/one", "Last"};
@@ -51,6 +51,8 @@ class MergedReportsTest : public ReportTest {
     std::int32_t t = begin + static_cast<std::int32_t>(rng() % 8) * 900;
     while (static_cast<int>(history.size()) < records) {
       t += static_cast<std::int32_t>(rng() % (rng() % 6 ? 12 : 120)) * 900;
+      // Now and then a clock set back: from there the file is read whole.
+      if (backwards && rng() % 800 == 0) t -= 4 * 3600;
       // The pool of names grows as the history goes on.
       const std::size_t pool = std::min<std::size_t>(
           known, 3 + history.size() * known / static_cast<std::size_t>(records));
@@ -109,7 +111,8 @@ TEST_F(MergedReportsTest, FromTheRangeStartAsFromTheFilesWhole) {
       // One machine joins later; now and then one holds no record.
       const std::int32_t from =
           begin + (i == 1 ? static_cast<std::int32_t>(rng() % 60) * 86400 : 0);
-      machines.push_back(MakeMachine(rng, i, from, 2500 + static_cast<int>(rng() % 3000)));
+      machines.push_back(
+          MakeMachine(rng, i, from, 2500 + static_cast<int>(rng() % 3000), false, seed % 3 == 0));
     }
     if (rng() % 3 == 0) {
       machines.push_back(
@@ -184,6 +187,76 @@ TEST_F(MergedReportsTest, FromTheRangeStartAsFromTheFilesWhole) {
   }
   // The files are large enough that most ranges begin past a file's start.
   EXPECT_GT(bisected, 20);
+}
+
+// A file whose times go back and forth, as after histories of another
+// machine were appended out of order: where its records from the range's
+// batch on step back, the report reads it whole, as the reports of the
+// merged histories do. With years more behind, the rest of the files is
+// too long to hold the report back, and the times are looked at first.
+TEST_F(MergedReportsTest, TimesSteppingBackAfterTheStartReadTheFileWhole) {
+  const auto sessions = [](int month, int firstDay, int lastDay, const char* project,
+                           int year = 25) {
+    std::vector<TimeDBObject> records;
+    for (int day = firstDay; day <= lastDay; ++day) {
+      for (int hour = 0; hour < 24; ++hour) {
+        records.push_back(In(project, At(month, day, year, hour, 0), "c"));
+        records.push_back(Out(project, At(month, day, year, hour, 45)));
+      }
+    }
+    return records;
+  };
+  for (const bool yearsBehind : {false, true}) {
+    SCOPED_TRACE(yearsBehind ? "years behind" : "the rest held");
+    std::vector<std::vector<TimeDBObject>> files(2);
+    std::vector<std::vector<TimeDBObject>> parts = {
+        sessions(1, 1, 9, "Early"), sessions(3, 1, 1, "March"), sessions(1, 10, 31, "January"),
+        sessions(2, 1, 5, "February"), sessions(1, 1, 2, "Again")};
+    for (int year = 26; yearsBehind && year < 29; ++year) {
+      for (int month = 1; month <= 12; ++month) {
+        parts.push_back(sessions(month, 1, 28, "Later", year));
+      }
+    }
+    if (yearsBehind) {
+      // Enough before the range that the bisection still lands in January.
+      std::vector<TimeDBObject> before;
+      for (int month = 1; month <= 12; ++month) {
+        const auto days = sessions(month, 1, 28, "Before", 24);
+        before.insert(before.end(), days.begin(), days.end());
+      }
+      for (int k = 0; k < 3; ++k) parts.insert(parts.begin(), before);
+    }
+    for (const auto& part : parts) {
+      files[0].insert(files[0].end(), part.begin(), part.end());
+    }
+    files[1] = sessions(1, 1, 28, "Other");
+    const auto more = sessions(2, 1, 28, "Other");
+    files[1].insert(files[1].end(), more.begin(), more.end());
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      std::string bytes("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+      for (const TimeDBObject& record : files[i]) bytes += EncodeRecordBatches({record});
+      paths.push_back(dir_.File("back" + std::to_string(i) + ".hrd"));
+      WriteFile(paths.back(), bytes);
+    }
+    // The bisection lands among January's records, past March's.
+    UniqueFd fd(::open(paths[0].c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd.Get(), &st), 0);
+    ASSERT_GT(ReadStartFor(fd.Get(), st.st_size, true, At(1, 20, 25, 0, 0)), st.st_size / 3);
+    const std::vector<TimeDBObject> merged = MergeHistories(files);
+    SetNow(At(4, 1, 25, 0, 0));
+    ReportRequest request;
+    request.start = At(1, 20, 25, 0, 0);
+    request.end = At(3, 31, 25, 23, 59, 59);
+    for (ReportKind kind : {ReportKind::kSummary, ReportKind::kDaily, ReportKind::kDetailed}) {
+      request.kind = kind;
+      std::ostringstream whole, fromFiles;
+      WriteReport(request, merged, whole);
+      ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles), ReportResult::kWritten);
+      EXPECT_EQ(fromFiles.str(), whole.str()) << "kind " << static_cast<int>(kind);
+    }
+  }
 }
 
 // The names walked in any number of parts, which cut sessions apart, are
