@@ -2,10 +2,12 @@
 // every other one of the history, beside the reports over one database of
 // the same history: 2 x 50,000 beside 100,000 records, 2 x 500,000 beside
 // 1,000,000 and 2 x 5,000,000 beside 10,000,000, built by punching (a batch
-// per record). The summary, the daily summary and the detailed text.
+// per record). The summary, the daily summary and the detailed text; the
+// summary of one file is the second run's, with the names it keeps.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -36,6 +38,8 @@ const Files& MakeFiles(std::size_t count) {
   if (found != made.end()) return found->second;
   hr::bench::UseBenchZone();
   const std::filesystem::path& dir = hr::bench::ScratchDir("multi-file");
+  // The names a summary keeps go with the scratch folder.
+  ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   Files files;
   files.whole = (dir / (std::to_string(count) + ".hrd")).string();
   const std::string header("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
@@ -57,14 +61,18 @@ const Files& MakeFiles(std::size_t count) {
     last = record.time;
     ++records;
   };
+  // Ten million records of such days would pass the last time a punch
+  // can hold: there the days hold ten times the sessions, a tenth as long.
+  const int perDay = count > 2000000 ? 400 : 40;
+  const std::int32_t scale = count > 2000000 ? 10 : 1;
   for (std::int32_t day = *hr::MakePunchTime(92, 1, 1, 0, 0, 0); records < count; day += 86400) {
     std::int32_t t = day + 6 * 3600 + static_cast<std::int32_t>(rng() % 1800);
-    for (int i = 0; i < 40 && records < count; ++i, ++sessions) {
+    for (int i = 0; i < perDay && records < count; ++i, ++sessions) {
       const std::string project = "Project " + std::to_string(rng() % 200);
       put({project, t, hr::kPunchIn, rng() % 20 ? "" : "a comment"});
-      t += 300 + static_cast<std::int32_t>(rng() % 900);
+      t += (300 + static_cast<std::int32_t>(rng() % 900)) / scale;
       if (records < count) put({project, t, hr::kPunchOut, ""});
-      t += static_cast<std::int32_t>(rng() % 300);
+      t += static_cast<std::int32_t>(rng() % 300) / scale;
     }
   }
   // The last whole month before the last record's.
