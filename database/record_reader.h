@@ -271,9 +271,10 @@ bool FindTailFromEnd(int fd, off_t size, bool withComments, RecordTail& tail,
                      bool forAppend = false);
 
 // Where a read for the records from `start` on may begin, found by
-// bisecting over batch starts: the last batch start a forward read surely
-// meets whose first record is earlier than `start`, or kHeaderSize. Punches
-// are stored in time order, so what lies before it is earlier still.
+// bisecting over batch starts: a batch start a forward read surely meets
+// whose first record is earlier than `start`, within some kilobytes of the
+// last such, or kHeaderSize. Punches are stored in time order, so what
+// lies before it is earlier still.
 off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start);
 
 // Up to `parts` offsets, `first` first, that cut a file of `size` bytes
