@@ -403,7 +403,7 @@ off_t ReadStartFor(int fd, off_t size, bool withComments, std::int32_t start) {
     }
   }
   for (; !earlier.empty(); earlier.pop_back()) {
-    if (reader.SureBatchStart(earlier.back())) return earlier.back();
+    if (!reader.CoveredByEarlierRecord(earlier.back())) return earlier.back();
   }
   return kHeaderSize;
 }

@@ -79,11 +79,6 @@ class RecordReader {
   // that begins before it reaches over it), with the time of its first
   // record; -1 when there is none before `before` or a read failed.
   off_t SureBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime);
-  // The same without the look back for a record over it (the costly part):
-  // the first batch start from `from` whose first record reads whole,
-  // which SureBatchStart then tells to be sure or not.
-  off_t WholeBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime);
-  bool SureBatchStart(off_t start) { return !CoveredByEarlierRecord(start); }
 
   // Bytes skipped so far: damaged places and a cut tail.
   std::uint64_t SkippedBytes() const { return skipped_; }
@@ -108,6 +103,10 @@ class RecordReader {
   // forward read. With `cutCovers` also a record cut by the end of the file
   // (an append could complete it). True on a read error (nothing is sure).
   bool CoveredByEarlierRecord(off_t start, bool cutCovers = false);
+  // SureBatchStartFrom without the look back for a record over the start
+  // (the costly part): the first batch start from `from` whose first
+  // record reads whole.
+  off_t WholeBatchStartFrom(off_t from, off_t before, std::int32_t& firstTime);
   // Where the object with its tag at `at` (in the window) would end by its
   // length fields alone, however it parses; -1 when those lie past the
   // window.
