@@ -47,7 +47,8 @@ const Files& MakeFiles(std::size_t count) {
   std::ofstream halves[2];
   whole << header;
   for (int i = 0; i < 2; ++i) {
-    files.halves.push_back((dir / (std::to_string(count) + "-" + std::to_string(i) + ".hrd")).string());
+    files.halves.push_back(
+        (dir / (std::to_string(count) + "-" + std::to_string(i) + ".hrd")).string());
     halves[i].open(files.halves.back(), std::ios::binary | std::ios::trunc);
     halves[i] << header;
   }
