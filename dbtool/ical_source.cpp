@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "dbtool/ical_lines.h"
 #include "dbtool/interval_table.h"
 #include "dbtool/sources.h"
 #include "platform/unique_fd.h"
@@ -29,6 +28,59 @@ struct FreeParser {
   void operator()(icalparser* p) const { icalparser_free(p); }
 };
 using Parser = std::unique_ptr<icalparser, FreeParser>;
+
+// The file handed to libical's line reader as fgets would hand it: up to
+// `size - 1` bytes, ending after a '\n', from pieces of 64 KiB read from
+// the descriptor (or the text given whole).
+struct LineSource {
+  int fd = -1;
+  const char* data = nullptr;
+  std::size_t at = 0, length = 0;
+  std::vector<char> buffer;
+  bool failed = false;
+
+  bool Refill() {
+    if (fd < 0 || failed) return false;
+    if (buffer.empty()) buffer.resize(std::size_t{1} << 16);
+    ssize_t got;
+    do {
+      got = ::read(fd, buffer.data(), buffer.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      failed = got < 0;
+      return false;
+    }
+    data = buffer.data();
+    at = 0;
+    length = static_cast<std::size_t>(got);
+    return true;
+  }
+};
+
+char* NextChunk(char* out, std::size_t size, void* data) {
+  auto* source = static_cast<LineSource*>(data);
+  if (size < 2) return nullptr;
+  std::size_t n = 0;
+  while (n + 1 < size) {
+    if (source->at == source->length && !source->Refill()) break;
+    std::size_t take = std::min(size - 1 - n, source->length - source->at);
+    const char* from = source->data + source->at;
+    const void* newline = std::memchr(from, '\n', take);
+    if (newline) take = static_cast<std::size_t>(static_cast<const char*>(newline) - from) + 1;
+    std::memcpy(out + n, from, take);
+    n += take;
+    source->at += take;
+    if (newline) break;
+  }
+  if (n == 0) return nullptr;
+  out[n] = '\0';
+  return out;
+}
+
+struct FreeLine {
+  void operator()(char* line) const { icalmemory_free_buffer(line); }
+};
+using Line = std::unique_ptr<char, FreeLine>;
 
 struct Task {
   std::string name, parent;
@@ -77,47 +129,48 @@ class IcalReader {
  public:
   IcalReader(const std::string& name, const IntervalSink* take) : name_(name), take_(take) {}
 
-  SourceResult Read(IcalLines& lines) {
+  SourceResult Read(LineSource& source) {
     icalerror_set_errors_are_fatal(0);
     zones_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    // libical unfolds the lines; each child of the calendar is parsed on
-    // its own and let go, so memory holds the intervals, not the tree.
-    Parser part;
+    // libical reads and unfolds the lines; each child of the calendar is
+    // parsed on its own and let go, so memory holds the intervals, not the
+    // tree. One parser serves every component that it gave back whole.
+    Parser lines(icalparser_new());
+    icalparser_set_gen_data(lines.get(), &source);
+    Parser part, spare;  // the one for the component in hand; one to reuse
+    bool early = false;  // libical gave the component back before its END
     int depth = 0;
     bool zone = false, event = false;  // a VTIMEZONE goes to libical whole
-    std::string text;
-    while (lines.Next(text)) {
-      char* line = text.data();
+    while (const Line text{icalparser_get_line(lines.get(), NextChunk)}) {
+      char* line = text.get();
       const bool begins = StartsWith(line, "BEGIN:"), ends = StartsWith(line, "END:");
       const bool outside = depth == 0 && *line && !StartsWith(line, "BEGIN:VCALENDAR");
       if (depth == 1 && begins) {
         zone = StartsWith(line, "BEGIN:VTIMEZONE");
         event = StartsWith(line, "BEGIN:VEVENT");
-        if (!event) part.reset(icalparser_new());
-        eventLines_ = 0;
+        part.reset(spare ? spare.release() : icalparser_new());
       }
       depth += begins ? 1 : ends ? -1 : 0;
       // Of a task or an event: its own BEGIN and END and the properties used.
       const bool fed = zone || (begins && depth == 2) || (ends && depth == 1) ||
                        (depth == 2 && !begins && !ends && Used(line, event));
-      icalcomponent* done = nullptr;
-      if (fed && event) {
-        KeepEventLine(line);
-      } else if (fed && part) {
-        done = icalparser_add_line(part.get(), line);
-      }
+      icalcomponent* done = fed && part ? icalparser_add_line(part.get(), line) : nullptr;
       if (depth < 0 || outside) {
         Fail("file", "not an iCalendar file (no BEGIN:VCALENDAR around its components)");
         return std::move(result_);
       }
       if (done && !Take(Component(done))) return std::move(result_);
       if (depth == 1 && ends) {
-        if (event && !TakeEvent()) return std::move(result_);
+        // A parser that ended with its component is as good as new.
+        if (done && !early) spare = std::move(part);
         part.reset();
+        early = false;
         event = false;
+      } else if (done) {
+        early = true;
       }
     }
-    if (lines.Failed()) return {{}, name_ + ": read error", {}};
+    if (source.failed) return {{}, name_ + ": read error", {}};
     if (depth != 0) Fail("file", "a component that never ends");
     if (result_.error.empty()) Finish();
     return std::move(result_);
@@ -128,93 +181,6 @@ class IcalReader {
     result_.intervals.clear();
     result_.error = name_ + ":" + where + ": " + message;
     return false;
-  }
-
-  void KeepEventLine(const char* line) {
-    if (eventLines_ == lines_.size()) lines_.emplace_back();
-    lines_[eventLines_++].assign(line);
-  }
-
-  // An event's lines, kept until its END: most events are a start and an
-  // end in the basic form, a task and a plain description, which are read
-  // here; any other goes to libical, line by line as the file gave them.
-  bool TakeEvent() {
-    if (SimpleEvent()) return true;
-    Parser part(icalparser_new());
-    icalcomponent* done = nullptr;
-    for (std::size_t k = 0; k < eventLines_ && !done; ++k) {
-      done = icalparser_add_line(part.get(), lines_[k].data());
-    }
-    return !done || Take(Component(done));
-  }
-
-  // The basic form of a time, YYYYMMDDTHHMMSS with Z or without, as ISO
-  // 8601 text; false for any other.
-  static bool BasicTime(std::string_view value, std::string& text) {
-    const bool utc = value.size() == 16 && value[15] == 'Z';
-    if (value.size() != 15 && !utc) return false;
-    for (std::size_t k = 0; k < 15; ++k) {
-      if (k == 8 ? value[k] != 'T' : (value[k] < '0' || value[k] > '9')) return false;
-    }
-    text.assign(value.substr(0, 4));
-    text.append("-").append(value.substr(4, 2)).append("-").append(value.substr(6, 2));
-    text.append("T").append(value.substr(9, 2)).append(":").append(value.substr(11, 2));
-    text.append(":").append(value.substr(13, 2));
-    if (utc) text += 'Z';
-    return true;
-  }
-
-  // The event read without libical where its lines allow; false, having
-  // changed nothing, where libical must read it.
-  bool SimpleEvent() {
-    if (eventLines_ < 2 || lines_[0] != "BEGIN:VEVENT" || lines_[eventLines_ - 1] != "END:VEVENT") {
-      return false;
-    }
-    std::string_view values[4];  // DTSTART, DTEND, RELATED-TO, DESCRIPTION
-    bool seen[4] = {};
-    static constexpr std::string_view kNames[] = {"DTSTART", "DTEND", "RELATED-TO",
-                                                  "DESCRIPTION"};
-    for (std::size_t k = 1; k + 1 < eventLines_; ++k) {
-      const std::string_view line = lines_[k];
-      const std::size_t colon = line.find(':');
-      if (colon == std::string_view::npos) return false;
-      const std::string_view name = line.substr(0, colon);
-      int which = 0;
-      while (which < 4 && kNames[which] != name) ++which;
-      // Parameters, other names, repeats and escapes are libical's.
-      if (which == 4 || seen[which]) return false;
-      seen[which] = true;
-      values[which] = line.substr(colon + 1);
-      const std::string_view value = values[which];
-      if (!value.empty() && (value.front() == ' ' || value.back() == ' ')) return false;
-      for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\' || byte < 0x20 || byte >= 0x7F) return false;
-      }
-    }
-    std::string start, end;
-    if (!seen[0] || !BasicTime(values[0], start) || (seen[1] && !BasicTime(values[1], end)) ||
-        !seen[2] || values[2].empty()) {
-      return false;
-    }
-    Event e;
-    std::string error, startNote, endNote;
-    if (!ParseIsoTime(start, e.start, error, startNote)) return false;
-    if (seen[1]) {
-      std::int64_t stop;
-      if (!ParseIsoTime(end, stop, error, endNote)) return false;
-      e.end = stop;
-    }
-    e.number = ++events_;
-    for (const std::string* note : {&startNote, &endNote}) {
-      if (!note->empty()) {
-        result_.notes.push_back(name_ + ":event " + std::to_string(e.number) + ": " + *note);
-      }
-    }
-    e.task = texts_.Intern(values[2]);
-    e.description = texts_.Intern(values[3]);
-    pending_.push_back(e);
-    return true;
   }
 
   bool Take(Component c) {
@@ -347,8 +313,6 @@ class IcalReader {
   const IntervalSink* take_;
   Component zones_;
   TextPool texts_;
-  std::vector<std::string> lines_;  // the event's lines so far
-  std::size_t eventLines_ = 0;
   std::unordered_map<std::string, Task> tasks_;
   std::unordered_map<std::string, std::string> paths_;
   std::vector<Event> pending_;
@@ -360,13 +324,10 @@ class IcalReader {
 
 SourceResult ParseKtimetracker(std::string_view text, const std::string& name,
                                const IntervalSink* take) {
-  IcalLines lines([&](char* buffer, std::size_t size) {
-    const std::size_t n = std::min(size, text.size());
-    std::memcpy(buffer, text.data(), n);
-    text.remove_prefix(n);
-    return static_cast<long>(n);
-  });
-  return IcalReader(name, take).Read(lines);
+  LineSource source;
+  source.data = text.data();
+  source.length = text.size();
+  return IcalReader(name, take).Read(source);
 }
 
 SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* take) {
@@ -374,14 +335,9 @@ SourceResult ReadKtimetrackerFile(const std::string& path, const IntervalSink* t
   int raw = -1;
   if (!OpenSourceFile(path, raw, result.error)) return result;
   const UniqueFd fd(raw);
-  IcalLines lines([&](char* buffer, std::size_t size) {
-    ssize_t got;
-    do {
-      got = ::read(fd.Get(), buffer, size);
-    } while (got < 0 && errno == EINTR);
-    return static_cast<long>(got);
-  });
-  return IcalReader(path, take).Read(lines);
+  LineSource source;
+  source.fd = fd.Get();
+  return IcalReader(path, take).Read(source);
 }
 
 }  // namespace hr::dbtool

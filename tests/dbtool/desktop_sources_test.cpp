@@ -186,8 +186,8 @@ TEST_F(DesktopSourceTest, KtimetrackerCalendar) {
   }
 }
 
-// Most events are read without libical; each form comes out as libical
-// reads it, which it does for the same lines with their names in lower case.
+// iCalendar's names are case-blind: each form of an event reads the same,
+// message and note included, with its names in lower case.
 TEST_F(DesktopSourceTest, KtimetrackerEventsReadAlikeEitherWay) {
   const std::string tasks = Todo("a", "Site") + Todo("b", "CSS", "a");
   const struct {
@@ -229,21 +229,21 @@ TEST_F(DesktopSourceTest, KtimetrackerEventsReadAlikeEitherWay) {
     // An event before it, so that the numbers in messages count on.
     const std::string first = "BEGIN:VEVENT\r\nDTSTART:20261219T090000Z\r\n"
                               "DTEND:20261219T100000Z\r\nRELATED-TO:a\r\nEND:VEVENT\r\n";
-    const SourceResult fast =
+    const SourceResult upperCase =
         ParseKtimetracker(Calendar(tasks + first + "BEGIN:VEVENT\r\n" + upper + "END:VEVENT\r\n"),
                           "k.ics");
-    const SourceResult slow =
+    const SourceResult lowerCase =
         ParseKtimetracker(Calendar(tasks + first + "BEGIN:VEVENT\r\n" + lower + "END:VEVENT\r\n"),
                           "k.ics");
-    EXPECT_EQ(fast.error, slow.error);
-    EXPECT_EQ(fast.notes, slow.notes);
-    ASSERT_EQ(fast.intervals.size(), slow.intervals.size());
-    for (std::size_t k = 0; k < fast.intervals.size(); ++k) {
-      EXPECT_EQ(fast.intervals[k].start, slow.intervals[k].start);
-      EXPECT_EQ(fast.intervals[k].end, slow.intervals[k].end);
-      EXPECT_EQ(fast.intervals[k].project, slow.intervals[k].project);
-      EXPECT_EQ(fast.intervals[k].comment, slow.intervals[k].comment);
-      EXPECT_EQ(fast.intervals[k].where, slow.intervals[k].where);
+    EXPECT_EQ(upperCase.error, lowerCase.error);
+    EXPECT_EQ(upperCase.notes, lowerCase.notes);
+    ASSERT_EQ(upperCase.intervals.size(), lowerCase.intervals.size());
+    for (std::size_t k = 0; k < upperCase.intervals.size(); ++k) {
+      EXPECT_EQ(upperCase.intervals[k].start, lowerCase.intervals[k].start);
+      EXPECT_EQ(upperCase.intervals[k].end, lowerCase.intervals[k].end);
+      EXPECT_EQ(upperCase.intervals[k].project, lowerCase.intervals[k].project);
+      EXPECT_EQ(upperCase.intervals[k].comment, lowerCase.intervals[k].comment);
+      EXPECT_EQ(upperCase.intervals[k].where, lowerCase.intervals[k].where);
     }
   }
 }
