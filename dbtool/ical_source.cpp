@@ -124,6 +124,7 @@ bool Used(const char* line, bool event) {
 }
 
 std::string Text(const char* text) { return text ? text : ""; }
+std::string_view View(const char* text) { return text ? text : ""; }
 
 class IcalReader {
  public:
@@ -205,18 +206,22 @@ class IcalReader {
       Event e;
       e.number = ++events_;
       const std::string where = "event " + std::to_string(e.number);
-      const std::string task = RelatedTo(c.get());
+      // Interned straight from libical's own copies.
+      const std::string_view task = View(RelatedToText(c.get()));
       e.task = texts_.Intern(task);
-      e.description = texts_.Intern(Text(icalcomponent_get_description(c.get())));
+      e.description = texts_.Intern(View(icalcomponent_get_description(c.get())));
       // KTimeTracker saves a running timer as an event without an end.
       const bool runs = !icalcomponent_get_first_property(c.get(), ICAL_DTEND_PROPERTY) &&
                         !icalcomponent_get_first_property(c.get(), ICAL_DURATION_PROPERTY);
-      icalcomponent_add_component(zones_.get(), c.get());
+      // Only a TZID needs the file's zones, found through the calendar.
+      const bool named =
+          NamesZone(c.get(), ICAL_DTSTART_PROPERTY) || NamesZone(c.get(), ICAL_DTEND_PROPERTY);
+      if (named) icalcomponent_add_component(zones_.get(), c.get());
       std::int64_t end = 0;
       const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, where, e.start) &&
                       (runs || Time(c.get(), ICAL_DTEND_PROPERTY, where, end));
       if (!runs) e.end = end;
-      icalcomponent_remove_component(zones_.get(), c.get());
+      if (named) icalcomponent_remove_component(zones_.get(), c.get());
       if (!ok) return false;
       if (task.empty()) return Fail(where, "an event tied to no task");
       pending_.push_back(e);
@@ -224,9 +229,41 @@ class IcalReader {
     return true;
   }
 
-  static std::string RelatedTo(icalcomponent* c) {
+  static const char* RelatedToText(icalcomponent* c) {
     icalproperty* p = icalcomponent_get_first_property(c, ICAL_RELATEDTO_PROPERTY);
-    return p ? Text(icalproperty_get_relatedto(p)) : "";
+    return p ? icalproperty_get_relatedto(p) : nullptr;
+  }
+  static std::string RelatedTo(icalcomponent* c) { return Text(RelatedToText(c)); }
+
+  static bool NamesZone(icalcomponent* c, icalproperty_kind kind) {
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    return p && icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+  }
+
+  // A time's fields as ISO 8601 text, "Z" for UTC: digits put in place,
+  // as a formatted print took a tenth of an import.
+  static std::string_view IsoText(const icaltimetype& t, char (&text)[40]) {
+    const int fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+    bool plain = t.year >= 0 && t.year <= 9999;
+    for (int k = 1; k < 6; ++k) plain = plain && fields[k] >= 0 && fields[k] <= 99;
+    const bool utc = icaltime_is_utc(t);
+    if (!plain) {
+      const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%s", t.year,
+                                  t.month, t.day, t.hour, t.minute, t.second, utc ? "Z" : "");
+      return {text, static_cast<std::size_t>(std::clamp(n, 0, 39))};
+    }
+    std::memcpy(text, "0000-00-00T00:00:00Z", 20);
+    const auto put = [&](int at, int width, int value) {
+      for (int k = width - 1; k >= 0; --k, value /= 10)
+        text[at + k] = static_cast<char>('0' + value % 10);
+    };
+    put(0, 4, t.year);
+    put(5, 2, t.month);
+    put(8, 2, t.day);
+    put(11, 2, t.hour);
+    put(14, 2, t.minute);
+    put(17, 2, t.second);
+    return {text, utc ? 20u : 19u};
   }
 
   // A start or end in seconds: UTC, in a zone of the file or libical's,
@@ -241,9 +278,8 @@ class IcalReader {
     if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.is_date) {
       return Fail(where, std::string("no valid date and time as its ") + what);
     }
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%s", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, icaltime_is_utc(t) ? "Z" : "");
+    char buffer[40];
+    const std::string_view text = IsoText(t, buffer);
     std::string error, note;
     const icalparameter* zone =
         p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
