@@ -186,14 +186,13 @@ class IcalReader {
 
   bool Take(Component c) {
     const icalcomponent_kind kind = icalcomponent_isa(c.get());
+    if (kind == ICAL_VEVENT_COMPONENT) return TakeEvent(c.get());
     // libical leaves out what it cannot parse and says so in the
     // component; of the properties used, none may go missing that way.
     if (kind != ICAL_VTIMEZONE_COMPONENT) {
       if (icalproperty* e = icalcomponent_get_first_property(c.get(), ICAL_XLICERROR_PROPERTY)) {
-        const std::string what = kind == ICAL_VEVENT_COMPONENT
-                                     ? "event " + std::to_string(events_ + 1)
-                                     : "task '" + Text(icalcomponent_get_uid(c.get())) + "'";
-        return Fail(what, Text(icalproperty_get_xlicerror(e)));
+        return Fail("task '" + Text(icalcomponent_get_uid(c.get())) + "'",
+                    Text(icalproperty_get_xlicerror(e)));
       }
     }
     if (kind == ICAL_VTIMEZONE_COMPONENT) {
@@ -202,30 +201,89 @@ class IcalReader {
     } else if (kind == ICAL_VTODO_COMPONENT) {
       const std::string uid = Text(icalcomponent_get_uid(c.get()));
       tasks_[uid] = {Text(icalcomponent_get_summary(c.get())), RelatedTo(c.get())};
-    } else if (kind == ICAL_VEVENT_COMPONENT) {
-      Event e;
-      e.number = ++events_;
-      const std::string where = "event " + std::to_string(e.number);
-      // Interned straight from libical's own copies.
-      const std::string_view task = View(RelatedToText(c.get()));
-      e.task = texts_.Intern(task);
-      e.description = texts_.Intern(View(icalcomponent_get_description(c.get())));
-      // KTimeTracker saves a running timer as an event without an end.
-      const bool runs = !icalcomponent_get_first_property(c.get(), ICAL_DTEND_PROPERTY) &&
-                        !icalcomponent_get_first_property(c.get(), ICAL_DURATION_PROPERTY);
-      // Only a TZID needs the file's zones, found through the calendar.
-      const bool named =
-          NamesZone(c.get(), ICAL_DTSTART_PROPERTY) || NamesZone(c.get(), ICAL_DTEND_PROPERTY);
-      if (named) icalcomponent_add_component(zones_.get(), c.get());
-      std::int64_t end = 0;
-      const bool ok = Time(c.get(), ICAL_DTSTART_PROPERTY, where, e.start) &&
-                      (runs || Time(c.get(), ICAL_DTEND_PROPERTY, where, end));
-      if (!runs) e.end = end;
-      if (named) icalcomponent_remove_component(zones_.get(), c.get());
-      if (!ok) return false;
-      if (task.empty()) return Fail(where, "an event tied to no task");
-      pending_.push_back(e);
     }
+    return true;
+  }
+
+  // An event's properties found in one walk over them, the first of each
+  // kind as libical's getters take it.
+  struct EventProperties {
+    icalproperty *error = nullptr, *start = nullptr, *end = nullptr, *duration = nullptr;
+    icalproperty *task = nullptr, *description = nullptr;
+  };
+  static EventProperties Properties(icalcomponent* c) {
+    EventProperties found;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+      icalproperty** slot = nullptr;
+      switch (icalproperty_isa(p)) {
+        case ICAL_XLICERROR_PROPERTY:
+          slot = &found.error;
+          break;
+        case ICAL_DTSTART_PROPERTY:
+          slot = &found.start;
+          break;
+        case ICAL_DTEND_PROPERTY:
+          slot = &found.end;
+          break;
+        case ICAL_DURATION_PROPERTY:
+          slot = &found.duration;
+          break;
+        case ICAL_RELATEDTO_PROPERTY:
+          slot = &found.task;
+          break;
+        case ICAL_DESCRIPTION_PROPERTY:
+          slot = &found.description;
+          break;
+        default:
+          break;
+      }
+      if (slot && !*slot) *slot = p;
+    }
+    return found;
+  }
+
+  bool TakeEvent(icalcomponent* c) {
+    const EventProperties p = Properties(c);
+    if (p.error) {
+      return Fail("event " + std::to_string(events_ + 1),
+                  Text(icalproperty_get_xlicerror(p.error)));
+    }
+    Event e;
+    e.number = ++events_;
+    const std::string where = "event " + std::to_string(e.number);
+    // Interned straight from libical's own copies.
+    const std::string_view task = View(p.task ? icalproperty_get_relatedto(p.task) : nullptr);
+    e.task = texts_.Intern(task);
+    e.description =
+        texts_.Intern(View(p.description ? icalproperty_get_description(p.description) : nullptr));
+    // KTimeTracker saves a running timer as an event without an end.
+    const bool runs = !p.end && !p.duration;
+    // Only a TZID needs the file's zones, found through the calendar.
+    const auto namesZone = [](icalproperty* q) {
+      return q && icalproperty_get_first_parameter(q, ICAL_TZID_PARAMETER);
+    };
+    const bool named = namesZone(p.start) || namesZone(p.end);
+    if (named) icalcomponent_add_component(zones_.get(), c);
+    std::int64_t end = 0;
+    bool ok = p.start || Fail(where, "an event without its start");
+    if (ok) {
+      // As icalcomponent_get_dtstart and _get_dtend read them; a duration,
+      // or an end beside one, goes to the latter.
+      const icaltimetype start = icalproperty_get_datetime_with_component(p.start, c);
+      ok = Time(p.start, start, "start", where, e.start);
+    }
+    if (ok && !runs) {
+      const icaltimetype stop = p.end && !p.duration
+                                    ? icalproperty_get_datetime_with_component(p.end, c)
+                                    : icalcomponent_get_dtend(c);
+      ok = Time(p.end, stop, "end", where, end);
+      e.end = end;
+    }
+    if (named) icalcomponent_remove_component(zones_.get(), c);
+    if (!ok) return false;
+    if (task.empty()) return Fail(where, "an event tied to no task");
+    pending_.push_back(e);
     return true;
   }
 
@@ -234,11 +292,6 @@ class IcalReader {
     return p ? icalproperty_get_relatedto(p) : nullptr;
   }
   static std::string RelatedTo(icalcomponent* c) { return Text(RelatedToText(c)); }
-
-  static bool NamesZone(icalcomponent* c, icalproperty_kind kind) {
-    icalproperty* p = icalcomponent_get_first_property(c, kind);
-    return p && icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
-  }
 
   // A time's fields as ISO 8601 text, "Z" for UTC: digits put in place,
   // as a formatted print took a tenth of an import.
@@ -268,13 +321,8 @@ class IcalReader {
 
   // A start or end in seconds: UTC, in a zone of the file or libical's,
   // or floating and so local time.
-  bool Time(icalcomponent* c, icalproperty_kind kind, const std::string& where,
+  bool Time(icalproperty* p, const icaltimetype& t, const char* what, const std::string& where,
             std::int64_t& time) {
-    const bool start = kind == ICAL_DTSTART_PROPERTY;
-    const char* what = start ? "start" : "end";
-    icalproperty* p = icalcomponent_get_first_property(c, kind);
-    if (!p && start) return Fail(where, "an event without its start");
-    const icaltimetype t = start ? icalcomponent_get_dtstart(c) : icalcomponent_get_dtend(c);
     if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.is_date) {
       return Fail(where, std::string("no valid date and time as its ") + what);
     }
