@@ -146,6 +146,15 @@ TEST_F(DesktopSourceTest, KtimetrackerCalendar) {
                 tasks + Event("a", ";TZID=Plus3:20261220T120000", ";TZID=Plus3:20261220T130000")),
        {{k0900, k0900 + 3600, "Site", ""}}, ""},
       {"only tasks", Calendar(tasks), {}, ""},
+      {"a zone libical leaves open, the event after it read on its own",
+       Calendar(tasks + "BEGIN:VTIMEZONE\r\nTZID:Odd\r\nBEGIN;X=1:STANDARD\r\n"
+                        "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\nEND:VTIMEZONE\r\n" +
+                Event("a", ":20261220T090000Z", ":20261220T100000Z")),
+       {{k0900, k0900 + 3600, "Site", ""}}, ""},
+      {"an end given as a duration",
+       Calendar(tasks + "BEGIN:VEVENT\r\nRELATED-TO:a\r\nDTSTART:20261220T090000Z\r\n"
+                        "DURATION:PT45M\r\nEND:VEVENT\r\n"),
+       {{k0900, k0900 + 2700, "Site", ""}}, ""},
       {"a timer running, as KTimeTracker saves it",
        Calendar(tasks + "BEGIN:VEVENT\r\nUID:r\r\nX-KDE-ktimetracker-duration:0\r\n"
                         "RELATED-TO:b\r\nDTSTART:20261220T100000\r\nEND:VEVENT\r\n"),
