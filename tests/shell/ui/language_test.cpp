@@ -129,7 +129,7 @@ TEST_P(LanguageTest, StatusLineIsInTheLanguageAndKeepsTheProjectName) {
   EXPECT_EQ(Records(DefaultDatabase()), (std::vector<std::string>{"In Alpha"}));
 }
 
-TEST_P(LanguageTest, HelpOpensInTheLanguageAndFallsBackToEnglishPages) {
+TEST_P(LanguageTest, HelpOpensInTheLanguageOnEveryPage) {
   ASSERT_TRUE(installed_);
   auto w = Start();
   Trigger(*w, res::kCmdHelpContents);
@@ -146,9 +146,13 @@ TEST_P(LanguageTest, HelpOpensInTheLanguageAndFallsBackToEnglishPages) {
               contents->viewport()->width() - 2 * contents->spacing())
         << contents->item(row)->text().toStdString();
   }
-  // Not yet translated: the English page stands in.
-  help->Contents()->setCurrentRow(1);
-  EXPECT_TRUE(help->Browser()->toPlainText().startsWith("Punching in and out"));
+  // Each topic opens its page of the language's book, headed as listed: a
+  // page missing there would show the English one.
+  for (int row = 1; row < contents->count(); ++row) {
+    help->Contents()->setCurrentRow(row);
+    EXPECT_TRUE(help->Browser()->toPlainText().startsWith(contents->item(row)->text()))
+        << contents->item(row)->text().toStdString();
+  }
 }
 
 TEST_P(LanguageTest, WindowsSeenLineIsInTheLanguage) {
