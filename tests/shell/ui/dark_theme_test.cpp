@@ -178,6 +178,8 @@ TEST_F(DarkThemeTest, EveryTextStaysReadable) {
 }
 
 TEST_F(DarkThemeTest, SessionsWindowStaysReadable) {
+  // The rows are laid out on a week from Monday.
+  test::ScopedEnv week("LC_TIME", "en_GB.UTF-8");
   platform::ApplyDialogColours(*qApp);
   auto w = Start("+wv");
   // Two sessions a day from Monday 1 March 1993, one project of each
