@@ -61,8 +61,8 @@ bool MainProgramRuns(const std::string& file, std::ostream& err) {
   return true;
 }
 
-bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
-                    std::ostream& err) {
+bool ReadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
+                    std::ostream& err, const std::function<bool()>& read) {
   db.SetFileName(name);
   struct stat st;
   exists = ::lstat(name.c_str(), &st) == 0;
@@ -75,7 +75,7 @@ bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool
     err << "hrdb: " << name << ": cannot be opened for writing: " << std::strerror(errno) << '\n';
     return false;
   }
-  if (!db.LoadRecords() || db.LastLoad().end == LoadEnd::kReadError) {
+  if (!read() || db.LastLoad().end == LoadEnd::kReadError) {
     err << "hrdb: " << name << ": cannot be read\n";
     return false;
   }
@@ -85,6 +85,11 @@ bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool
     return false;
   }
   return true;
+}
+
+bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
+                    std::ostream& err) {
+  return ReadForWriting(db, name, dryRun, exists, err, [&] { return db.LoadRecords(); });
 }
 
 bool Store(TimeDatabase& db, std::vector<TimeDBObject> records, std::ostream& err) {

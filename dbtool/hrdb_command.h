@@ -59,6 +59,10 @@ bool MainProgramRuns(const std::string& file, std::ostream& err);
 // message.
 bool LoadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
                     std::ostream& err);
+// The same with `read` reading the records (LoadRecords, SurveyRecords)
+// once the file is held.
+bool ReadForWriting(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
+                    std::ostream& err, const std::function<bool()>& read);
 // Replaces the loaded records and rewrites the file through a temporary
 // file renamed into place; the header follows the last record.
 bool Store(TimeDatabase& db, std::vector<TimeDBObject> records, std::ostream& err);

@@ -33,18 +33,6 @@ struct TargetState {
 // after a message.
 bool ReadTarget(TimeDatabase& db, const std::string& name, bool dryRun, bool& exists,
                 IntervalTable& table, TargetState& state, std::ostream& err) {
-  db.SetFileName(name);
-  struct stat st;
-  exists = ::lstat(name.c_str(), &st) == 0;
-  if (!exists) {
-    db.TakeAsMissing();
-    if (MissingTargetHook()) MissingTargetHook()();
-    return true;
-  }
-  if (!dryRun && !db.HoldLock(false)) {
-    err << "hrdb: " << name << ": cannot be opened for writing: " << std::strerror(errno) << '\n';
-    return false;
-  }
   const std::uint32_t place = table.Texts().Intern(name);
   bool open = false;  // a punch in waits for what ends it
   std::int32_t openStart = 0;
@@ -62,13 +50,8 @@ bool ReadTarget(TimeDatabase& db, const std::string& name, bool dryRun, bool& ex
     openStart = r.time;
     openProject = table.Texts().Intern(r.project);
   };
-  if (!db.SurveyRecords(onRecord) || db.LastLoad().end == LoadEnd::kReadError) {
-    err << "hrdb: " << name << ": cannot be read\n";
-    return false;
-  }
-  if (db.LastLoad().end == LoadEnd::kSkipped) {
-    err << "hrdb: " << name << ": has damaged places (" << db.LastLoad().skippedBytes
-        << " bytes); run 'hrdb check' and 'hrdb repair' on it first\n";
+  if (!ReadForWriting(db, name, dryRun, exists, err,
+                      [&] { return db.SurveyRecords(onRecord); })) {
     return false;
   }
   if (open) table.AddExisting(openStart, 0, true, openProject, place);
