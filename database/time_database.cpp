@@ -104,9 +104,20 @@ std::string db_io::KeepCopy(const std::string& fileName) {
 
 
 std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes) {
+  return KeptCopyMessage(fileName, skippedBytes).english;
+}
+
+platform::MessageText KeptCopyMessage(const std::string& fileName, std::uint64_t skippedBytes) {
   const std::string copy = KeepCopy(fileName);
-  std::string text = std::to_string(skippedBytes) + " bytes of the database could not be read";
-  return copy.empty() ? text + "." : text + "; a copy is kept as " + copy;
+  const auto count = static_cast<std::int64_t>(skippedBytes);
+  // English says "bytes" for one byte too.
+  if (copy.empty()) {
+    return platform::Counted("%n bytes of the database could not be read.",
+                             "%n bytes of the database could not be read.", count);
+  }
+  return platform::Counted("%n bytes of the database could not be read; a copy is kept as %1",
+                           "%n bytes of the database could not be read; a copy is kept as %1",
+                           count, {copy});
 }
 
 
@@ -201,7 +212,7 @@ bool TimeDatabase::ReadFile(Sink& sink, FileAt& from) {
 void TimeDatabase::NoteSkippedBytes(std::uint64_t skippedBytes) {
   if (skippedBytes == 0 || skipTold_ || !view_) return;
   skipTold_ = true;
-  view_->ShowFileError(KeptCopyText(fileName_, skippedBytes));
+  view_->ShowFileError(KeptCopyMessage(fileName_, skippedBytes));
 }
 
 bool TimeDatabase::LoadRecords() {
@@ -379,7 +390,8 @@ void TimeDatabase::Open(const std::string& fileName, bool createNew, bool warn) 
   }
   if (punchedIn_) RestoreStateAtOpen(warn);
   if (view_) {
-    view_->SetStatusLine(punchedIn_ ? currentProject_ + " active" : "no project selected");
+    view_->SetStatusLine(punchedIn_ ? platform::Filled("%1 active", {currentProject_})
+                                    : platform::MessageText("no project selected"));
     view_->RefreshTitle();
   }
 }
@@ -401,7 +413,7 @@ void TimeDatabase::PunchInAt(const std::string& project, std::int32_t time,
     return;
   }
   header_.punchedInByte = 1;
-  if (view_) view_->SetStatusLine(project + " active");
+  if (view_) view_->SetStatusLine(platform::Filled("%1 active", {project}));
   currentProject_ = project;
   TimeDBObject record{project, earlier ? time : Now(), kPunchIn, comment};
   if (!AppendRecord(record, /*mayCreate=*/true) && view_) {
@@ -434,7 +446,7 @@ void TimeDatabase::SwitchTo(const std::string& project, std::int32_t time,
   if (view_) {
     view_->SetStatusLine("no project selected");
     view_->RefreshTitle();
-    view_->SetStatusLine(project + " active");
+    view_->SetStatusLine(platform::Filled("%1 active", {project}));
   }
   currentProject_ = project;
   punchedIn_ = true;

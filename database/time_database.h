@@ -18,6 +18,7 @@
 
 #include "database/time_db_object.h"
 #include "platform/file_identity.h"
+#include "platform/message_text.h"
 #include "platform/unique_fd.h"
 
 struct stat;
@@ -65,11 +66,12 @@ class PunchView {
   enum class StateIcon { kPunchedIn, kPunchedOut };
 
   virtual ~PunchView() = default;
-  virtual void SetStatusLine(const std::string& text) = 0;
+  // The status line, "Alpha active" or "no project selected".
+  virtual void SetStatusLine(const platform::MessageText& text) = 0;
   virtual void RefreshTitle() = 0;
   virtual void ShowStateIcon(StateIcon icon) = 0;
   // A message box with the caption "File error", the exclamation icon and OK.
-  virtual void ShowFileError(const std::string& text) = 0;
+  virtual void ShowFileError(const platform::MessageText& text) = 0;
   virtual ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                                 std::int32_t punchInTime) = 0;
   // A punch stored otherwise than asked (kClockBehindText); the punch
@@ -331,6 +333,8 @@ std::string RecordSpelling(const std::string& fileName, const std::string& typed
 // gives the line that says so: "N bytes of the database could not be read;
 // a copy is kept as NAME". Without a copy the line ends after "read".
 std::string KeptCopyText(const std::string& fileName, std::uint64_t skippedBytes);
+// The same for a window, with the count and the copy's name apart.
+platform::MessageText KeptCopyMessage(const std::string& fileName, std::uint64_t skippedBytes);
 
 // The most records a rewrite puts in one batch.
 inline constexpr std::size_t kRewriteBatch = 256;

@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <memory>
 
+#include "platform/qt/shown_text.h"
+
 namespace hr::platform {
 
 namespace {
@@ -55,6 +57,34 @@ QString Translated(const QString& english) {
   if (english.isEmpty()) return english;
   const QByteArray utf8 = english.toUtf8();
   return QCoreApplication::translate(kTextContext, utf8.constData());
+}
+
+QString Translated(const MessageText& text) {
+  // Data are stored texts (a name from an older file may be
+  // Windows-1252), shown the way every stored text is.
+  const QString english = ShownText(text.english);
+  if (Installed().isEmpty() || text.pattern.empty()) return english;
+  const int count = text.count ? static_cast<int>(*text.count) : -1;
+  const QString translated =
+      QCoreApplication::translate(kTextContext, text.pattern.c_str(), nullptr, count);
+  // Qt hands back the pattern, its %n filled, when it has no translation.
+  QString untranslated = QString::fromStdString(text.pattern);
+  if (text.count) untranslated.replace(QLatin1String("%n"), QString::number(count));
+  if (translated == untranslated) return english;
+  // One pass, as the core fills it: a name holding "%2" stays as it is.
+  QString filled;
+  for (qsizetype i = 0; i < translated.size(); ++i) {
+    const QChar next = i + 1 < translated.size() ? translated[i + 1] : QChar();
+    const int index = next.unicode() - '1';
+    if (translated[i] == '%' && index >= 0 && index < 9 &&
+        static_cast<std::size_t>(index) < text.args.size()) {
+      filled += Translated(text.args[static_cast<std::size_t>(index)]);
+      ++i;
+    } else {
+      filled += translated[i];
+    }
+  }
+  return filled;
 }
 
 QString MessageLanguage() {

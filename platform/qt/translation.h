@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/message_text.h"
+
 class QCoreApplication;
 
 namespace hr::platform {
@@ -17,6 +19,11 @@ inline constexpr char kTextContext[] = "Chronotallyware";
 // the text has no translation.
 QString Translated(const char* english);
 QString Translated(const QString& english);
+
+// A text put together by the core: its pattern in the installed language
+// (in the plural form of its count) with the same parts filled in; the
+// English text as it is where no translation has the pattern.
+QString Translated(const MessageText& text);
 
 // The language messages are in, as a locale name ("de_DE", "fr"): the first
 // of LANGUAGE's list, else LC_ALL, LC_MESSAGES, LANG. Empty for C and POSIX.

@@ -733,17 +733,9 @@ void MainWindow::OnHelpSearch() { HelpBook().ShowSearch(QString()); }
 
 // --- What the punch operations show ----------------------------------------------
 
-void MainWindow::SetStatusLine(const std::string& text) {
+void MainWindow::SetStatusLine(const platform::MessageText& text) {
   auto* line = page_->ControlAs<QLineEdit>(res::kStatusLine);
-  // The database says "<project> active" in English; the project's name
-  // is data and stays as stored.
-  constexpr std::string_view kActive = " active";
-  if (text.size() > kActive.size() && text.ends_with(kActive)) {
-    line->setText(platform::Translated("%1 active")
-                      .arg(Text(text.substr(0, text.size() - kActive.size()))));
-  } else {
-    line->setText(platform::Translated(Text(text)));
-  }
+  line->setText(platform::Translated(text));
   line->setCursorPosition(0);
 }
 
@@ -774,8 +766,8 @@ void MainWindow::ShowStateIcon(StateIcon icon) {
   tray_->SetIcon(picture);
 }
 
-void MainWindow::ShowFileError(const std::string& text) {
-  platform::ShowMessageBox(this, "File error", Text(text), MessageIcon::kExclamation,
+void MainWindow::ShowFileError(const platform::MessageText& text) {
+  platform::ShowMessageBox(this, "File error", platform::Translated(text), MessageIcon::kExclamation,
                            MessageButtons::kOk);
 }
 

@@ -106,10 +106,10 @@ class MainWindow : public QMainWindow,
   void SetOnDestroyed(std::function<void()> onDestroyed) { onDestroyed_ = std::move(onDestroyed); }
 
   // --- PunchView ----------------------------------------------------------
-  void SetStatusLine(const std::string& text) override;
+  void SetStatusLine(const platform::MessageText& text) override;
   void RefreshTitle() override;
   void ShowStateIcon(StateIcon icon) override;
-  void ShowFileError(const std::string& text) override;
+  void ShowFileError(const platform::MessageText& text) override;
   ActiveAnswer ShowActiveProjectWarning(const std::string& project,
                                         std::int32_t punchInTime) override;
   void ShowNotice(const std::string& text) override;

@@ -24,7 +24,9 @@ using test::WriteFile;
 // Records what the punch operations show, and answers the warning.
 class FakeView : public PunchView {
  public:
-  void SetStatusLine(const std::string& text) override { log.push_back("status:" + text); }
+  void SetStatusLine(const platform::MessageText& text) override {
+    log.push_back("status:" + text.english);
+  }
   // The log shows what the main window would: its title and icon names.
   void RefreshTitle() override {
     std::string title = "Chronotallyware";
@@ -34,7 +36,9 @@ class FakeView : public PunchView {
   void ShowStateIcon(StateIcon icon) override {
     log.push_back(icon == StateIcon::kPunchedIn ? "icon:TIMEICON" : "icon:OUTICON");
   }
-  void ShowFileError(const std::string& text) override { log.push_back("error:" + text); }
+  void ShowFileError(const platform::MessageText& text) override {
+    log.push_back("error:" + text.english);
+  }
   void ShowNotice(const std::string& text) override { log.push_back("notice:" + text); }
   ActiveAnswer ShowActiveProjectWarning(const std::string& project, std::int32_t time) override {
     log.push_back("warning:" + project + "@" + std::to_string(time));
