@@ -177,10 +177,11 @@ AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
                           std::optional<std::int32_t> lastPunch, std::int32_t now, bool use24Hour) {
   const bool otherDay = DateText(period.from) != DateText(period.to);
   AwayChoice choice;
-  choice.text = "Away from " + Clock(period.from, use24Hour, otherDay) + " to " +
-                Clock(period.to, use24Hour, otherDay) + " (" + Length(period.from, period.to) +
-                ") while punched in to " + project;
-  choice.punchOutText = "Punch &Out at " + Clock(period.from, use24Hour, otherDay);
+  const std::string from = Clock(period.from, use24Hour, otherDay);
+  choice.text = platform::Filled("Away from %1 to %2 (%3) while punched in to %4",
+                                 {from, Clock(period.to, use24Hour, otherDay),
+                                  Length(period.from, period.to), project});
+  choice.punchOutText = platform::Filled("Punch &Out at %1", {from});
   choice.punchOutTime = period.from;
   EarlierCheck check = EarlierCheck::kAccepted;
   if (lastPunch && period.from < *lastPunch) {
@@ -197,20 +198,23 @@ AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
   return choice;
 }
 
-std::string AwaySourcesText(const AwaySourceNames& names) {
-  const auto part = [](const std::string& name, const std::string& reason) {
-    if (!name.empty()) return name;
-    return reason.empty() ? std::string("none") : "none (" + reason + ")";
+platform::MessageText AwaySourcesText(const AwaySourceNames& names) {
+  // A source's name is data; "yes", "none" and the reasons are words.
+  const auto part = [](platform::MessageText name, const std::string& reason) {
+    if (!name.english.empty()) return name;
+    if (reason.empty()) return platform::MessageText("none");
+    return platform::Composed("none (%1)", {platform::MessageText(reason)});
   };
-  return "Idle: " + part(names.idle, names.noIdleReason) +
-         "; lock: " + part(names.lock, names.noLockReason) +
-         "; sleep: " + part(names.sleep, names.noSleepReason);
+  return platform::Composed("Idle: %1; lock: %2; sleep: %3",
+                            {part(platform::Data(names.idle), names.noIdleReason),
+                             part(platform::MessageText(names.lock), names.noLockReason),
+                             part(platform::Data(names.sleep), names.noSleepReason)});
 }
 
 ReminderText MakeReminder(const std::string& project, int hours) {
-  const std::string length = std::to_string(hours) + (hours == 1 ? " hour" : " hours");
-  return {"Punched in to " + project + " for more than " + length + ".",
-          "Over " + length + " on " + project};
+  return {platform::Counted("Punched in to %1 for more than %n hour.",
+                            "Punched in to %1 for more than %n hours.", hours, {project}),
+          platform::Counted("Over %n hour on %1", "Over %n hours on %1", hours, {project})};
 }
 
 int AwayMinutes(std::int32_t seconds) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/settings_file.h"
 
 namespace hr {
@@ -109,8 +110,8 @@ class AwayTracker {
 // Earlier against the last punch and the present (if not, only Keep, with
 // the reason).
 struct AwayChoice {
-  std::string text;          // "Away from 10:02 to 10:47 (0:45) while punched in to Alpha"
-  std::string punchOutText;  // "Punch &Out at 10:02"
+  platform::MessageText text;          // "Away from 10:02 to 10:47 (0:45) while punched in to Alpha"
+  platform::MessageText punchOutText;  // "Punch &Out at 10:02"
   bool punchOutAllowed = false;
   std::string reason;  // why only Keep is offered
   std::string reasonCaption;  // the caption of its message box
@@ -127,7 +128,7 @@ struct AwaySourceNames {
   std::string sleep;  // "logind"
   std::string noIdleReason, noLockReason, noSleepReason;
 };
-std::string AwaySourcesText(const AwaySourceNames& names);
+platform::MessageText AwaySourcesText(const AwaySourceNames& names);
 
 // An idle source that tells only how long there has been no input (the
 // X11 screensaver extension), turned into Idle and Active events: idle once
@@ -146,8 +147,8 @@ class IdleSampler {
 // notification's text, and the status line's, short enough to fit there,
 // with the name last so that only a long name is cut.
 struct ReminderText {
-  std::string message;     // "Punched in to Alpha for more than 1 hour."
-  std::string statusLine;  // "Over 1 hour on Alpha"
+  platform::MessageText message;     // "Punched in to Alpha for more than 1 hour."
+  platform::MessageText statusLine;  // "Over 1 hour on Alpha"
 };
 ReminderText MakeReminder(const std::string& project, int hours);
 

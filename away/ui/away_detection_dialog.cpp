@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -54,7 +55,7 @@ int ReadNumber(const QLineEdit* edit, int low, int high) {
 }  // namespace
 
 AwayDetectionDialog::AwayDetectionDialog(QWidget* owner, const SettingsFile& settings,
-                                         const std::string& sources)
+                                         const platform::MessageText& sources)
     : platform::TemplateDialog(owner, Template()),
       settings_(settings),
       stored_(ReadAwaySettings(settings)) {
@@ -65,7 +66,7 @@ AwayDetectionDialog::AwayDetectionDialog(QWidget* owner, const SettingsFile& set
   ControlAs<QLineEdit>(res::kAwayRemindHours)->setText(QString::number(stored_.remindAfterHours));
   auto* line = ControlAs<QLabel>(res::kAwaySources);
   line->setWordWrap(true);
-  line->setText(QString::fromStdString(sources));
+  line->setText(platform::Translated(sources));
   UpdateFields();
   connect(ControlAs<QCheckBox>(res::kAwayDetectOn), &QCheckBox::toggled, this,
           &AwayDetectionDialog::UpdateFields);

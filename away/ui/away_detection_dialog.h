@@ -16,7 +16,8 @@ class AwayDetectionDialog : public platform::TemplateDialog {
 
  public:
   // `sources`: the line on the sources, "Idle: X11; lock: yes; sleep: logind".
-  AwayDetectionDialog(QWidget* owner, const SettingsFile& settings, const std::string& sources);
+  AwayDetectionDialog(QWidget* owner, const SettingsFile& settings,
+                      const platform::MessageText& sources);
 
   // True once the settings were stored.
   bool Run();

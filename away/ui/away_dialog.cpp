@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/qt/translation.h"
 #include "resources/resource.h"
 
 namespace hr {
@@ -45,10 +46,10 @@ AwayDialog::AwayDialog(QWidget* owner) : platform::TemplateDialog(owner, Templat
 }
 
 void AwayDialog::SetChoice(const AwayChoice& choice) {
-  ControlAs<QLabel>(res::kAwayText)->setText(QString::fromStdString(choice.text));
-  ControlAs<QLabel>(res::kAwayReason)->setText(QString::fromStdString(choice.reason));
+  ControlAs<QLabel>(res::kAwayText)->setText(platform::Translated(choice.text));
+  ControlAs<QLabel>(res::kAwayReason)->setText(platform::Translated(choice.reason.c_str()));
   auto* out = ControlAs<QPushButton>(res::kAwayPunchOut);
-  out->setText(QString::fromStdString(choice.punchOutText));
+  out->setText(platform::Translated(choice.punchOutText));
   // A font wider than the template's: the button grows, the last one moves.
   const int grow = out->sizeHint().width() - out->width();
   if (grow > 0) {

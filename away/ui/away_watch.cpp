@@ -14,6 +14,7 @@
 #include "database/clock.h"
 #include "dialogs/punch_earlier_check.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 
 namespace hr {
 
@@ -95,7 +96,7 @@ void AwayWatch::Configure() {
   SyncPunch(Now());
 }
 
-std::string AwayWatch::SourcesText() const {
+platform::MessageText AwayWatch::SourcesText() const {
   AwaySourceNames names;
   if (!tracker_.Settings().Enabled()) {
     names.noIdleReason = names.noLockReason = names.noSleepReason = "switched off";
@@ -269,9 +270,9 @@ void AwayWatch::Remind(std::int32_t now) {
   if (now - *punchInTime_ < std::int64_t{hours} * 3600) return;
   reminded_ = true;
   const ReminderText text = MakeReminder(project_, hours);
-  if (notifier_ && notifier_->Notify("Chronotallyware", text.message)) return;
-  host_.ShowTrayMessage("Chronotallyware", QString::fromStdString(text.message),
-                        QString::fromStdString(text.statusLine));
+  const QString message = platform::Translated(text.message);
+  if (notifier_ && notifier_->Notify("Chronotallyware", message.toStdString())) return;
+  host_.ShowTrayMessage("Chronotallyware", message, platform::Translated(text.statusLine));
 }
 
 }  // namespace hr

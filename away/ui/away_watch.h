@@ -53,7 +53,7 @@ class AwayWatch : public QObject {
   // Reads the settings and opens the sources they need (none while off).
   void Configure();
   // The line of the Away Detection dialog on the sources.
-  std::string SourcesText() const;
+  platform::MessageText SourcesText() const;
   // Database > Away Detection...
   void RunSettingsDialog();
 

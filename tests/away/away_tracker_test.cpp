@@ -265,16 +265,16 @@ class AwayChoiceTest : public ::testing::Test {
 TEST_F(AwayChoiceTest, TextsAndChecks) {
   const AwayPeriod period{M(2) + 30, M(47) + 10};
   AwayChoice c = MakeAwayChoice(period, "Alpha", M(0), M(48), /*use24Hour=*/true);
-  EXPECT_EQ(c.text, "Away from 10:02 to 10:47 (0:45) while punched in to Alpha");
-  EXPECT_EQ(c.punchOutText, "Punch &Out at 10:02");
+  EXPECT_EQ(c.text.english, "Away from 10:02 to 10:47 (0:45) while punched in to Alpha");
+  EXPECT_EQ(c.punchOutText.english, "Punch &Out at 10:02");
   EXPECT_TRUE(c.punchOutAllowed);
   EXPECT_EQ(c.punchOutTime, M(2) + 30);
-  EXPECT_EQ(MakeAwayChoice(period, "Alpha", M(0), M(48), false).text,
+  EXPECT_EQ(MakeAwayChoice(period, "Alpha", M(0), M(48), false).text.english,
             "Away from 10:02a to 10:47a (0:45) while punched in to Alpha");
 
   // Across midnight the dates show.
   c = MakeAwayChoice({M(-615), M(-10)}, "Beta", std::nullopt, M(0), true);
-  EXPECT_EQ(c.text, "Away from 12/20/26 23:45 to 12/21/26 09:50 (10:05) while punched in to Beta");
+  EXPECT_EQ(c.text.english, "Away from 12/20/26 23:45 to 12/21/26 09:50 (10:05) while punched in to Beta");
 
   // The checks of Punch Out Earlier: never before the last punch, never in
   // the future; refused, only Keep is offered, with the reason.
@@ -289,10 +289,11 @@ TEST_F(AwayChoiceTest, TextsAndChecks) {
 }
 
 TEST(AwaySourcesTextTest, NamesAndReasons) {
-  EXPECT_EQ(AwaySourcesText({"GNOME", "yes", "logind", "", "", ""}),
+  EXPECT_EQ(AwaySourcesText({"GNOME", "yes", "logind", "", "", ""}).english,
             "Idle: GNOME; lock: yes; sleep: logind");
   EXPECT_EQ(
-      AwaySourcesText({"", "", "", "no X display or Wayland idle protocol", "", "no system bus"}),
+      AwaySourcesText({"", "", "", "no X display or Wayland idle protocol", "", "no system bus"})
+          .english,
       "Idle: none (no X display or Wayland idle protocol); lock: none; sleep: none (no "
       "system bus)");
   EXPECT_EQ(AwayMinutes(0), 10);
@@ -304,11 +305,11 @@ TEST(AwaySourcesTextTest, NamesAndReasons) {
 // narrow field cuts.
 TEST(ReminderTextTest, OneHourAndMore) {
   const ReminderText one = MakeReminder("Alpha", 1);
-  EXPECT_EQ(one.message, "Punched in to Alpha for more than 1 hour.");
-  EXPECT_EQ(one.statusLine, "Over 1 hour on Alpha");
+  EXPECT_EQ(one.message.english, "Punched in to Alpha for more than 1 hour.");
+  EXPECT_EQ(one.statusLine.english, "Over 1 hour on Alpha");
   const ReminderText many = MakeReminder("Alpha", 24);
-  EXPECT_EQ(many.message, "Punched in to Alpha for more than 24 hours.");
-  EXPECT_EQ(many.statusLine, "Over 24 hours on Alpha");
+  EXPECT_EQ(many.message.english, "Punched in to Alpha for more than 24 hours.");
+  EXPECT_EQ(many.statusLine.english, "Over 24 hours on Alpha");
 }
 
 }  // namespace
