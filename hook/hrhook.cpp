@@ -915,6 +915,6 @@ extern "C" int HOOKKEEPABOVE(int above) {
 
 extern "C" const char* HOOKSEEN(void) {
   static thread_local std::string line;
-  line = "Windows seen: " + (lib.source ? lib.source->Seen() : lib.seen.value_or(kSeenOff));
+  line = HR_SEEN_PREFIX + (lib.source ? lib.source->Seen() : lib.seen.value_or(kSeenOff));
   return line.c_str();
 }

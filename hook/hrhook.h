@@ -92,6 +92,10 @@ int HOOKDISPATCH(void);
  * and when a dispatch finds the source gone. Valid until the next call. */
 const char* HOOKSEEN(void);
 
+/* How HOOKSEEN's line begins; a caller showing the line in another language
+ * replaces it. */
+#define HR_SEEN_PREFIX "Windows seen: "
+
 /* Asks the desktop's shell to keep the program's own windows above all
  * others (above not 0) or to let them go, where the program cannot do it
  * itself: the GNOME Shell extension and a KWin script do; a wlroots

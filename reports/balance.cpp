@@ -102,15 +102,19 @@ std::optional<TodayBalance> TodayFigures(const ReportRequest& request, const Day
   return TodayBalance{today.worked, today.target, sheet.weeks.back().Difference()};
 }
 
-std::string TodayBalanceLine(const TodayBalance& today) {
-  std::string text = "Today " + HoursMinutes(today.worked, false);
-  if (today.target > 0) text += " of " + HoursMinutes(today.target, false);
-  return text + " \u00b7 week " + HoursMinutes(today.week, true);
+platform::MessageText TodayBalanceLine(const TodayBalance& today) {
+  const std::string worked = HoursMinutes(today.worked, false);
+  const std::string week = HoursMinutes(today.week, true);
+  if (today.target > 0) {
+    return platform::Filled("Today %1 of %2 \u00b7 week %3",
+                            {worked, HoursMinutes(today.target, false), week});
+  }
+  return platform::Filled("Today %1 \u00b7 week %2", {worked, week});
 }
 
-std::string BalanceToolTip(const ReportRequest& request, const DayGrid& grid) {
+platform::MessageText BalanceToolTip(const ReportRequest& request, const DayGrid& grid) {
   const std::optional<TodayBalance> today = TodayFigures(request, grid);
-  return today ? TodayBalanceLine(*today) : "";
+  return today ? TodayBalanceLine(*today) : platform::MessageText();
 }
 
 void WriteBalanceHeading(const ReportRequest& request, ReportOut& out) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_text.h"
 #include "reports/day_grid.h"
 #include "reports/report_common.h"
 
@@ -49,10 +50,10 @@ struct TodayBalance {
 std::optional<TodayBalance> TodayFigures(const ReportRequest& request, const DayGrid& grid);
 // "Today 5:12 of 8:00 · week +1:35"; without a daily target
 // "Today 5:12 · week +1:35".
-std::string TodayBalanceLine(const TodayBalance& today);
+platform::MessageText TodayBalanceLine(const TodayBalance& today);
 
 // The same line from this week's grid; without any target "".
-std::string BalanceToolTip(const ReportRequest& request, const DayGrid& grid);
+platform::MessageText BalanceToolTip(const ReportRequest& request, const DayGrid& grid);
 
 void WriteBalanceHeading(const ReportRequest& request, ReportOut& out);
 void WriteBalance(const ReportRequest& request, const DayGrid& grid, ReportOut& out);

@@ -25,9 +25,9 @@ std::optional<TodayBalance> ReadTodayBalance(const SettingsFile& settings,
   return TodayFigures(request, grid);
 }
 
-std::string TodayBalanceText(const SettingsFile& settings, TimeDatabase& database) {
+platform::MessageText TodayBalanceText(const SettingsFile& settings, TimeDatabase& database) {
   const std::optional<TodayBalance> today = ReadTodayBalance(settings, database);
-  return today ? TodayBalanceLine(*today) : "";
+  return today ? TodayBalanceLine(*today) : platform::MessageText();
 }
 
 }  // namespace hr

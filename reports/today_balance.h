@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/settings_file.h"
 #include "reports/balance.h"
 
@@ -19,6 +20,6 @@ std::optional<TodayBalance> ReadTodayBalance(const SettingsFile& settings,
                                              TimeDatabase& database);
 
 // "Today 5:12 of 8:00 · week +1:35" from the same; "" when there is none.
-std::string TodayBalanceText(const SettingsFile& settings, TimeDatabase& database);
+platform::MessageText TodayBalanceText(const SettingsFile& settings, TimeDatabase& database);
 
 }  // namespace hr

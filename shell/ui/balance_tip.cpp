@@ -1,10 +1,11 @@
 #include "shell/ui/balance_tip.h"
 
 #include "database/clock.h"
+#include "platform/qt/translation.h"
 
 namespace hr {
 
-BalanceTip::BalanceTip(std::function<std::string()> line, std::function<void()> due,
+BalanceTip::BalanceTip(std::function<platform::MessageText()> line, std::function<void()> due,
                        QObject* parent)
     : QObject(parent), line_(std::move(line)) {
   timer_.setSingleShot(true);
@@ -14,15 +15,15 @@ BalanceTip::BalanceTip(std::function<std::string()> line, std::function<void()> 
 }
 
 QString BalanceTip::Line(bool punchedIn) {
-  const std::string text = line_();
-  if (punchedIn && !text.empty()) {
+  const platform::MessageText text = line_();
+  if (punchedIn && !text.english.empty()) {
     // The shown minutes change at the next full minute.
     const int seconds = 60 - static_cast<int>(static_cast<std::uint32_t>(Now()) % 60);
     timer_.start(seconds * 1000);
   } else {
     timer_.stop();
   }
-  return QString::fromStdString(text);
+  return platform::Translated(text);
 }
 
 }  // namespace hr

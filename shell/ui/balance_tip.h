@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/message_text.h"
+
 namespace hr {
 
 class BalanceTip : public QObject {
@@ -17,7 +19,8 @@ class BalanceTip : public QObject {
  public:
   // `line` works the text out; `due` is called when a minute has passed
   // while punched in, to ask for it again.
-  BalanceTip(std::function<std::string()> line, std::function<void()> due, QObject* parent);
+  BalanceTip(std::function<platform::MessageText()> line, std::function<void()> due,
+             QObject* parent);
 
   // The line now; while punched in the next call falls due with the next
   // minute.
@@ -26,7 +29,7 @@ class BalanceTip : public QObject {
   int MillisecondsLeft() const { return timer_.remainingTime(); }
 
  private:
-  std::function<std::string()> line_;
+  std::function<platform::MessageText()> line_;
   QTimer timer_;
 };
 

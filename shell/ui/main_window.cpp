@@ -196,7 +196,7 @@ MainWindow::MainWindow(SettingsFile settings)
       balanceTip_(new BalanceTip(
           [this] {
             return state_.HasDatabase() ? TodayBalanceText(state_.Settings(), state_.Database())
-                                        : std::string();
+                                        : platform::MessageText();
           },
           [this] { RefreshTitle(); }, this)),
       channel_(new platform::ChannelListener(

@@ -1,6 +1,8 @@
 #include "shell/ui/window_watch.h"
 
 #include <QSocketNotifier>
+#include <string>
+#include <string_view>
 
 #include "hook/hrhook.h"
 #include "platform/qt/translation.h"
@@ -43,12 +45,19 @@ void WindowWatch::CheckSeen() {
 }
 
 QString WindowWatch::Seen() {
-  const QString line = QString::fromUtf8(HOOKSEEN());
-  // The library's words after the prefix name desktops and protocols; the
-  // prefix is the dialogs' and follows the language.
-  const QString prefix = QStringLiteral("Windows seen: ");
-  if (!line.startsWith(prefix)) return line;
-  return platform::Translated("Windows seen: %1").arg(line.mid(prefix.size()));
+  std::string_view line = HOOKSEEN();
+  constexpr std::string_view kPrefix = HR_SEEN_PREFIX;
+  if (!line.starts_with(kPrefix)) return QString::fromUtf8(line.data(), std::ssize(line));
+  line.remove_prefix(kPrefix.size());
+  // The desktop in "all applications (Sway)" is a name; a reason after
+  // "none: " is a fixed text where it names nothing of the session.
+  constexpr std::string_view kAll = "all applications (";
+  platform::MessageText what(std::string{line});
+  if (line.starts_with(kAll) && line.ends_with(')')) {
+    what = platform::Filled("all applications (%1)",
+                            {std::string(line.substr(kAll.size(), line.size() - kAll.size() - 1))});
+  }
+  return platform::Translated(platform::Composed("Windows seen: %1", {std::move(what)}));
 }
 
 void WindowWatch::KeepAbove(bool above) { HOOKKEEPABOVE(above ? 1 : 0); }

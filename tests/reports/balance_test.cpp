@@ -88,7 +88,7 @@ TEST_F(BalanceTest, ToolTipOfTodayAndTheWeek) {
     db.SetFileName(DatabasePath());
     DayGrid grid(asked);
     EXPECT_TRUE(ReadDaysFromDatabase(asked, db, grid));
-    return BalanceToolTip(asked, grid);
+    return BalanceToolTip(asked, grid).english;
   };
   // Monday nothing of 8:00, Tuesday 2:30 of 8:00 so far.
   EXPECT_EQ(tip(request), "Today 2:30 of 8:00 \u00b7 week -13:30");
