@@ -8,11 +8,12 @@
 #include <string_view>
 
 #include "dialogs/punch_time_check.h"
+#include "platform/message_text.h"
 
 namespace hr {
 
 struct ActiveProjectTexts {
-  std::string punchedIn;  // "Punched In: 03/07/93 9:05:12a"
+  platform::MessageText punchedIn;  // "Punched In: 03/07/93 9:05:12a"
   std::string date;       // "03/07/93"
   std::string time;       // "9:05a"
 };

@@ -67,16 +67,18 @@ CheckMessage MessageFor(EditDatabaseCheck check) {
   return {"", ""};
 }
 
-std::string DeletedDataFileErrorText(const std::string& fileName) {
-  return "Cannot store the deleted data in " + fileName +
-         ".\nNothing was deleted. Untick \"Store deleted data in\" to delete without keeping "
-         "the data.";
+platform::MessageText DeletedDataFileErrorText(const std::string& fileName) {
+  return platform::Filled(
+      "Cannot store the deleted data in %1.\nNothing was deleted. Untick \"Store deleted data "
+      "in\" to delete without keeping the data.",
+      {fileName});
 }
 
-std::string BackupKeptText(const std::string& backupPath) {
-  return "Part of the database could not be read and is not in the rewritten file.\nThe file as "
-         "it was is kept as " +
-         backupPath + ".";
+platform::MessageText BackupKeptText(const std::string& backupPath) {
+  return platform::Filled(
+      "Part of the database could not be read and is not in the rewritten file.\nThe file as "
+      "it was is kept as %1.",
+      {backupPath});
 }
 
 }  // namespace hr

@@ -11,6 +11,7 @@
 #include "database/deletion.h"
 #include "database/time_db_object.h"
 #include "dialogs/active_project_check.h"
+#include "platform/message_text.h"
 
 namespace hr {
 
@@ -54,9 +55,9 @@ inline constexpr CheckMessage kDatabaseEmpty{"Database is empty.", "Edit Databas
 inline constexpr CheckMessage kCannotLoad{"Cannot Load Database.", "Error"};
 inline constexpr CheckMessage kRewriteFailed{"Error storing data.", "File error"};
 // Caption "File error".
-std::string DeletedDataFileErrorText(const std::string& fileName);
+platform::MessageText DeletedDataFileErrorText(const std::string& fileName);
 // Caption "Edit Database": the rewrite left out unreadable data, whose file
 // is kept at `backupPath`.
-std::string BackupKeptText(const std::string& backupPath);
+platform::MessageText BackupKeptText(const std::string& backupPath);
 
 }  // namespace hr

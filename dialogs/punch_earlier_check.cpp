@@ -40,10 +40,10 @@ PunchOutEarlierTexts MakePunchOutEarlierTexts(const TimeDBObject* last,
   PunchOutEarlierTexts texts;
   if (last) texts.notBefore = last->time;
   if (last && last->IsPunchIn()) {
-    texts.currentProject = "Current Project: " + last->project;
-    texts.punchedInAt = "Punched In At: " + DateAndTime(last->time, use24Hour);
+    texts.currentProject = platform::Filled("Current Project: %1", {last->project});
+    texts.punchedInAt = platform::Filled("Punched In At: %1", {DateAndTime(last->time, use24Hour)});
   } else {
-    texts.currentProject = "Current Project: " + std::string(currentProject);
+    texts.currentProject = platform::Filled("Current Project: %1", {std::string(currentProject)});
     texts.punchedInAt = "Punched In At: (N/A)";
   }
   return texts;
@@ -51,9 +51,9 @@ PunchOutEarlierTexts MakePunchOutEarlierTexts(const TimeDBObject* last,
 
 PunchInEarlierTexts MakePunchInEarlierTexts(const TimeDBObject* last, bool use24Hour) {
   if (!last) return {"Previous Project: (none)", "Punched Out At: (N/A)", std::nullopt};
-  return {"Previous Project: " + last->project,
-          std::string("Punched ") + (last->IsPunchIn() ? "In" : "Out") +
-              " At: " + DateAndTime(last->time, use24Hour),
+  return {platform::Filled("Previous Project: %1", {last->project}),
+          platform::Filled(last->IsPunchIn() ? "Punched In At: %1" : "Punched Out At: %1",
+                           {DateAndTime(last->time, use24Hour)}),
           last->time};
 }
 

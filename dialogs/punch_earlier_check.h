@@ -10,6 +10,7 @@
 
 #include "database/time_db_object.h"
 #include "dialogs/punch_time_check.h"
+#include "platform/message_text.h"
 
 namespace hr {
 
@@ -31,8 +32,8 @@ EarlierDefaults MakeEarlierDefaults(std::int32_t now, bool use24Hour);
 // replaced meanwhile), the labels name the project in memory, the time is
 // "(N/A)", and the time is checked against that record only if it exists.
 struct PunchOutEarlierTexts {
-  std::string currentProject;  // "Current Project: Alpha"
-  std::string punchedInAt;     // "Punched In At: 03/07/93 9:05:12a"
+  platform::MessageText currentProject;  // "Current Project: Alpha"
+  platform::MessageText punchedInAt;     // "Punched In At: 03/07/93 9:05:12a"
   std::optional<std::int32_t> notBefore;
 };
 PunchOutEarlierTexts MakePunchOutEarlierTexts(const TimeDBObject* last,
@@ -41,8 +42,8 @@ PunchOutEarlierTexts MakePunchOutEarlierTexts(const TimeDBObject* last,
 // Punch In Earlier's labels and the previous punch time; none without
 // records (noPreviousPunch).
 struct PunchInEarlierTexts {
-  std::string previousProject;  // "Previous Project: Alpha" / "Previous Project: (none)"
-  std::string punchedAt;        // "Punched Out At: 03/07/93 9:05:12a" / "Punched Out At: (N/A)"
+  platform::MessageText previousProject;  // "Previous Project: Alpha" / "... (none)"
+  platform::MessageText punchedAt;  // "Punched Out At: 03/07/93 9:05:12a" / "... (N/A)"
   std::optional<std::int32_t> notBefore;
 };
 PunchInEarlierTexts MakePunchInEarlierTexts(const TimeDBObject* last, bool use24Hour);

@@ -121,7 +121,8 @@ void AwayDetectionDialog::accept() {
   if (!WriteAwaySettings(settings_, chosen)) {
     platform::ShowMessageBox(
         this, "File error",
-        QString::fromStdString("Cannot write the settings file " + settings_.Path() + "."),
+        platform::Translated(
+            platform::Filled("Cannot write the settings file %1.", {settings_.Path()})),
         platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
     return;
   }

@@ -9,6 +9,7 @@
 #include "dialogs/active_project_check.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/shown_text.h"
 #include "resources/resource.h"
 
@@ -53,7 +54,7 @@ ActiveProjectDialog::ActiveProjectDialog(QWidget* owner, const std::string& proj
   const ActiveProjectTexts texts = MakeActiveProjectTexts(punchInTime, use24Hour);
   ControlAs<QRadioButton>(res::kActiveRemain)->setChecked(true);
   ControlAs<QLabel>(res::kActiveProjectName)->setText(platform::ShownText(project));
-  ControlAs<QLabel>(res::kActivePunchedIn)->setText(QString::fromStdString(texts.punchedIn));
+  ControlAs<QLabel>(res::kActivePunchedIn)->setText(platform::Translated(texts.punchedIn));
   ControlAs<QLineEdit>(res::kActiveDate)->setText(QString::fromStdString(texts.date));
   ControlAs<QLineEdit>(res::kActiveTime)->setText(QString::fromStdString(texts.time));
   UpdateFields();

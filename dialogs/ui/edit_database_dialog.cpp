@@ -11,6 +11,7 @@
 #include "dialogs/edit_database_check.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/shown_text.h"
+#include "platform/qt/translation.h"
 #include "projects/ui/combo_project_box.h"
 #include "resources/resource.h"
 
@@ -151,10 +152,10 @@ void EditDatabaseDialog::UpdateFields() {
   Control(res::kEditDatabaseStoreName)->setEnabled(range || upTo);
 }
 
-void EditDatabaseDialog::Show(const std::string& caption, const std::string& text,
+void EditDatabaseDialog::Show(const std::string& caption, const platform::MessageText& text,
                               bool information) {
   platform::ShowMessageBox(
-      this, Q(caption), Q(text),
+      this, Q(caption), platform::Translated(text),
       information ? platform::MessageIcon::kInformation : platform::MessageIcon::kExclamation);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/qt/dialog_template.h"
 #include "projects/dialog_context.h"
 
@@ -35,7 +36,8 @@ class EditDatabaseDialog : public platform::TemplateDialog {
   void CloseAsCancelled();
   // Forgets the survey this dialog made, once.
   void Release();
-  void Show(const std::string& caption, const std::string& text, bool information = false);
+  void Show(const std::string& caption, const platform::MessageText& text,
+            bool information = false);
 
   TimeDatabase& database_;
   QWidget* owner_;

@@ -10,6 +10,7 @@
 #include "dialogs/ui/earlier_fields.h"
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 #include "projects/project_names.h"
 #include "projects/ui/combo_project_box.h"
 #include "projects/ui/comment_dialog.h"
@@ -74,8 +75,8 @@ bool PunchInEarlierDialog::Open() {
       MakePunchInEarlierTexts(any ? &last : nullptr, context_.use24Hour);
   previousPunch_ = texts.notBefore;
   ControlAs<QLabel>(res::kPunchInPrevious)
-      ->setText(ComboProjectBox::DisplayText(texts.previousProject));
-  ControlAs<QLabel>(res::kPunchInPunchedAt)->setText(QString::fromStdString(texts.punchedAt));
+      ->setText(platform::Translated(texts.previousProject));
+  ControlAs<QLabel>(res::kPunchInPunchedAt)->setText(platform::Translated(texts.punchedAt));
 
   auto* field = ControlAs<platform::DropDownBox>(res::kPunchInProject);
   const std::vector<std::string> names = EntryNames(context_.projects);

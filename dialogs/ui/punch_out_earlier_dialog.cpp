@@ -8,6 +8,7 @@
 #include "dialogs/punch_earlier_check.h"
 #include "dialogs/ui/earlier_fields.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 #include "projects/ui/combo_project_box.h"
 #include "resources/resource.h"
 
@@ -61,8 +62,8 @@ bool PunchOutEarlierDialog::Open() {
       any ? &last : nullptr, database.CurrentProject(), context_.use24Hour);
   punchInTime_ = texts.notBefore;
   ControlAs<QLabel>(res::kPunchOutProject)
-      ->setText(ComboProjectBox::DisplayText(texts.currentProject));
-  ControlAs<QLabel>(res::kPunchOutPunchedIn)->setText(QString::fromStdString(texts.punchedInAt));
+      ->setText(platform::Translated(texts.currentProject));
+  ControlAs<QLabel>(res::kPunchOutPunchedIn)->setText(platform::Translated(texts.punchedInAt));
   return true;
 }
 

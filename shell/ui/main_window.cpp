@@ -325,7 +325,8 @@ void MainWindow::OnInitDialog(const std::string& commandLine) {
   if (const SettingsFile& settings = state_.Settings(); !settings.Readable()) {
     platform::ShowMessageBox(
         this, "Chronotallyware Warning",
-        Text("The settings file " + settings.Path() + " cannot be read; nothing will be saved to it"),
+        platform::Translated(platform::Filled(
+            "The settings file %1 cannot be read; nothing will be saved to it", {settings.Path()})),
         MessageIcon::kExclamation, MessageButtons::kOk);
   }
   state_.OpenStartDatabase(*this);
@@ -497,9 +498,10 @@ void MainWindow::DatabaseFile(bool createNew) {
 
 void MainWindow::OnGetStatus() {
   // Full paths: a relative name says nothing about which folder it is in.
-  const QString text =
-      "Current Database file: " + Text(platform::FullPath(state_.Database().FileName())) +
-      "\n\nCurrent Project List: " + Text(platform::FullPath(state_.ProjectList()->FileName()));
+  const QString text = platform::Translated(
+      platform::Filled("Current Database file: %1\n\nCurrent Project List: %2",
+                       {platform::FullPath(state_.Database().FileName()),
+                        platform::FullPath(state_.ProjectList()->FileName())}));
   platform::ShowMessageBox(this, "Chronotallyware File Status", text, MessageIcon::kInformation,
                            MessageButtons::kOk);
 }

@@ -17,11 +17,11 @@ class ActiveProjectCheckTest : public ::testing::Test {
 
 TEST_F(ActiveProjectCheckTest, TextsOfTheOpeningDialog) {
   const ActiveProjectTexts twelve = MakeActiveProjectTexts(kPunchIn, /*use24Hour=*/false);
-  EXPECT_EQ(twelve.punchedIn, "Punched In: 03/07/93 9:05:12p");
+  EXPECT_EQ(twelve.punchedIn.english, "Punched In: 03/07/93 9:05:12p");
   EXPECT_EQ(twelve.date, "03/07/93");
   EXPECT_EQ(twelve.time, "9:05p");
   const ActiveProjectTexts full = MakeActiveProjectTexts(kPunchIn, /*use24Hour=*/true);
-  EXPECT_EQ(full.punchedIn, "Punched In: 03/07/93 21:05:12");
+  EXPECT_EQ(full.punchedIn.english, "Punched In: 03/07/93 21:05:12");
   EXPECT_EQ(full.time, "21:05");
 }
 

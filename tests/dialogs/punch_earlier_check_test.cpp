@@ -29,10 +29,10 @@ TEST_F(PunchEarlierCheckTest, DefaultsAreThePresentMinute) {
 TEST_F(PunchEarlierCheckTest, PunchOutEarlierShowsTheRunningSession) {
   const TimeDBObject in{"Alpha", kNine + 12, kPunchIn, ""};
   const PunchOutEarlierTexts shown = MakePunchOutEarlierTexts(&in, "Alpha", false);
-  EXPECT_EQ(shown.currentProject, "Current Project: Alpha");
-  EXPECT_EQ(shown.punchedInAt, "Punched In At: 03/08/93 9:00:12a");
+  EXPECT_EQ(shown.currentProject.english, "Current Project: Alpha");
+  EXPECT_EQ(shown.punchedInAt.english, "Punched In At: 03/08/93 9:00:12a");
   EXPECT_EQ(shown.notBefore, kNine + 12);
-  EXPECT_EQ(MakePunchOutEarlierTexts(&in, "Alpha", true).punchedInAt,
+  EXPECT_EQ(MakePunchOutEarlierTexts(&in, "Alpha", true).punchedInAt.english,
             "Punched In At: 03/08/93 09:00:12");
 }
 
@@ -40,28 +40,28 @@ TEST_F(PunchEarlierCheckTest, PunchOutEarlierShowsTheRunningSession) {
 // is read, the project in memory is named, and only what exists is checked.
 TEST_F(PunchEarlierCheckTest, PunchOutEarlierWithoutItsPunchIn) {
   const PunchOutEarlierTexts empty = MakePunchOutEarlierTexts(nullptr, "Beta", false);
-  EXPECT_EQ(empty.currentProject, "Current Project: Beta");
-  EXPECT_EQ(empty.punchedInAt, "Punched In At: (N/A)");
+  EXPECT_EQ(empty.currentProject.english, "Current Project: Beta");
+  EXPECT_EQ(empty.punchedInAt.english, "Punched In At: (N/A)");
   EXPECT_EQ(empty.notBefore, std::nullopt);
 
   const TimeDBObject out{"Alpha", kNine, kPunchOut, ""};
   const PunchOutEarlierTexts replaced = MakePunchOutEarlierTexts(&out, "Beta", false);
-  EXPECT_EQ(replaced.currentProject, "Current Project: Beta");
-  EXPECT_EQ(replaced.punchedInAt, "Punched In At: (N/A)");
+  EXPECT_EQ(replaced.currentProject.english, "Current Project: Beta");
+  EXPECT_EQ(replaced.punchedInAt.english, "Punched In At: (N/A)");
   EXPECT_EQ(replaced.notBefore, kNine);
 }
 
 TEST_F(PunchEarlierCheckTest, PunchInEarlierShowsTheLastPunchOfEitherKind) {
   const PunchInEarlierTexts none = MakePunchInEarlierTexts(nullptr, false);
-  EXPECT_EQ(none.previousProject, "Previous Project: (none)");
-  EXPECT_EQ(none.punchedAt, "Punched Out At: (N/A)");
+  EXPECT_EQ(none.previousProject.english, "Previous Project: (none)");
+  EXPECT_EQ(none.punchedAt.english, "Punched Out At: (N/A)");
   EXPECT_EQ(none.notBefore, std::nullopt);
   const TimeDBObject in{"Alpha", kNine, kPunchIn, ""};
   const PunchInEarlierTexts last = MakePunchInEarlierTexts(&in, false);
-  EXPECT_EQ(last.previousProject, "Previous Project: Alpha");
-  EXPECT_EQ(last.punchedAt, "Punched In At: 03/08/93 9:00:00a");
+  EXPECT_EQ(last.previousProject.english, "Previous Project: Alpha");
+  EXPECT_EQ(last.punchedAt.english, "Punched In At: 03/08/93 9:00:00a");
   const TimeDBObject out{"Beta", kNine + 3600 + 5, kPunchOut, ""};
-  EXPECT_EQ(MakePunchInEarlierTexts(&out, true).punchedAt, "Punched Out At: 03/08/93 10:00:05");
+  EXPECT_EQ(MakePunchInEarlierTexts(&out, true).punchedAt.english, "Punched Out At: 03/08/93 10:00:05");
 }
 
 TEST_F(PunchEarlierCheckTest, PunchInEarlierChecksInOrder) {
