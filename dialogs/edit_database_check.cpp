@@ -19,10 +19,13 @@ std::optional<std::int32_t> TypedDay(std::string_view text, int hour, int minute
 EditDatabaseTexts MakeEditDatabaseTexts(std::int32_t earliest, std::int32_t latest,
                                         const TimeDBObject& last, bool use24Hour) {
   EditDatabaseTexts texts;
-  texts.dateRange = DateText(earliest, kDatePattern) + " to " + DateText(latest, kDatePattern);
+  texts.dateRange = platform::Filled(
+      "%1 to %2", {DateText(earliest, kDatePattern), DateText(latest, kDatePattern)});
   texts.firstDay = DateText(earliest, kDatePattern);
-  texts.lastRecord = last.project + " In -> Out at " + DateText(last.time, "%m/%d/%y ") +
-                     FormatTime(last.time, /*withSeconds=*/true, use24Hour);
+  texts.lastRecord =
+      platform::Filled("%1 In -> Out at %2",
+                       {last.project, DateText(last.time, "%m/%d/%y ") +
+                                          FormatTime(last.time, /*withSeconds=*/true, use24Hour)});
   return texts;
 }
 

@@ -16,9 +16,9 @@
 namespace hr {
 
 struct EditDatabaseTexts {
-  std::string dateRange;   // label 404: "03/01/93 to 03/02/93"
+  platform::MessageText dateRange;   // label 404: "03/01/93 to 03/02/93"
   std::string firstDay;    // fields 406, 407 and 410: "03/01/93"
-  std::string lastRecord;  // label 1013: "Gamma In -> Out at 03/02/93 12:00:00p"
+  platform::MessageText lastRecord;  // label 1013: "Gamma In -> Out at 03/02/93 12:00:00p"
 };
 
 // Dates are always month/day/two-digit year, never the locale's form, so

@@ -111,7 +111,7 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
   earliest_ = survey.earliest;
   const EditDatabaseTexts texts =
       MakeEditDatabaseTexts(earliest_, survey.latest, survey.last, context.use24Hour);
-  ControlAs<QLabel>(res::kEditDatabaseRange)->setText(Q(texts.dateRange));
+  ControlAs<QLabel>(res::kEditDatabaseRange)->setText(platform::Translated(texts.dateRange));
   for (int id : {res::kEditDatabaseFrom, res::kEditDatabaseTo, res::kEditDatabaseUpTo}) {
     ControlAs<QLineEdit>(id)->setText(Q(texts.firstDay));
   }
@@ -120,7 +120,7 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
   ControlAs<QRadioButton>(res::kEditDatabaseModeRange)->setChecked(true);
   // Holds a project name, shown as the project box shows it.
   ControlAs<QLabel>(res::kEditDatabaseLastRecord)
-      ->setText(ComboProjectBox::DisplayText(texts.lastRecord));
+      ->setText(platform::Translated(texts.lastRecord));
   UpdateFields();
 }
 

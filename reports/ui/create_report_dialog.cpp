@@ -18,6 +18,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/translation.h"
 #include "reports/report_output.h"
 #include "reports/rounding.h"
 #include "reports/targets.h"
@@ -110,10 +111,13 @@ CreateReportDialog::CreateReportDialog(QWidget* owner, const DialogContext& cont
 
   auto* round = ControlAs<platform::DropDownBox>(res::kReportRound);
   for (int minutes : kRoundMinutes) {
-    round->AddString(minutes == 0 ? QString("None") : QString("%1 minutes").arg(minutes));
+    round->AddString(minutes == 0 ? platform::Translated("None")
+                                  : platform::Translated(platform::Counted(
+                                        "%n minute", "%n minutes", minutes)));
   }
+  // Chosen by position: the shown words may follow the language.
   auto* mode = ControlAs<platform::DropDownBox>(res::kReportRoundMode);
-  for (RoundMode each : kRoundModes) mode->AddString(RoundModeName(each));
+  for (RoundMode each : kRoundModes) mode->AddString(platform::Translated(RoundModeName(each)));
   const int storedMinutes =
       context.settings.ReadInt(report_settings::kSection, report_settings::kRoundMinutes, 0);
   round->setCurrentIndex(0);

@@ -19,10 +19,10 @@ class EditDatabaseCheckTest : public ::testing::Test {
 TEST_F(EditDatabaseCheckTest, TextsOfTheOpeningDialog) {
   const TimeDBObject last{"Gamma", At(3, 2, 12, 0, 5), kPunchOut, ""};
   const EditDatabaseTexts twelve = MakeEditDatabaseTexts(At(3, 1, 9, 0), last.time, last, false);
-  EXPECT_EQ(twelve.dateRange, "03/01/93 to 03/02/93");
+  EXPECT_EQ(twelve.dateRange.english, "03/01/93 to 03/02/93");
   EXPECT_EQ(twelve.firstDay, "03/01/93");
-  EXPECT_EQ(twelve.lastRecord, "Gamma In -> Out at 03/02/93 12:00:05p");
-  EXPECT_EQ(MakeEditDatabaseTexts(At(3, 1, 9, 0), last.time, last, true).lastRecord,
+  EXPECT_EQ(twelve.lastRecord.english, "Gamma In -> Out at 03/02/93 12:00:05p");
+  EXPECT_EQ(MakeEditDatabaseTexts(At(3, 1, 9, 0), last.time, last, true).lastRecord.english,
             "Gamma In -> Out at 03/02/93 12:00:05");
 }
 
