@@ -581,5 +581,397 @@ hrlog ausführen.</translation>
         <source>Windows seen: %1</source>
         <translation>Gesehene Fenster: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read.</source>
+        <translation>
+            <numerusform>%n Byte der Datenbank konnte nicht gelesen werden.</numerusform>
+            <numerusform>%n Bytes der Datenbank konnten nicht gelesen werden.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read; a copy is kept as %1</source>
+        <translation>
+            <numerusform>%n Byte der Datenbank konnte nicht gelesen werden; eine Kopie liegt unter %1</numerusform>
+            <numerusform>%n Bytes der Datenbank konnten nicht gelesen werden; eine Kopie liegt unter %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Away from %1 to %2 (%3) while punched in to %4</source>
+        <translation>Abwesend von %1 bis %2 (%3), eingestempelt in %4</translation>
+    </message>
+    <message>
+        <source>Punch &amp;Out at %1</source>
+        <translation>Um %1 &amp;ausstempeln</translation>
+    </message>
+    <message>
+        <source>Idle: %1; lock: %2; sleep: %3</source>
+        <translation>Leerlauf: %1; Sperre: %2; Ruhezustand: %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>none (%1)</source>
+        <translation>keine (%1)</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>no screensaver or logind on the buses</source>
+        <translation>kein Bildschirmschoner und kein logind auf den Bussen</translation>
+    </message>
+    <message>
+        <source>no logind on the system bus</source>
+        <translation>kein logind auf dem Systembus</translation>
+    </message>
+    <message>
+        <source>no X display</source>
+        <translation>keine X-Anzeige</translation>
+    </message>
+    <message>
+        <source>no X screen</source>
+        <translation>kein X-Bildschirm</translation>
+    </message>
+    <message>
+        <source>the X server has no screensaver extension</source>
+        <translation>der X-Server hat keine Bildschirmschoner-Erweiterung</translation>
+    </message>
+    <message>
+        <source>no Wayland display</source>
+        <translation>keine Wayland-Anzeige</translation>
+    </message>
+    <message>
+        <source>the Wayland connection failed</source>
+        <translation>die Wayland-Verbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>the compositor offers no idle protocol</source>
+        <translation>der Compositor bietet kein Leerlauf-Protokoll</translation>
+    </message>
+    <message numerus="yes">
+        <source>Punched in to %1 for more than %n hours.</source>
+        <translation>
+            <numerusform>Seit mehr als %n Stunde in %1 eingestempelt.</numerusform>
+            <numerusform>Seit mehr als %n Stunden in %1 eingestempelt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Over %n hours on %1</source>
+        <translation>
+            <numerusform>Über %n Stunde auf %1</numerusform>
+            <numerusform>Über %n Stunden auf %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Today %1 of %2 · week %3</source>
+        <translation>Heute %1 von %2 · Woche %3</translation>
+    </message>
+    <message>
+        <source>Today %1 · week %2</source>
+        <translation>Heute %1 · Woche %2</translation>
+    </message>
+    <message>
+        <source>all applications (%1)</source>
+        <translation>alle Anwendungen (%1)</translation>
+    </message>
+    <message>
+        <source>none: application punching is off</source>
+        <translation>keine: Stempeln per Anwendung ist aus</translation>
+    </message>
+    <message>
+        <source>none: the watch cannot run</source>
+        <translation>keine: die Beobachtung kann nicht laufen</translation>
+    </message>
+    <message>
+        <source>none: the connection to the X display was lost</source>
+        <translation>keine: die Verbindung zur X-Anzeige ist verloren</translation>
+    </message>
+    <message>
+        <source>none: no X display answers</source>
+        <translation>keine: keine X-Anzeige antwortet</translation>
+    </message>
+    <message>
+        <source>none: the connection to the compositor was lost</source>
+        <translation>keine: die Verbindung zum Compositor ist verloren</translation>
+    </message>
+    <message>
+        <source>none: the session bus connection was lost</source>
+        <translation>keine: die Verbindung zum Sitzungsbus ist verloren</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell is not running</source>
+        <translation>keine: GNOME Shell läuft nicht</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell has not answered yet</source>
+        <translation>keine: GNOME Shell hat noch nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension failed in GNOME Shell (log in again)</source>
+        <translation>keine: die Chronotallyware-Erweiterung ist in GNOME Shell gescheitert (neu anmelden)</translation>
+    </message>
+    <message>
+        <source>none: KWin is not running</source>
+        <translation>keine: KWin läuft nicht</translation>
+    </message>
+    <message>
+        <source>none: KWin has not run the Chronotallyware script</source>
+        <translation>keine: KWin hat das Chronotallyware-Skript nicht ausgeführt</translation>
+    </message>
+    <message>
+        <source>Current Project: %1</source>
+        <translation>Aktuelles Projekt: %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: %1</source>
+        <translation>Eingestempelt um: %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: (N/A)</source>
+        <translation>Eingestempelt um: (k. A.)</translation>
+    </message>
+    <message>
+        <source>Previous Project: %1</source>
+        <translation>Vorheriges Projekt: %1</translation>
+    </message>
+    <message>
+        <source>Previous Project: (none)</source>
+        <translation>Vorheriges Projekt: (keins)</translation>
+    </message>
+    <message>
+        <source>Punched Out At: %1</source>
+        <translation>Ausgestempelt um: %1</translation>
+    </message>
+    <message>
+        <source>Punched Out At: (N/A)</source>
+        <translation>Ausgestempelt um: (k. A.)</translation>
+    </message>
+    <message>
+        <source>Punched In: %1</source>
+        <translation>Eingestempelt: %1</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>%1 In -&gt; Out at %2</source>
+        <translation>%1 Ein -&gt; Aus um %2</translation>
+    </message>
+    <message>
+        <source>Cannot store the deleted data in %1.
+Nothing was deleted. Untick "Store deleted data in" to delete without keeping the data.</source>
+        <translation>Die gelöschten Daten können nicht in %1 gespeichert werden.
+Es wurde nichts gelöscht. Nehmen Sie das Häkchen bei „Gelöschte Daten speichern in“ weg, um ohne Aufbewahren zu löschen.</translation>
+    </message>
+    <message>
+        <source>Part of the database could not be read and is not in the rewritten file.
+The file as it was is kept as %1.</source>
+        <translation>Ein Teil der Datenbank konnte nicht gelesen werden und fehlt in der neu geschriebenen Datei.
+Die Datei, wie sie war, liegt unter %1.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read; nothing will be saved to it</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden; es wird nichts darin gespeichert</translation>
+    </message>
+    <message>
+        <source>Current Database file: %1
+
+Current Project List: %2</source>
+        <translation>Aktuelle Datenbankdatei: %1
+
+Aktuelle Projektliste: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file %1.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht geschrieben werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>aufwärts</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>abwärts</translation>
+    </message>
+    <message>
+        <source>nearest</source>
+        <translation>zum nächsten</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Sitzungen</translation>
+    </message>
+    <message>
+        <source>Choose a session first.</source>
+        <translation>Wählen Sie zuerst eine Sitzung.</translation>
+    </message>
+    <message>
+        <source>The database changed while the change was shown; nothing was written. Look at the sessions again.</source>
+        <translation>Die Datenbank hat sich geändert, während die Änderung angezeigt wurde; es wurde nichts geschrieben. Sehen Sie sich die Sitzungen noch einmal an.</translation>
+    </message>
+    <message>
+        <source>A session needs a project.</source>
+        <translation>Eine Sitzung braucht ein Projekt.</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionsWindow</name>
+    <message>
+        <source>Sessions</source>
+        <translation>Sitzungen</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious week</source>
+        <translation>&amp;Vorherige Woche</translation>
+    </message>
+    <message>
+        <source>T&amp;his week</source>
+        <translation>&amp;Diese Woche</translation>
+    </message>
+    <message>
+        <source>&amp;Next week</source>
+        <translation>&amp;Nächste Woche</translation>
+    </message>
+    <message>
+        <source>Week of</source>
+        <translation>Woche vom</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Beginn</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Sessions of the day</source>
+        <translation>Sitzungen des Tages</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation>&amp;Hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Change...</source>
+        <translation>&amp;Ändern...</translation>
+    </message>
+    <message>
+        <source>S&amp;plit...</source>
+        <translation>&amp;Teilen...</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Zusammenfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>R&amp;edo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>R&amp;edo %1</source>
+        <translation>&amp;Wiederholen: %1</translation>
+    </message>
+    <message>
+        <source>Week total: %1</source>
+        <translation>Summe der Woche: %1</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionDialog</name>
+    <message>
+        <source>Add Session</source>
+        <translation>Sitzung hinzufügen</translation>
+    </message>
+    <message>
+        <source>Change Session</source>
+        <translation>Sitzung ändern</translation>
+    </message>
+    <message>
+        <source>Split Session</source>
+        <translation>Sitzung teilen</translation>
+    </message>
+    <message>
+        <source>Split &amp;at:</source>
+        <translation>Teilen &amp;um:</translation>
+    </message>
+    <message>
+        <source>Later part's &amp;project:</source>
+        <translation>&amp;Projekt des späteren Teils:</translation>
+    </message>
+    <message>
+        <source>&amp;Project:</source>
+        <translation>&amp;Projekt:</translation>
+    </message>
+    <message>
+        <source>&amp;Start:</source>
+        <translation>&amp;Beginn:</translation>
+    </message>
+    <message>
+        <source>&amp;End:</source>
+        <translation>&amp;Ende:</translation>
+    </message>
+    <message>
+        <source>C&amp;omment:</source>
+        <translation>&amp;Kommentar:</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::WeekStrip</name>
+    <message>
+        <source>Week</source>
+        <translation>Woche</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3</source>
+        <translation>%1 %2 bis %3</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>jetzt</translation>
+    </message>
+    <message>
+        <source>no sessions</source>
+        <translation>keine Sitzungen</translation>
+    </message>
 </context>
 </TS>

@@ -581,5 +581,397 @@ ejecute hrlog.</translation>
         <source>Windows seen: %1</source>
         <translation>Ventanas vistas: %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read.</source>
+        <translation>
+            <numerusform>No se pudo leer %n byte de la base de datos.</numerusform>
+            <numerusform>No se pudieron leer %n bytes de la base de datos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read; a copy is kept as %1</source>
+        <translation>
+            <numerusform>No se pudo leer %n byte de la base de datos; se guarda una copia como %1</numerusform>
+            <numerusform>No se pudieron leer %n bytes de la base de datos; se guarda una copia como %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Away from %1 to %2 (%3) while punched in to %4</source>
+        <translation>Ausente de %1 a %2 (%3) con entrada fichada en %4</translation>
+    </message>
+    <message>
+        <source>Punch &amp;Out at %1</source>
+        <translation>Fichar &amp;salida a las %1</translation>
+    </message>
+    <message>
+        <source>Idle: %1; lock: %2; sleep: %3</source>
+        <translation>Inactividad: %1; bloqueo: %2; suspensión: %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>ninguna</translation>
+    </message>
+    <message>
+        <source>none (%1)</source>
+        <translation>ninguna (%1)</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>sí</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>desactivada</translation>
+    </message>
+    <message>
+        <source>no screensaver or logind on the buses</source>
+        <translation>ni salvapantallas ni logind en los buses</translation>
+    </message>
+    <message>
+        <source>no logind on the system bus</source>
+        <translation>no hay logind en el bus del sistema</translation>
+    </message>
+    <message>
+        <source>no X display</source>
+        <translation>no hay pantalla X</translation>
+    </message>
+    <message>
+        <source>no X screen</source>
+        <translation>sin pantalla X</translation>
+    </message>
+    <message>
+        <source>the X server has no screensaver extension</source>
+        <translation>el servidor X no tiene la extensión de salvapantallas</translation>
+    </message>
+    <message>
+        <source>no Wayland display</source>
+        <translation>no hay pantalla Wayland</translation>
+    </message>
+    <message>
+        <source>the Wayland connection failed</source>
+        <translation>falló la conexión Wayland</translation>
+    </message>
+    <message>
+        <source>the compositor offers no idle protocol</source>
+        <translation>el compositor no ofrece protocolo de inactividad</translation>
+    </message>
+    <message numerus="yes">
+        <source>Punched in to %1 for more than %n hours.</source>
+        <translation>
+            <numerusform>Entrada fichada en %1 desde hace más de %n hora.</numerusform>
+            <numerusform>Entrada fichada en %1 desde hace más de %n horas.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Over %n hours on %1</source>
+        <translation>
+            <numerusform>Más de %n hora en %1</numerusform>
+            <numerusform>Más de %n horas en %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Today %1 of %2 · week %3</source>
+        <translation>Hoy %1 de %2 · semana %3</translation>
+    </message>
+    <message>
+        <source>Today %1 · week %2</source>
+        <translation>Hoy %1 · semana %2</translation>
+    </message>
+    <message>
+        <source>all applications (%1)</source>
+        <translation>todas las aplicaciones (%1)</translation>
+    </message>
+    <message>
+        <source>none: application punching is off</source>
+        <translation>ninguna: el fichaje por aplicación está desactivado</translation>
+    </message>
+    <message>
+        <source>none: the watch cannot run</source>
+        <translation>ninguna: la vigilancia no puede funcionar</translation>
+    </message>
+    <message>
+        <source>none: the connection to the X display was lost</source>
+        <translation>ninguna: se perdió la conexión con la pantalla X</translation>
+    </message>
+    <message>
+        <source>none: no X display answers</source>
+        <translation>ninguna: ninguna pantalla X responde</translation>
+    </message>
+    <message>
+        <source>none: the connection to the compositor was lost</source>
+        <translation>ninguna: se perdió la conexión con el compositor</translation>
+    </message>
+    <message>
+        <source>none: the session bus connection was lost</source>
+        <translation>ninguna: se perdió la conexión con el bus de sesión</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell is not running</source>
+        <translation>ninguna: GNOME Shell no está en marcha</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell has not answered yet</source>
+        <translation>ninguna: GNOME Shell aún no ha respondido</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension failed in GNOME Shell (log in again)</source>
+        <translation>ninguna: la extensión de Chronotallyware falló en GNOME Shell (vuelva a iniciar sesión)</translation>
+    </message>
+    <message>
+        <source>none: KWin is not running</source>
+        <translation>ninguna: KWin no está en marcha</translation>
+    </message>
+    <message>
+        <source>none: KWin has not run the Chronotallyware script</source>
+        <translation>ninguna: KWin no ha ejecutado el script de Chronotallyware</translation>
+    </message>
+    <message>
+        <source>Current Project: %1</source>
+        <translation>Proyecto actual: %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: %1</source>
+        <translation>Entrada fichada a las: %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: (N/A)</source>
+        <translation>Entrada fichada a las: (n/d)</translation>
+    </message>
+    <message>
+        <source>Previous Project: %1</source>
+        <translation>Proyecto anterior: %1</translation>
+    </message>
+    <message>
+        <source>Previous Project: (none)</source>
+        <translation>Proyecto anterior: (ninguno)</translation>
+    </message>
+    <message>
+        <source>Punched Out At: %1</source>
+        <translation>Salida fichada a las: %1</translation>
+    </message>
+    <message>
+        <source>Punched Out At: (N/A)</source>
+        <translation>Salida fichada a las: (n/d)</translation>
+    </message>
+    <message>
+        <source>Punched In: %1</source>
+        <translation>Entrada fichada: %1</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 a %2</translation>
+    </message>
+    <message>
+        <source>%1 In -&gt; Out at %2</source>
+        <translation>%1 Entrada -&gt; Salida a las %2</translation>
+    </message>
+    <message>
+        <source>Cannot store the deleted data in %1.
+Nothing was deleted. Untick "Store deleted data in" to delete without keeping the data.</source>
+        <translation>No se pueden guardar los datos borrados en %1.
+No se borró nada. Desmarque «Guardar los datos borrados en» para borrar sin guardar los datos.</translation>
+    </message>
+    <message>
+        <source>Part of the database could not be read and is not in the rewritten file.
+The file as it was is kept as %1.</source>
+        <translation>Una parte de la base de datos no se pudo leer y no está en el archivo reescrito.
+El archivo tal como estaba se guarda como %1.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read; nothing will be saved to it</source>
+        <translation>No se puede leer el archivo de configuración %1; no se guardará nada en él</translation>
+    </message>
+    <message>
+        <source>Current Database file: %1
+
+Current Project List: %2</source>
+        <translation>Archivo de base de datos actual: %1
+
+Lista de proyectos actual: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file %1.</source>
+        <translation>No se puede escribir el archivo de configuración %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minuto</numerusform>
+            <numerusform>%n minutos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>hacia arriba</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>hacia abajo</translation>
+    </message>
+    <message>
+        <source>nearest</source>
+        <translation>al más cercano</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Sesiones</translation>
+    </message>
+    <message>
+        <source>Choose a session first.</source>
+        <translation>Elija primero una sesión.</translation>
+    </message>
+    <message>
+        <source>The database changed while the change was shown; nothing was written. Look at the sessions again.</source>
+        <translation>La base de datos cambió mientras se mostraba el cambio; no se escribió nada. Vuelva a mirar las sesiones.</translation>
+    </message>
+    <message>
+        <source>A session needs a project.</source>
+        <translation>Una sesión necesita un proyecto.</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionsWindow</name>
+    <message>
+        <source>Sessions</source>
+        <translation>Sesiones</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious week</source>
+        <translation>Semana an&amp;terior</translation>
+    </message>
+    <message>
+        <source>T&amp;his week</source>
+        <translation>&amp;Esta semana</translation>
+    </message>
+    <message>
+        <source>&amp;Next week</source>
+        <translation>Semana &amp;siguiente</translation>
+    </message>
+    <message>
+        <source>Week of</source>
+        <translation>Semana del</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Proyecto</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duración</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comentario</translation>
+    </message>
+    <message>
+        <source>Sessions of the day</source>
+        <translation>Sesiones del día</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation>&amp;Añadir...</translation>
+    </message>
+    <message>
+        <source>&amp;Change...</source>
+        <translation>&amp;Cambiar...</translation>
+    </message>
+    <message>
+        <source>S&amp;plit...</source>
+        <translation>&amp;Dividir...</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Unir</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Quitar</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Des&amp;hacer</translation>
+    </message>
+    <message>
+        <source>R&amp;edo</source>
+        <translation>&amp;Rehacer</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>Des&amp;hacer: %1</translation>
+    </message>
+    <message>
+        <source>R&amp;edo %1</source>
+        <translation>&amp;Rehacer: %1</translation>
+    </message>
+    <message>
+        <source>Week total: %1</source>
+        <translation>Total de la semana: %1</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionDialog</name>
+    <message>
+        <source>Add Session</source>
+        <translation>Añadir sesión</translation>
+    </message>
+    <message>
+        <source>Change Session</source>
+        <translation>Cambiar sesión</translation>
+    </message>
+    <message>
+        <source>Split Session</source>
+        <translation>Dividir sesión</translation>
+    </message>
+    <message>
+        <source>Split &amp;at:</source>
+        <translation>Dividir &amp;a las:</translation>
+    </message>
+    <message>
+        <source>Later part's &amp;project:</source>
+        <translation>&amp;Proyecto de la parte posterior:</translation>
+    </message>
+    <message>
+        <source>&amp;Project:</source>
+        <translation>&amp;Proyecto:</translation>
+    </message>
+    <message>
+        <source>&amp;Start:</source>
+        <translation>&amp;Inicio:</translation>
+    </message>
+    <message>
+        <source>&amp;End:</source>
+        <translation>&amp;Fin:</translation>
+    </message>
+    <message>
+        <source>C&amp;omment:</source>
+        <translation>&amp;Comentario:</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::WeekStrip</name>
+    <message>
+        <source>Week</source>
+        <translation>Semana</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3</source>
+        <translation>%1 %2 a %3</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>ahora</translation>
+    </message>
+    <message>
+        <source>no sessions</source>
+        <translation>ninguna sesión</translation>
+    </message>
 </context>
 </TS>

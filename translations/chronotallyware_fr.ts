@@ -581,5 +581,397 @@ exécutez hrlog.</translation>
         <source>Windows seen: %1</source>
         <translation>Fenêtres vues : %1</translation>
     </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read.</source>
+        <translation>
+            <numerusform>%n octet de la base de données n'a pas pu être lu.</numerusform>
+            <numerusform>%n octets de la base de données n'ont pas pu être lus.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes of the database could not be read; a copy is kept as %1</source>
+        <translation>
+            <numerusform>%n octet de la base de données n'a pas pu être lu ; une copie est gardée sous %1</numerusform>
+            <numerusform>%n octets de la base de données n'ont pas pu être lus ; une copie est gardée sous %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Away from %1 to %2 (%3) while punched in to %4</source>
+        <translation>Absent de %1 à %2 (%3), entrée pointée dans %4</translation>
+    </message>
+    <message>
+        <source>Punch &amp;Out at %1</source>
+        <translation>Pointer la &amp;sortie à %1</translation>
+    </message>
+    <message>
+        <source>Idle: %1; lock: %2; sleep: %3</source>
+        <translation>Inactivité : %1 ; verrouillage : %2 ; veille : %3</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucune</translation>
+    </message>
+    <message>
+        <source>none (%1)</source>
+        <translation>aucune (%1)</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>oui</translation>
+    </message>
+    <message>
+        <source>switched off</source>
+        <translation>désactivée</translation>
+    </message>
+    <message>
+        <source>no screensaver or logind on the buses</source>
+        <translation>ni économiseur d'écran ni logind sur les bus</translation>
+    </message>
+    <message>
+        <source>no logind on the system bus</source>
+        <translation>pas de logind sur le bus système</translation>
+    </message>
+    <message>
+        <source>no X display</source>
+        <translation>pas d'affichage X</translation>
+    </message>
+    <message>
+        <source>no X screen</source>
+        <translation>pas d'écran X</translation>
+    </message>
+    <message>
+        <source>the X server has no screensaver extension</source>
+        <translation>le serveur X n'a pas d'extension d'économiseur d'écran</translation>
+    </message>
+    <message>
+        <source>no Wayland display</source>
+        <translation>pas d'affichage Wayland</translation>
+    </message>
+    <message>
+        <source>the Wayland connection failed</source>
+        <translation>la connexion Wayland a échoué</translation>
+    </message>
+    <message>
+        <source>the compositor offers no idle protocol</source>
+        <translation>le compositeur n'offre pas de protocole d'inactivité</translation>
+    </message>
+    <message numerus="yes">
+        <source>Punched in to %1 for more than %n hours.</source>
+        <translation>
+            <numerusform>Entrée pointée dans %1 depuis plus de %n heure.</numerusform>
+            <numerusform>Entrée pointée dans %1 depuis plus de %n heures.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Over %n hours on %1</source>
+        <translation>
+            <numerusform>Plus de %n heure sur %1</numerusform>
+            <numerusform>Plus de %n heures sur %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Today %1 of %2 · week %3</source>
+        <translation>Aujourd'hui %1 sur %2 · semaine %3</translation>
+    </message>
+    <message>
+        <source>Today %1 · week %2</source>
+        <translation>Aujourd'hui %1 · semaine %2</translation>
+    </message>
+    <message>
+        <source>all applications (%1)</source>
+        <translation>toutes les applications (%1)</translation>
+    </message>
+    <message>
+        <source>none: application punching is off</source>
+        <translation>aucune : le pointage par application est désactivé</translation>
+    </message>
+    <message>
+        <source>none: the watch cannot run</source>
+        <translation>aucune : la surveillance ne peut pas fonctionner</translation>
+    </message>
+    <message>
+        <source>none: the connection to the X display was lost</source>
+        <translation>aucune : la connexion à l'affichage X est perdue</translation>
+    </message>
+    <message>
+        <source>none: no X display answers</source>
+        <translation>aucune : aucun affichage X ne répond</translation>
+    </message>
+    <message>
+        <source>none: the connection to the compositor was lost</source>
+        <translation>aucune : la connexion au compositeur est perdue</translation>
+    </message>
+    <message>
+        <source>none: the session bus connection was lost</source>
+        <translation>aucune : la connexion au bus de session est perdue</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell is not running</source>
+        <translation>aucune : GNOME Shell ne tourne pas</translation>
+    </message>
+    <message>
+        <source>none: GNOME Shell has not answered yet</source>
+        <translation>aucune : GNOME Shell n'a pas encore répondu</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension failed in GNOME Shell (log in again)</source>
+        <translation>aucune : l'extension Chronotallyware a échoué dans GNOME Shell (reconnectez-vous)</translation>
+    </message>
+    <message>
+        <source>none: KWin is not running</source>
+        <translation>aucune : KWin ne tourne pas</translation>
+    </message>
+    <message>
+        <source>none: KWin has not run the Chronotallyware script</source>
+        <translation>aucune : KWin n'a pas exécuté le script Chronotallyware</translation>
+    </message>
+    <message>
+        <source>Current Project: %1</source>
+        <translation>Projet en cours : %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: %1</source>
+        <translation>Entrée pointée à : %1</translation>
+    </message>
+    <message>
+        <source>Punched In At: (N/A)</source>
+        <translation>Entrée pointée à : (s. o.)</translation>
+    </message>
+    <message>
+        <source>Previous Project: %1</source>
+        <translation>Projet précédent : %1</translation>
+    </message>
+    <message>
+        <source>Previous Project: (none)</source>
+        <translation>Projet précédent : (aucun)</translation>
+    </message>
+    <message>
+        <source>Punched Out At: %1</source>
+        <translation>Sortie pointée à : %1</translation>
+    </message>
+    <message>
+        <source>Punched Out At: (N/A)</source>
+        <translation>Sortie pointée à : (s. o.)</translation>
+    </message>
+    <message>
+        <source>Punched In: %1</source>
+        <translation>Entrée pointée : %1</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 au %2</translation>
+    </message>
+    <message>
+        <source>%1 In -&gt; Out at %2</source>
+        <translation>%1 Entrée -&gt; Sortie à %2</translation>
+    </message>
+    <message>
+        <source>Cannot store the deleted data in %1.
+Nothing was deleted. Untick "Store deleted data in" to delete without keeping the data.</source>
+        <translation>Impossible de conserver les données supprimées dans %1.
+Rien n'a été supprimé. Décochez « Conserver les données supprimées dans » pour supprimer sans garder les données.</translation>
+    </message>
+    <message>
+        <source>Part of the database could not be read and is not in the rewritten file.
+The file as it was is kept as %1.</source>
+        <translation>Une partie de la base de données n'a pas pu être lue et manque dans le fichier réécrit.
+Le fichier tel qu'il était est gardé sous %1.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read; nothing will be saved to it</source>
+        <translation>Le fichier de réglages %1 ne peut pas être lu ; rien n'y sera enregistré</translation>
+    </message>
+    <message>
+        <source>Current Database file: %1
+
+Current Project List: %2</source>
+        <translation>Fichier de base de données actuel : %1
+
+Liste de projets actuelle : %2</translation>
+    </message>
+    <message>
+        <source>Cannot write the settings file %1.</source>
+        <translation>Impossible d'écrire le fichier de réglages %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>up</source>
+        <translation>vers le haut</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>vers le bas</translation>
+    </message>
+    <message>
+        <source>nearest</source>
+        <translation>au plus proche</translation>
+    </message>
+    <message>
+        <source>Sessions</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>Choose a session first.</source>
+        <translation>Choisissez d'abord une session.</translation>
+    </message>
+    <message>
+        <source>The database changed while the change was shown; nothing was written. Look at the sessions again.</source>
+        <translation>La base de données a changé pendant que la modification était affichée ; rien n'a été écrit. Regardez à nouveau les sessions.</translation>
+    </message>
+    <message>
+        <source>A session needs a project.</source>
+        <translation>Une session a besoin d'un projet.</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionsWindow</name>
+    <message>
+        <source>Sessions</source>
+        <translation>Sessions</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious week</source>
+        <translation>Semaine &amp;précédente</translation>
+    </message>
+    <message>
+        <source>T&amp;his week</source>
+        <translation>&amp;Cette semaine</translation>
+    </message>
+    <message>
+        <source>&amp;Next week</source>
+        <translation>Semaine &amp;suivante</translation>
+    </message>
+    <message>
+        <source>Week of</source>
+        <translation>Semaine du</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Sessions of the day</source>
+        <translation>Sessions du jour</translation>
+    </message>
+    <message>
+        <source>&amp;Add...</source>
+        <translation>&amp;Ajouter...</translation>
+    </message>
+    <message>
+        <source>&amp;Change...</source>
+        <translation>&amp;Modifier...</translation>
+    </message>
+    <message>
+        <source>S&amp;plit...</source>
+        <translation>&amp;Diviser...</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Joindre</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Retirer</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>Ann&amp;uler</translation>
+    </message>
+    <message>
+        <source>R&amp;edo</source>
+        <translation>Réta&amp;blir</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>Ann&amp;uler : %1</translation>
+    </message>
+    <message>
+        <source>R&amp;edo %1</source>
+        <translation>Réta&amp;blir : %1</translation>
+    </message>
+    <message>
+        <source>Week total: %1</source>
+        <translation>Total de la semaine : %1</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::SessionDialog</name>
+    <message>
+        <source>Add Session</source>
+        <translation>Ajouter une session</translation>
+    </message>
+    <message>
+        <source>Change Session</source>
+        <translation>Modifier la session</translation>
+    </message>
+    <message>
+        <source>Split Session</source>
+        <translation>Diviser la session</translation>
+    </message>
+    <message>
+        <source>Split &amp;at:</source>
+        <translation>Diviser &amp;à :</translation>
+    </message>
+    <message>
+        <source>Later part's &amp;project:</source>
+        <translation>&amp;Projet de la partie suivante :</translation>
+    </message>
+    <message>
+        <source>&amp;Project:</source>
+        <translation>&amp;Projet :</translation>
+    </message>
+    <message>
+        <source>&amp;Start:</source>
+        <translation>&amp;Début :</translation>
+    </message>
+    <message>
+        <source>&amp;End:</source>
+        <translation>&amp;Fin :</translation>
+    </message>
+    <message>
+        <source>C&amp;omment:</source>
+        <translation>&amp;Commentaire :</translation>
+    </message>
+</context>
+<context>
+    <name>hr::editing::WeekStrip</name>
+    <message>
+        <source>Week</source>
+        <translation>Semaine</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3</source>
+        <translation>%1 %2 à %3</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>maintenant</translation>
+    </message>
+    <message>
+        <source>no sessions</source>
+        <translation>aucune session</translation>
+    </message>
 </context>
 </TS>

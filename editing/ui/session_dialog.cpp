@@ -26,10 +26,10 @@ QLineEdit* Field(QFormLayout* form, const QString& label, const char* name) {
 SessionDialog::SessionDialog(QWidget* owner, Kind kind, const std::vector<std::string>& projects,
                              std::int32_t day)
     : QDialog(owner), kind_(kind), day_(day), project_(new QComboBox) {
-  setWindowTitle(kind == Kind::kAdd      ? QString("Add Session")
+  setWindowTitle(kind == Kind::kAdd      ? tr("Add Session")
                  : kind == Kind::kFill   ? tr("Fill Gap")
-                 : kind == Kind::kChange ? "Change Session"
-                                         : "Split Session");
+                 : kind == Kind::kChange ? tr("Change Session")
+                                         : tr("Split Session"));
   auto* form = new QFormLayout;
   project_->setEditable(true);
   project_->setObjectName("project");
@@ -37,13 +37,13 @@ SessionDialog::SessionDialog(QWidget* owner, Kind kind, const std::vector<std::s
   if (kind == Kind::kSplit) project_->addItem(QString());
   for (const std::string& name : projects) project_->addItem(QString::fromStdString(name));
   if (kind == Kind::kSplit) {
-    at_field_ = Field(form, "Split &at:", "at");
-    form->addRow("Later part's &project:", project_);
+    at_field_ = Field(form, tr("Split &at:"), "at");
+    form->addRow(tr("Later part's &project:"), project_);
   } else {
-    form->addRow("&Project:", project_);
-    start_field_ = Field(form, "&Start:", "start");
-    end_field_ = Field(form, "&End:", "end");
-    comment_ = Field(form, "C&omment:", "comment");
+    form->addRow(tr("&Project:"), project_);
+    start_field_ = Field(form, tr("&Start:"), "start");
+    end_field_ = Field(form, tr("&End:"), "end");
+    comment_ = Field(form, tr("C&omment:"), "comment");
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

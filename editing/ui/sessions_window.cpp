@@ -47,13 +47,13 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
       title_(new QLabel(this)),
       date_(new QDateEdit(this)),
       weekTotal_(new QLabel(this)) {
-  setWindowTitle("Sessions");
+  setWindowTitle(tr("Sessions"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   auto* weeks = new QHBoxLayout;
-  auto* previous = new QPushButton("Pre&vious week", this);
-  auto* thisWeek = new QPushButton("T&his week", this);
-  auto* next = new QPushButton("&Next week", this);
+  auto* previous = new QPushButton(tr("Pre&vious week"), this);
+  auto* thisWeek = new QPushButton(tr("T&his week"), this);
+  auto* next = new QPushButton(tr("&Next week"), this);
   connect(previous, &QPushButton::clicked, this, [this] { ShowWeekOf(dayStarts_[0] - kDay / 2); });
   connect(next, &QPushButton::clicked, this, [this] { ShowWeekOf(dayStarts_[7] + kDay / 2); });
   connect(thisWeek, &QPushButton::clicked, this, [this] { ShowWeekOf(Now()); });
@@ -64,7 +64,7 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   date_->setObjectName("date");
   date_->setCalendarPopup(true);
   date_->setDisplayFormat("yyyy-MM-dd");
-  date_->setAccessibleName("Week of");
+  date_->setAccessibleName(tr("Week of"));
   connect(date_, &QDateEdit::dateChanged, this, [this](QDate d) {
     if (updatingDate_) return;
     ShowWeekOf(static_cast<std::int32_t>(StartOfDay(LocalDate{d.year(), d.month(), d.day()})));
@@ -73,9 +73,9 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   weeks->addStretch();
   weeks->addWidget(title_);
 
-  list_->setHeaderLabels({"Project", "Start", "End", "Duration", "Comment"});
+  list_->setHeaderLabels({tr("Project"), tr("Start"), tr("End"), tr("Duration"), tr("Comment")});
   list_->setRootIsDecorated(false);
-  list_->setAccessibleName("Sessions of the day");
+  list_->setAccessibleName(tr("Sessions of the day"));
   list_->header()->setStretchLastSection(true);
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
     const auto items = list_->selectedItems();
@@ -101,15 +101,15 @@ SessionsWindow::SessionsWindow(std::string databaseFile, std::function<void()> a
   });
 
   auto* edits = new QHBoxLayout;
-  Button(edits, "&Add...", this, &SessionsWindow::AddSession, this);
-  Button(edits, "&Change...", this, &SessionsWindow::ChangeSession, this);
-  Button(edits, "S&plit...", this, &SessionsWindow::SplitSession, this);
-  Button(edits, "&Join", this, &SessionsWindow::JoinSession, this);
-  Button(edits, "&Remove", this, &SessionsWindow::RemoveSession, this);
+  Button(edits, tr("&Add..."), this, &SessionsWindow::AddSession, this);
+  Button(edits, tr("&Change..."), this, &SessionsWindow::ChangeSession, this);
+  Button(edits, tr("S&plit..."), this, &SessionsWindow::SplitSession, this);
+  Button(edits, tr("&Join"), this, &SessionsWindow::JoinSession, this);
+  Button(edits, tr("&Remove"), this, &SessionsWindow::RemoveSession, this);
   Button(edits, tr("Fill &gap..."), this, &SessionsWindow::FillGap, this);
   edits->addStretch();
-  undo_ = Button(edits, "&Undo", this, &SessionsWindow::Undo, this);
-  redo_ = Button(edits, "R&edo", this, &SessionsWindow::Redo, this);
+  undo_ = Button(edits, tr("&Undo"), this, &SessionsWindow::Undo, this);
+  redo_ = Button(edits, tr("R&edo"), this, &SessionsWindow::Redo, this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(weeks);
@@ -160,7 +160,7 @@ void SessionsWindow::Reload() {
   strip_->SetWeek(dayStarts_, week_, now);
   std::int32_t total = 0;
   for (int day = 0; day < 7; ++day) total += strip_->DayTotal(day);
-  weekTotal_->setText("Week total: " + DurationText(total));
+  weekTotal_->setText(tr("Week total: %1").arg(DurationText(total)));
   const QDate first = QDateTime::fromSecsSinceEpoch(dayStarts_[0]).date();
   title_->setText(first.toString("d MMM yyyy") + " – " + first.addDays(6).toString("d MMM yyyy"));
   if (selected_ && !Chosen()) selected_.reset();
@@ -257,8 +257,8 @@ void SessionsWindow::NameSteps() {
       std::find_if(steps.begin(), steps.end(), [](const auto& s) { return !s.done; });
   undo_->setEnabled(done != steps.rend());
   redo_->setEnabled(undone != steps.end());
-  undo_->setText(done != steps.rend() ? "&Undo " + Text(done->sentence) : QString("&Undo"));
-  redo_->setText(undone != steps.end() ? "R&edo " + Text(undone->sentence) : QString("R&edo"));
+  undo_->setText(done != steps.rend() ? tr("&Undo %1").arg(Text(done->sentence)) : tr("&Undo"));
+  redo_->setText(undone != steps.end() ? tr("R&edo %1").arg(Text(undone->sentence)) : tr("R&edo"));
 }
 
 void SessionsWindow::keyPressEvent(QKeyEvent* event) {

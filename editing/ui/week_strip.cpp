@@ -35,7 +35,7 @@ WeekStrip::WeekStrip(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the cursor shows which part of a bar a drag takes
   setMinimumWidth(kDayColumn + kTotalColumn + 24 * 12);
-  setAccessibleName("Week");
+  setAccessibleName(tr("Week"));
 }
 
 QSize WeekStrip::sizeHint() const { return {kDayColumn + kTotalColumn + 24 * 24, 7 * kRowHeight}; }
@@ -199,13 +199,13 @@ void WeekStrip::NameForReaders() {
     QStringList bars;
     for (const WeekSession& w : sessions_) {
       if (BarRect(day, w.index).isEmpty()) continue;
-      bars << QString("%1 %2 to %3")
+      bars << tr("%1 %2 to %3")
                   .arg(QString::fromStdString(w.session.project), Clock(w.session.start),
-                       w.session.end ? Clock(*w.session.end) : QString("now"));
+                       w.session.end ? Clock(*w.session.end) : tr("now"));
     }
     const QDate date = QDateTime::fromSecsSinceEpoch(dayStarts_[day]).date();
     days << date.toString("dddd d MMMM") + ": " +
-                (bars.isEmpty() ? "no sessions" : bars.join(", "));
+                (bars.isEmpty() ? tr("no sessions") : bars.join(", "));
   }
   setAccessibleDescription(days.join(". "));
 }

@@ -14,6 +14,8 @@
 #include <QTextBrowser>
 #include <QRadioButton>
 
+#include "away/away_tracker.h"
+#include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
@@ -37,6 +39,9 @@ struct Language {
   const char* helpTitle;
   const char* punchingTopic;
   const char* windowsSeen;
+  const char* currentProject;  // "Current Project: Alpha"
+  const char* overOneHour;     // "Over 1 hour on Alpha"
+  const char* overTwoHours;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -163,23 +168,59 @@ TEST_P(LanguageTest, WindowsSeenLineIsInTheLanguage) {
   EXPECT_TRUE(WindowWatch::Seen().startsWith("Windows seen: "));
 }
 
+TEST_P(LanguageTest, TextsPutTogetherAsItRunsKeepTheirDataAndCount) {
+  ASSERT_TRUE(installed_);
+  auto w = Start("+wv Alpha");
+  QString current;
+  auto watch = WhenModalOpens<PunchOutEarlierDialog>([&](PunchOutEarlierDialog* d) {
+    current = d->ControlAs<QLabel>(res::kPunchOutProject)->text();
+    d->reject();
+  });
+  Trigger(*w, res::kCmdPunchOutEarlier);
+  EXPECT_EQ(current, QString::fromUtf8(GetParam().currentProject));
+  // The plural form follows the count, and a name is never read as a
+  // pattern, whatever it holds.
+  EXPECT_EQ(platform::Translated(MakeReminder("Alpha", 1).statusLine),
+            QString::fromUtf8(GetParam().overOneHour));
+  EXPECT_EQ(platform::Translated(MakeReminder("Alpha", 2).statusLine),
+            QString::fromUtf8(GetParam().overTwoHours));
+  const QString odd = platform::Translated(MakeReminder("%1 %n", 2).statusLine);
+  EXPECT_TRUE(odd.endsWith(" %1 %n")) << odd.toStdString();
+  // Without a translation of its pattern a text stays English.
+  EXPECT_EQ(platform::Translated(platform::Filled("Not a known %1", {"text"})), "Not a known text");
+}
+
+TEST(RuntimeTextTest, EnglishIsTheCoresOwnText) {
+  platform::InstallTranslations(*qApp, QString());
+  for (const int hours : {1, 2}) {
+    const ReminderText text = MakeReminder("Alpha", hours);
+    EXPECT_EQ(platform::Translated(text.statusLine), QString::fromStdString(text.statusLine.english));
+    EXPECT_EQ(platform::Translated(text.message), QString::fromStdString(text.message.english));
+  }
+  // A name stored by an older program in Windows-1252 shows as it always did.
+  EXPECT_EQ(platform::Translated(platform::Filled("%1 active", {"Caf\xE9"})), "Café active");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageTest,
     ::testing::Values(
         Language{"de_DE.UTF-8", "&Datei", "Be&enden", "&Ein", "Zeitformat der Berichte",
                  "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich.",
                  "kein Projekt gewählt", "Alpha aktiv", "Chronotallyware-Hilfe",
-                 "Ein- und Ausstempeln", "Gesehene Fenster: "},
+                 "Ein- und Ausstempeln", "Gesehene Fenster: ", "Aktuelles Projekt: Alpha",
+                 "Über 1 Stunde auf Alpha", "Über 2 Stunden auf Alpha"},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
                  "Impossible de pointer l'entrée dans le projet précédent.",
                  "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
-                 "Pointer l'entrée et la sortie", "Fenêtres vues : "},
+                 "Pointer l'entrée et la sortie", "Fenêtres vues : ", "Projet en cours : Alpha",
+                 "Plus de 1 heure sur Alpha", "Plus de 2 heures sur Alpha"},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
                  "No se puede fichar entrada en el proyecto anterior.",
                  "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
-                 "Fichar entrada y salida", "Ventanas vistas: "}),
+                 "Fichar entrada y salida", "Ventanas vistas: ", "Proyecto actual: Alpha",
+                 "Más de 1 hora en Alpha", "Más de 2 horas en Alpha"}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
