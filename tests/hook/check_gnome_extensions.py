@@ -2,7 +2,8 @@
 """Checks the installed GNOME Shell extensions, one directory per uuid: the
 script form (imports.*, init()) declares exactly Shell 43 and 44, the
 module form (import/export) 45 and later only, and both are there; each
-with the top bar's two symbolic icons and its settings schema, compiled.
+with the top bar's two symbolic icons, its settings schema, compiled, and
+the menu's translations for its gettext domain in locale/.
 
   check_gnome_extensions.py EXTENSIONS_DIR
 """
@@ -11,6 +12,7 @@ import pathlib
 import re
 import sys
 
+PO_DIR = pathlib.Path(__file__).resolve().parents[2] / "hook/dbus/gnome-shell/po"
 FORMS = {
     "chronotallyware@chronotallyware.org": "script",
     "chronotallyware-module@chronotallyware.org": "module",
@@ -37,6 +39,12 @@ def check(directory):
             faults.append(f"{uuid}: schemas/gschemas.compiled missing")
         if not (where / "schemas" / f"{schema}.gschema.xml").is_file():
             faults.append(f"{uuid}: the schema {schema!r} of its metadata is not in schemas/")
+        domain = metadata.get("gettext-domain", "")
+        if not domain:
+            faults.append(f"{uuid}: metadata names no gettext-domain")
+        for po in sorted(PO_DIR.glob("*.po")):
+            if not (where / "locale" / po.stem / "LC_MESSAGES" / f"{domain}.mo").is_file():
+                faults.append(f"{uuid}: locale/{po.stem}/LC_MESSAGES/{domain}.mo missing")
         versions = metadata.get("shell-version", [])
         if metadata.get("uuid") != uuid:
             faults.append(f"{uuid}: metadata names uuid {metadata.get('uuid')}")

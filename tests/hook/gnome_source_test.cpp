@@ -368,6 +368,8 @@ class GnomeModuleExtensionTest : public GnomeSourceTest {
       GTEST_SKIP() << "gjs, glib-compile-resources or gnome-shell's Meta typelib is missing";
     }
     shellCommand_ = {"/usr/bin/env",
+                     "LANG=" + language_,
+                     "LC_ALL=" + language_,
                      "GI_TYPELIB_PATH=" HR_META_TYPELIB_DIR ":" HR_ST_TYPELIB_DIR,
                      "LD_LIBRARY_PATH=" HR_META_TYPELIB_DIR ":" HR_ST_TYPELIB_DIR,
                      "GSETTINGS_BACKEND=memory",
@@ -399,6 +401,9 @@ class GnomeModuleExtensionTest : public GnomeSourceTest {
   std::string ItemsEnding(const std::string& end) {
     return AnswerUntil("items", [&](const std::string& line) { return line.ends_with(end); });
   }
+
+  // The session's locale, as the shell runs in it.
+  std::string language_ = "C.UTF-8";
 };
 
 // The top bar button of the module form against a stand-in hrmain on the
@@ -468,6 +473,27 @@ TEST_F(GnomeIndicatorTest, FollowsTheStateOnTheBusAndPunchesThroughIt) {
   EXPECT_EQ(Answer("leftovers"), "ok 0 0 0");
   EXPECT_EQ(Answer("warnings"), "ok");
   EXPECT_FALSE(SomethingStarted());
+}
+
+// In the session's language, from the extension's own translations; the
+// project's name stays as it is.
+class GnomeIndicatorInGermanTest : public GnomeIndicatorTest {
+ protected:
+  GnomeIndicatorInGermanTest() { language_ = "de_DE.UTF-8"; }
+};
+
+TEST_F(GnomeIndicatorInGermanTest, TheMenuIsInTheLanguage) {
+  Shell("enable");
+  Shell("hrmain start");
+  EXPECT_EQ(AnswerBecomes("panel", "ok out"), "ok out");
+  Shell("menu");
+  const std::string out = "ok Ausgestempelt|~Ausstempeln|Alpha|Beta|Gamma|Chronotallyware zeigen";
+  EXPECT_EQ(ItemsEnding(out), out);
+  Shell("punch {start} 60");
+  const std::string items = AnswerUntil(
+      "items", [](const std::string& line) { return line.starts_with("ok {start}, seit "); });
+  EXPECT_TRUE(items.starts_with("ok {start}, seit ")) << items;
+  Shell("disable");
 }
 
 // The lock screen's mode shows nothing of it and keeps nothing of it

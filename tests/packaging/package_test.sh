@@ -95,6 +95,8 @@ for file in bin/hrlog bin/hrdos bin/hrreport bin/hrdb libexec/chronotallyware/hr
   share/gnome-shell/extensions/chronotallyware-module@chronotallyware.org/extension.js \
   share/gnome-shell/extensions/chronotallyware@chronotallyware.org/schemas/gschemas.compiled \
   share/gnome-shell/extensions/chronotallyware-module@chronotallyware.org/schemas/gschemas.compiled \
+  share/gnome-shell/extensions/chronotallyware@chronotallyware.org/locale/de/LC_MESSAGES/chronotallyware-gnome-shell.mo \
+  share/gnome-shell/extensions/chronotallyware-module@chronotallyware.org/locale/fr/LC_MESSAGES/chronotallyware-gnome-shell.mo \
   share/bash-completion/completions/hrlog share/bash-completion/completions/hrdos \
   share/bash-completion/completions/hrreport share/bash-completion/completions/hrdb \
   share/doc/chronotallyware/copyright share/doc/chronotallyware/changelog.gz; do

@@ -1,6 +1,7 @@
 // The top bar button both forms of the extension share, made into each
 // form's extension.js beside window_watch.js: the form's head names Gio,
-// GLib, St, Clutter, Main, PanelMenu and PopupMenu. It follows the punch
+// GLib, St, Clutter, Main, PanelMenu and PopupMenu, and _ (gettext in the
+// extension's own domain). It follows the punch
 // state hrmain keeps on the session bus: shown while the name has an
 // owner, gone when it has none, and it never starts anything. Each
 // callback from the shell or the bus runs guarded: a failure is logged
@@ -20,6 +21,12 @@ const RECENT_KEPT = 5;
 function hoursMinutes(seconds) {
     const minutes = Math.floor(Math.max(0, seconds) / 60);
     return `${Math.floor(minutes / 60)}:${String(minutes % 60).padStart(2, '0')}`;
+}
+
+// A translated pattern's {names} filled in one pass, so that a project
+// named "{start}" stays as it is.
+function filled(pattern, values) {
+    return pattern.replace(/\{(\w+)\}/g, (whole, name) => Object.hasOwn(values, name) ? values[name] : whole);
 }
 
 function startText(utcSeconds) {
@@ -57,7 +64,7 @@ class StateButton {
         const menu = this.button.menu;
         this._active = new PopupMenu.PopupMenuItem('', {reactive: false});
         menu.addMenuItem(this._active);
-        this._punchOut = new PopupMenu.PopupMenuItem('Punch Out');
+        this._punchOut = new PopupMenu.PopupMenuItem(_('Punch Out'));
         this._punchOut.connect('activate', owner.guard(() => this._call('PunchOut', null)));
         menu.addMenuItem(this._punchOut);
         menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
@@ -79,7 +86,7 @@ class StateButton {
         scrolled.actor.add_child(scroll);
         menu.addMenuItem(scrolled);
         menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
-        const show = new PopupMenu.PopupMenuItem('Show Chronotallyware');
+        const show = new PopupMenu.PopupMenuItem(_('Show Chronotallyware'));
         show.connect('activate', owner.guard(() => this._call('Show', null)));
         menu.addMenuItem(show);
         // The names are asked for each time the menu opens: the list may
@@ -141,7 +148,8 @@ class StateButton {
 
         this._icon.gicon = punchedIn ? this._inIcon : this._outIcon;
         this._active.label.text = punchedIn
-            ? `${project}, since ${startText(this._start)}` : 'Punched out';
+            ? filled(_('{project}, since {start}'), {project, start: startText(this._start)})
+            : _('Punched out');
         this._punchOut.setSensitive(punchedIn && ready);
         this._fillList();
         this._stopTick();
