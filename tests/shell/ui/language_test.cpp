@@ -11,7 +11,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QImage>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <QRadioButton>
 
 #include "away/away_tracker.h"
@@ -158,6 +161,22 @@ TEST_P(LanguageTest, HelpOpensInTheLanguageOnEveryPage) {
     EXPECT_TRUE(help->Browser()->toPlainText().startsWith(contents->item(row)->text()))
         << contents->item(row)->text().toStdString();
   }
+}
+
+// The contents page shows a dialog as the language has it, and the picture
+// is in the book.
+TEST_P(LanguageTest, ContentsPageShowsADialogInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  Trigger(*w, res::kCmdHelpContents);
+  platform::HelpWindow* help = w->Help();
+  ASSERT_TRUE(help && help->BookFound());
+  const QString picture =
+      "create-report-" + QString::fromUtf8(GetParam().name).left(2) + ".png";
+  EXPECT_TRUE(help->Browser()->toHtml().contains(picture));
+  const QVariant image =
+      help->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(picture));
+  EXPECT_FALSE(image.value<QImage>().isNull()) << picture.toStdString();
 }
 
 TEST_P(LanguageTest, WindowsSeenLineIsInTheLanguage) {

@@ -4,6 +4,8 @@
 // dialogs, the Sessions window and the help window for the README:
 // screenshots <directory>. Run it on the offscreen platform or
 // under Xvfb; it uses a scratch settings and runtime directory of its own.
+// The windows speak the language of the environment, as hrmain's do
+// (LANG=de_DE.UTF-8 for the help book's German pictures).
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +33,7 @@
 #include "platform/qt/help_window.h"
 #include "platform/qt/list_controls.h"
 #include "platform/qt/simple_combo_box.h"
+#include "platform/qt/translation.h"
 #include "projects/ui/comment_dialog.h"
 #include "reports/ui/create_report_dialog.h"
 #include "resources/resource.h"
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication app(qtArgc, qtArgv);
   hr::platform::ApplyDialogColours(app);
+  hr::platform::InstallTranslations(app, hr::platform::MessageLanguage());
 
   bool ok = true;
   {
@@ -178,7 +182,8 @@ int main(int argc, char** argv) {
   {
     const hr::SettingsFile settings;
     settings.WriteInt("Options", "AwayAfterSeconds", 600);
-    hr::AwayDetectionDialog dialog(nullptr, settings, "Idle: X11; lock: yes; sleep: logind");
+    hr::AwayDetectionDialog dialog(nullptr, settings,
+                                   hr::AwaySourcesText({"X11", "yes", "logind", "", "", ""}));
     dialog.show();
     app.processEvents();
     ok = dialog.grab().save(out + "/away-detection.png") && ok;
