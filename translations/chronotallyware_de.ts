@@ -828,6 +828,146 @@ Aktuelle Projektliste: %2</translation>
         <source>A session needs a project.</source>
         <translation>Eine Sitzung braucht ein Projekt.</translation>
     </message>
+    <message>
+        <source>Invalid Date</source>
+        <translation>Ungültiges Datum</translation>
+    </message>
+    <message>
+        <source>Invalid Time</source>
+        <translation>Ungültige Uhrzeit</translation>
+    </message>
+    <message>
+        <source>Invalid Date.</source>
+        <translation>Ungültiges Datum.</translation>
+    </message>
+    <message>
+        <source>Invalid Time.</source>
+        <translation>Ungültige Uhrzeit.</translation>
+    </message>
+    <message>
+        <source>Invalid Start Date</source>
+        <translation>Ungültiges Startdatum</translation>
+    </message>
+    <message>
+        <source>Invalid End Date</source>
+        <translation>Ungültiges Enddatum</translation>
+    </message>
+    <message>
+        <source>Punch out time cannot be before punch in time!</source>
+        <translation>Die Ausstempelzeit darf nicht vor der Einstempelzeit liegen!</translation>
+    </message>
+    <message>
+        <source>Cannot set punch out time after current time!</source>
+        <translation>Die Ausstempelzeit darf nicht nach der aktuellen Zeit liegen!</translation>
+    </message>
+    <message>
+        <source>Punch in time cannot be before previous punch in/out time!</source>
+        <translation>Die Einstempelzeit darf nicht vor dem vorherigen Ein- oder Ausstempeln liegen!</translation>
+    </message>
+    <message>
+        <source>Cannot set punch in time after current time!</source>
+        <translation>Die Einstempelzeit darf nicht nach der aktuellen Zeit liegen!</translation>
+    </message>
+    <message>
+        <source>You must specify a project name.</source>
+        <translation>Sie müssen einen Projektnamen angeben.</translation>
+    </message>
+    <message>
+        <source>Database is empty.</source>
+        <translation>Die Datenbank ist leer.</translation>
+    </message>
+    <message>
+        <source>Error storing data.</source>
+        <translation>Fehler beim Speichern der Daten.</translation>
+    </message>
+    <message>
+        <source>Error opening database file.</source>
+        <translation>Fehler beim Öffnen der Datenbankdatei.</translation>
+    </message>
+    <message>
+        <source>The clock reads earlier than the punch in; the punch out is stored at the time of the punch in.</source>
+        <translation>Die Uhr zeigt eine frühere Zeit als das Einstempeln; das Ausstempeln wird zur Zeit des Einstempelns gespeichert.</translation>
+    </message>
+    <message>
+        <source>Cannot load project file.</source>
+        <translation>Die Projektdatei kann nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>Cannot save project file.</source>
+        <translation>Die Projektdatei kann nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>You must specify a report file name.</source>
+        <translation>Sie müssen einen Dateinamen für den Bericht angeben.</translation>
+    </message>
+    <message>
+        <source>Error creating file.</source>
+        <translation>Fehler beim Anlegen der Datei.</translation>
+    </message>
+    <message>
+        <source>Error reading database file.</source>
+        <translation>Fehler beim Lesen der Datenbankdatei.</translation>
+    </message>
+    <message>
+        <source>Error writing report file.</source>
+        <translation>Fehler beim Schreiben der Berichtsdatei.</translation>
+    </message>
+    <message>
+        <source>Could not load report into editor</source>
+        <translation>Der Bericht konnte nicht in den Editor geladen werden</translation>
+    </message>
+    <message>
+        <source>Please enter the minutes as a whole number from 1 to 1440.</source>
+        <translation>Bitte geben Sie die Minuten als ganze Zahl von 1 bis 1440 ein.</translation>
+    </message>
+    <message>
+        <source>Please enter the hours as a whole number from 0 to 24.</source>
+        <translation>Bitte geben Sie die Stunden als ganze Zahl von 0 bis 24 ein.</translation>
+    </message>
+    <message>
+        <source>Report File</source>
+        <translation>Berichtsdatei</translation>
+    </message>
+    <message>
+        <source>Report Editor</source>
+        <translation>Editor für Berichte</translation>
+    </message>
+    <message>
+        <source>New Project List</source>
+        <translation>Neue Projektliste</translation>
+    </message>
+    <message>
+        <source>Open Project List</source>
+        <translation>Projektliste öffnen</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Neue Datenbank</translation>
+    </message>
+    <message>
+        <source>Open Database</source>
+        <translation>Datenbank öffnen</translation>
+    </message>
+    <message>
+        <source>Project List Files (*.HRP)</source>
+        <translation>Projektlisten (*.HRP)</translation>
+    </message>
+    <message>
+        <source>Database Files (*.HRD)</source>
+        <translation>Datenbankdateien (*.HRD)</translation>
+    </message>
+    <message>
+        <source>Report Files (*.txt;*.csv)</source>
+        <translation>Berichtsdateien (*.txt;*.csv)</translation>
+    </message>
+    <message>
+        <source>Executable Files (*.EXE)</source>
+        <translation>Programmdateien (*.EXE)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Alle Dateien (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -828,6 +828,146 @@ Lista de proyectos actual: %2</translation>
         <source>A session needs a project.</source>
         <translation>Una sesión necesita un proyecto.</translation>
     </message>
+    <message>
+        <source>Invalid Date</source>
+        <translation>Fecha no válida</translation>
+    </message>
+    <message>
+        <source>Invalid Time</source>
+        <translation>Hora no válida</translation>
+    </message>
+    <message>
+        <source>Invalid Date.</source>
+        <translation>Fecha no válida.</translation>
+    </message>
+    <message>
+        <source>Invalid Time.</source>
+        <translation>Hora no válida.</translation>
+    </message>
+    <message>
+        <source>Invalid Start Date</source>
+        <translation>Fecha de inicio no válida</translation>
+    </message>
+    <message>
+        <source>Invalid End Date</source>
+        <translation>Fecha de fin no válida</translation>
+    </message>
+    <message>
+        <source>Punch out time cannot be before punch in time!</source>
+        <translation>¡La hora de salida no puede ser anterior a la hora de entrada!</translation>
+    </message>
+    <message>
+        <source>Cannot set punch out time after current time!</source>
+        <translation>¡La hora de salida no puede ser posterior a la hora actual!</translation>
+    </message>
+    <message>
+        <source>Punch in time cannot be before previous punch in/out time!</source>
+        <translation>¡La hora de entrada no puede ser anterior al fichaje anterior!</translation>
+    </message>
+    <message>
+        <source>Cannot set punch in time after current time!</source>
+        <translation>¡La hora de entrada no puede ser posterior a la hora actual!</translation>
+    </message>
+    <message>
+        <source>You must specify a project name.</source>
+        <translation>Debe indicar un nombre de proyecto.</translation>
+    </message>
+    <message>
+        <source>Database is empty.</source>
+        <translation>La base de datos está vacía.</translation>
+    </message>
+    <message>
+        <source>Error storing data.</source>
+        <translation>Error al guardar los datos.</translation>
+    </message>
+    <message>
+        <source>Error opening database file.</source>
+        <translation>Error al abrir el archivo de base de datos.</translation>
+    </message>
+    <message>
+        <source>The clock reads earlier than the punch in; the punch out is stored at the time of the punch in.</source>
+        <translation>El reloj marca una hora anterior a la entrada; la salida se guarda a la hora de la entrada.</translation>
+    </message>
+    <message>
+        <source>Cannot load project file.</source>
+        <translation>No se puede cargar el archivo de proyectos.</translation>
+    </message>
+    <message>
+        <source>Cannot save project file.</source>
+        <translation>No se puede guardar el archivo de proyectos.</translation>
+    </message>
+    <message>
+        <source>You must specify a report file name.</source>
+        <translation>Debe indicar un nombre de archivo para el informe.</translation>
+    </message>
+    <message>
+        <source>Error creating file.</source>
+        <translation>Error al crear el archivo.</translation>
+    </message>
+    <message>
+        <source>Error reading database file.</source>
+        <translation>Error al leer el archivo de base de datos.</translation>
+    </message>
+    <message>
+        <source>Error writing report file.</source>
+        <translation>Error al escribir el archivo del informe.</translation>
+    </message>
+    <message>
+        <source>Could not load report into editor</source>
+        <translation>No se pudo abrir el informe en el editor</translation>
+    </message>
+    <message>
+        <source>Please enter the minutes as a whole number from 1 to 1440.</source>
+        <translation>Introduzca los minutos como un número entero de 1 a 1440.</translation>
+    </message>
+    <message>
+        <source>Please enter the hours as a whole number from 0 to 24.</source>
+        <translation>Introduzca las horas como un número entero de 0 a 24.</translation>
+    </message>
+    <message>
+        <source>Report File</source>
+        <translation>Archivo del informe</translation>
+    </message>
+    <message>
+        <source>Report Editor</source>
+        <translation>Editor de informes</translation>
+    </message>
+    <message>
+        <source>New Project List</source>
+        <translation>Nueva lista de proyectos</translation>
+    </message>
+    <message>
+        <source>Open Project List</source>
+        <translation>Abrir lista de proyectos</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Nueva base de datos</translation>
+    </message>
+    <message>
+        <source>Open Database</source>
+        <translation>Abrir base de datos</translation>
+    </message>
+    <message>
+        <source>Project List Files (*.HRP)</source>
+        <translation>Listas de proyectos (*.HRP)</translation>
+    </message>
+    <message>
+        <source>Database Files (*.HRD)</source>
+        <translation>Archivos de base de datos (*.HRD)</translation>
+    </message>
+    <message>
+        <source>Report Files (*.txt;*.csv)</source>
+        <translation>Archivos de informe (*.txt;*.csv)</translation>
+    </message>
+    <message>
+        <source>Executable Files (*.EXE)</source>
+        <translation>Archivos ejecutables (*.EXE)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Todos los archivos (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

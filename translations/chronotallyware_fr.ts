@@ -828,6 +828,146 @@ Liste de projets actuelle : %2</translation>
         <source>A session needs a project.</source>
         <translation>Une session a besoin d'un projet.</translation>
     </message>
+    <message>
+        <source>Invalid Date</source>
+        <translation>Date non valide</translation>
+    </message>
+    <message>
+        <source>Invalid Time</source>
+        <translation>Heure non valide</translation>
+    </message>
+    <message>
+        <source>Invalid Date.</source>
+        <translation>Date non valide.</translation>
+    </message>
+    <message>
+        <source>Invalid Time.</source>
+        <translation>Heure non valide.</translation>
+    </message>
+    <message>
+        <source>Invalid Start Date</source>
+        <translation>Date de début non valide</translation>
+    </message>
+    <message>
+        <source>Invalid End Date</source>
+        <translation>Date de fin non valide</translation>
+    </message>
+    <message>
+        <source>Punch out time cannot be before punch in time!</source>
+        <translation>L'heure de sortie ne peut pas précéder l'heure d'entrée !</translation>
+    </message>
+    <message>
+        <source>Cannot set punch out time after current time!</source>
+        <translation>L'heure de sortie ne peut pas suivre l'heure actuelle !</translation>
+    </message>
+    <message>
+        <source>Punch in time cannot be before previous punch in/out time!</source>
+        <translation>L'heure d'entrée ne peut pas précéder le pointage précédent !</translation>
+    </message>
+    <message>
+        <source>Cannot set punch in time after current time!</source>
+        <translation>L'heure d'entrée ne peut pas suivre l'heure actuelle !</translation>
+    </message>
+    <message>
+        <source>You must specify a project name.</source>
+        <translation>Vous devez indiquer un nom de projet.</translation>
+    </message>
+    <message>
+        <source>Database is empty.</source>
+        <translation>La base de données est vide.</translation>
+    </message>
+    <message>
+        <source>Error storing data.</source>
+        <translation>Erreur à l'enregistrement des données.</translation>
+    </message>
+    <message>
+        <source>Error opening database file.</source>
+        <translation>Erreur à l'ouverture du fichier de base de données.</translation>
+    </message>
+    <message>
+        <source>The clock reads earlier than the punch in; the punch out is stored at the time of the punch in.</source>
+        <translation>L'horloge indique une heure antérieure à l'entrée ; la sortie est enregistrée à l'heure de l'entrée.</translation>
+    </message>
+    <message>
+        <source>Cannot load project file.</source>
+        <translation>Impossible de charger le fichier de projets.</translation>
+    </message>
+    <message>
+        <source>Cannot save project file.</source>
+        <translation>Impossible d'enregistrer le fichier de projets.</translation>
+    </message>
+    <message>
+        <source>You must specify a report file name.</source>
+        <translation>Vous devez indiquer un nom de fichier pour le rapport.</translation>
+    </message>
+    <message>
+        <source>Error creating file.</source>
+        <translation>Erreur à la création du fichier.</translation>
+    </message>
+    <message>
+        <source>Error reading database file.</source>
+        <translation>Erreur à la lecture du fichier de base de données.</translation>
+    </message>
+    <message>
+        <source>Error writing report file.</source>
+        <translation>Erreur à l'écriture du fichier du rapport.</translation>
+    </message>
+    <message>
+        <source>Could not load report into editor</source>
+        <translation>Impossible d'ouvrir le rapport dans l'éditeur</translation>
+    </message>
+    <message>
+        <source>Please enter the minutes as a whole number from 1 to 1440.</source>
+        <translation>Veuillez saisir les minutes sous forme de nombre entier de 1 à 1440.</translation>
+    </message>
+    <message>
+        <source>Please enter the hours as a whole number from 0 to 24.</source>
+        <translation>Veuillez saisir les heures sous forme de nombre entier de 0 à 24.</translation>
+    </message>
+    <message>
+        <source>Report File</source>
+        <translation>Fichier du rapport</translation>
+    </message>
+    <message>
+        <source>Report Editor</source>
+        <translation>Éditeur des rapports</translation>
+    </message>
+    <message>
+        <source>New Project List</source>
+        <translation>Nouvelle liste de projets</translation>
+    </message>
+    <message>
+        <source>Open Project List</source>
+        <translation>Ouvrir une liste de projets</translation>
+    </message>
+    <message>
+        <source>New Database</source>
+        <translation>Nouvelle base de données</translation>
+    </message>
+    <message>
+        <source>Open Database</source>
+        <translation>Ouvrir une base de données</translation>
+    </message>
+    <message>
+        <source>Project List Files (*.HRP)</source>
+        <translation>Listes de projets (*.HRP)</translation>
+    </message>
+    <message>
+        <source>Database Files (*.HRD)</source>
+        <translation>Fichiers de base de données (*.HRD)</translation>
+    </message>
+    <message>
+        <source>Report Files (*.txt;*.csv)</source>
+        <translation>Fichiers de rapport (*.txt;*.csv)</translation>
+    </message>
+    <message>
+        <source>Executable Files (*.EXE)</source>
+        <translation>Fichiers exécutables (*.EXE)</translation>
+    </message>
+    <message>
+        <source>All Files (*.*)</source>
+        <translation>Tous les fichiers (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <utility>
 
+#include "platform/qt/translation.h"
+
 namespace hr::platform {
 
 namespace {
@@ -27,7 +29,7 @@ QString QtFilter(const QString& resourceFilter) {
       pattern = pattern.trimmed();
       if (pattern == "*.*") pattern = "*";
     }
-    filters << description + " (" + patterns.join(' ') + ")";
+    filters << Translated(description) + " (" + patterns.join(' ') + ")";
   }
   return filters.join(";;");
 }
@@ -42,7 +44,7 @@ QString WithDefaultExtension(const QString& path, const QString& extension) {
 std::optional<QString> TitledFileDialog(const FileDialogRequest& request) {
   if (const FileDialogResponder& responder = Responder()) return responder(request);
 
-  QFileDialog dialog(request.owner, request.title);
+  QFileDialog dialog(request.owner, Translated(request.title));
   const QStringList filters = QtFilter(request.filter).split(";;");
   dialog.setNameFilters(filters);
   // The patterns stand in the resource's text already; Qt would show its
