@@ -50,13 +50,20 @@ void AwayDialog::SetChoice(const AwayChoice& choice) {
   ControlAs<QLabel>(res::kAwayReason)->setText(platform::Translated(choice.reason.c_str()));
   auto* out = ControlAs<QPushButton>(res::kAwayPunchOut);
   out->setText(platform::Translated(choice.punchOutText));
-  // A font wider than the template's: the button grows, the last one moves.
+  // A font or a language wider than the template's: the buttons grow, the
+  // last one moving along, and the page (the dialog follows its size) with
+  // them.
+  auto* again = ControlAs<QPushButton>(res::kAwayPunchOutIn);
+  QWidget* page = out->parentWidget();
   const int grow = out->sizeHint().width() - out->width();
   if (grow > 0) {
     out->resize(out->width() + grow, out->height());
-    auto* again = ControlAs<QPushButton>(res::kAwayPunchOutIn);
     again->move(again->x() + grow, again->y());
-    setFixedSize(width() + grow, height());
+    page->setFixedSize(page->width() + grow, page->height());
+  }
+  if (const int growAgain = again->sizeHint().width() - again->width(); growAgain > 0) {
+    again->resize(again->width() + growAgain, again->height());
+    page->setFixedSize(page->width() + growAgain, page->height());
   }
   out->setVisible(choice.punchOutAllowed);
   ControlAs<QPushButton>(res::kAwayPunchOutIn)->setVisible(choice.punchOutAllowed);

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 #include "away/away_tracker.h"
+#include "away/ui/away_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/translation.h"
@@ -267,6 +268,25 @@ TEST_P(TextFitTest, NoTextIsCut) {
     EXPECT_EQ(opened, 1) << command;
   }
   EXPECT_EQ(cut.join("\n").toStdString(), "");
+}
+
+// The Away dialog opens from the watch, not a command: its period and its
+// buttons, the longest form of them (a period over midnight).
+TEST_P(TextFitTest, AwayDialogFitsItsPeriod) {
+  ScopedEnv tz("TZ", "UTC0");
+  AwayDialog dialog(nullptr);
+  const std::int32_t midnight = 1'797'724'800;  // 12/20/26 0:00 UTC
+  dialog.SetChoice(MakeAwayChoice({midnight - 900, midnight + 35'400}, "Customer call",
+                                  midnight - 3600, midnight + 36'000, /*use24Hour=*/false));
+  dialog.show();
+  EXPECT_EQ(CutTexts(dialog).join("\n").toStdString(), "");
+  // Each button whole within what shows it.
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry()))
+        << button->text().toStdString();
+    EXPECT_LE(button->mapTo(&dialog, button->rect().bottomRight()).x(), dialog.width())
+        << button->text().toStdString();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values("en", "de", "fr", "es"),
