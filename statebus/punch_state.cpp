@@ -78,13 +78,16 @@ std::string BalanceFigure(const PunchState& state) {
   return state.targetSeconds < 0 ? "" : HoursMinutes(state.balanceSeconds, true);
 }
 
-std::string StateSummary(const PunchState& state, bool use24Hour) {
+platform::MessageText StateSummary(const PunchState& state, bool use24Hour) {
   const std::int64_t minutes = state.todaySeconds / 60;
-  char today[32];
-  std::snprintf(today, sizeof today, "today %lld:%02lld", static_cast<long long>(minutes / 60),
+  char worked[32];
+  std::snprintf(worked, sizeof worked, "%lld:%02lld", static_cast<long long>(minutes / 60),
                 static_cast<long long>(minutes % 60));
+  platform::MessageText today = platform::Filled("today %1", {worked});
   if (!state.punchedIn) return today;
-  return "since " + FormatTime(state.sessionStart, false, use24Hour, false) + " \xC2\xB7 " + today;
+  return platform::Composed(
+      "since %1 \u00b7 %2",
+      {platform::Data(FormatTime(state.sessionStart, false, use24Hour, false)), std::move(today)});
 }
 
 }  // namespace hr

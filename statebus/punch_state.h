@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/message_text.h"
 #include "platform/settings_file.h"
 
 namespace hr {
@@ -42,6 +43,6 @@ std::string BalanceFigure(const PunchState& state);
 
 // The line a tooltip adds below the title: "since 9:05a · today 5:12" while
 // punched in, "today 5:12" while out (UTF-8).
-std::string StateSummary(const PunchState& state, bool use24Hour);
+platform::MessageText StateSummary(const PunchState& state, bool use24Hour);
 
 }  // namespace hr

@@ -968,6 +968,14 @@ Aktuelle Projektliste: %2</translation>
         <source>All Files (*.*)</source>
         <translation>Alle Dateien (*.*)</translation>
     </message>
+    <message>
+        <source>today %1</source>
+        <translation>heute %1</translation>
+    </message>
+    <message>
+        <source>since %1 · %2</source>
+        <translation>seit %1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -968,6 +968,14 @@ Lista de proyectos actual: %2</translation>
         <source>All Files (*.*)</source>
         <translation>Todos los archivos (*.*)</translation>
     </message>
+    <message>
+        <source>today %1</source>
+        <translation>hoy %1</translation>
+    </message>
+    <message>
+        <source>since %1 · %2</source>
+        <translation>desde %1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -968,6 +968,14 @@ Liste de projets actuelle : %2</translation>
         <source>All Files (*.*)</source>
         <translation>Tous les fichiers (*.*)</translation>
     </message>
+    <message>
+        <source>today %1</source>
+        <translation>aujourd'hui %1</translation>
+    </message>
+    <message>
+        <source>since %1 · %2</source>
+        <translation>depuis %1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

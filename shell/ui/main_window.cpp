@@ -755,7 +755,7 @@ void MainWindow::RefreshTitle() {
   const QString balance = balanceTip_->Line(punchedIn);
   setToolTip(balance);
   QString tip = Text(WindowTitle(/*minimized=*/true, punchedIn, project));
-  if (stateBus_) tip += "\n" + QString::fromStdString(stateBus_->Summary());
+  if (stateBus_) tip += "\n" + platform::Translated(stateBus_->Summary());
   if (!balance.isEmpty()) tip += "\n" + balance;
   tray_->SetToolTip(tip);
 }

@@ -28,7 +28,7 @@ class StateBus : public QObject, private StateHost {
   // refresh, and Summary has the tooltip's line.
   void Refresh();
   // "since 9:05a · today 5:12" as of the last refresh.
-  const std::string& Summary() const { return summary_; }
+  const platform::MessageText& Summary() const { return summary_; }
   // Until the refresh at the next local midnight while punched out; -1
   // while punched in (the minute's refresh covers it).
   int MillisecondsToNextDay() const;
@@ -56,7 +56,7 @@ class StateBus : public QObject, private StateHost {
   QTimer* timeout_ = nullptr;
   QTimer* minute_ = nullptr;
   QTimer* midnight_ = nullptr;
-  std::string summary_;
+  platform::MessageText summary_;
 };
 
 }  // namespace hr

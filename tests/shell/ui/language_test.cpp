@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
+#include <ctime>
 #include <QRadioButton>
 
 #include "away/away_tracker.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
 #include "shell/ui/window_watch.h"
+#include "statebus/punch_state.h"
 #include "resources/resource.h"
 #include "shell_fixture.h"
 
@@ -217,6 +219,18 @@ TEST(RuntimeTextTest, EnglishIsTheCoresOwnText) {
     EXPECT_EQ(platform::Translated(text.statusLine), QString::fromStdString(text.statusLine.english));
     EXPECT_EQ(platform::Translated(text.message), QString::fromStdString(text.message.english));
   }
+  // The tooltip's line on the day, the time worked a part of its own.
+  PunchState state;
+  state.todaySeconds = 5 * 3600 + 12 * 60 + 59;
+  EXPECT_EQ(platform::Translated(StateSummary(state, true)), "today 5:12");
+  state.punchedIn = true;
+  state.sessionStart = static_cast<std::int32_t>(std::time(nullptr));
+  const QString since = platform::Translated(StateSummary(state, true));
+  EXPECT_TRUE(since.startsWith("since ") && since.endsWith(" \u00b7 today 5:12"))
+      << since.toStdString();
+  ASSERT_TRUE(platform::InstallTranslations(*qApp, "de"));
+  EXPECT_TRUE(platform::Translated(StateSummary(state, true)).endsWith(" \u00b7 heute 5:12"));
+  platform::InstallTranslations(*qApp, QString());
   // A name stored by an older program in Windows-1252 shows as it always did.
   EXPECT_EQ(platform::Translated(platform::Filled("%1 active", {"Caf\xE9"})), "Café active");
 }
