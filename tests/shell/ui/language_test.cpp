@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <QUrl>
 #include <ctime>
 #include <QRadioButton>
@@ -21,6 +22,7 @@
 #include "away/away_tracker.h"
 #include "away/ui/away_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
+#include "editing/ui/sessions_window.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
@@ -48,6 +50,9 @@ struct Language {
   const char* currentProject;  // "Current Project: Alpha"
   const char* overOneHour;     // "Over 1 hour on Alpha"
   const char* overTwoHours;
+  const char* sessions;      // the Sessions window's title
+  const char* previousWeek;  // its first button
+  const char* projectColumn;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -166,6 +171,24 @@ TEST_P(LanguageTest, HelpOpensInTheLanguageOnEveryPage) {
   }
 }
 
+// The Sessions window's texts are its class's: the context names it.
+TEST_P(LanguageTest, SessionsWindowIsInTheLanguage) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  Trigger(*w, res::kCmdEditSessions);
+  editing::SessionsWindow* sessions = w->Sessions();
+  ASSERT_NE(sessions, nullptr);
+  EXPECT_EQ(sessions->windowTitle(), QString::fromUtf8(GetParam().sessions));
+  QStringList buttons;
+  for (const QPushButton* button : sessions->findChildren<QPushButton*>()) {
+    buttons << button->text();
+  }
+  EXPECT_TRUE(buttons.contains(QString::fromUtf8(GetParam().previousWeek)))
+      << buttons.join('|').toStdString();
+  EXPECT_EQ(sessions->List()->headerItem()->text(0), QString::fromUtf8(GetParam().projectColumn));
+  sessions->close();
+}
+
 // The contents page shows a dialog as the language has it, and the picture
 // is in the book.
 TEST_P(LanguageTest, ContentsPageShowsADialogInTheLanguage) {
@@ -242,19 +265,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "&Dezimal (z. B. 1.50)", "Einstempeln in das vorherige Projekt nicht möglich.",
                  "kein Projekt gewählt", "Alpha aktiv", "Chronotallyware-Hilfe",
                  "Ein- und Ausstempeln", "Gesehene Fenster: ", "Aktuelles Projekt: Alpha",
-                 "Über 1 Stunde auf Alpha", "Über 2 Stunden auf Alpha"},
+                 "Über 1 Stunde auf Alpha", "Über 2 Stunden auf Alpha", "Sitzungen",
+                 "&Vorherige Woche", "Projekt"},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
                  "Impossible de pointer l'entrée dans le projet précédent.",
                  "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
                  "Pointer l'entrée et la sortie", "Fenêtres vues : ", "Projet en cours : Alpha",
-                 "Plus de 1 heure sur Alpha", "Plus de 2 heures sur Alpha"},
+                 "Plus de 1 heure sur Alpha", "Plus de 2 heures sur Alpha", "Sessions",
+                 "Semaine &précédente", "Projet"},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
                  "No se puede fichar entrada en el proyecto anterior.",
                  "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
                  "Fichar entrada y salida", "Ventanas vistas: ", "Proyecto actual: Alpha",
-                 "Más de 1 hora en Alpha", "Más de 2 horas en Alpha"}),
+                 "Más de 1 hora en Alpha", "Más de 2 horas en Alpha", "Sesiones",
+                 "Semana an&terior", "Proyecto"}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
