@@ -17,18 +17,29 @@ std::string_view ActionText(RuleAction action) {
   }
 }
 
-std::string CommentPart(int choice, const std::string& commentText) {
-  if (choice == kCommentChoiceAppTitle) return " // App Name";
+std::string CommentPart(int choice, const std::string& commentText, const RuleWords& words) {
+  if (choice == kCommentChoiceAppTitle) return " // " + words.appName;
   if (choice == kCommentChoiceSelect) return " // " + commentText;
   return "";
 }
 
-std::string LineHead(std::string_view event, const std::string& title, std::string_view action) {
-  std::string line(event);
+// A drop-down list's text in the words of the line.
+std::string_view Word(std::string_view text, const RuleWords& words) {
+  if (text == kEventStartText) return words.start;
+  if (text == kEventCloseText) return words.close;
+  if (text == kActionPunchInText) return words.punchIn;
+  if (text == kActionPunchOutText) return words.punchOut;
+  if (text == kActionActivateText) return words.activate;
+  return text;
+}
+
+std::string LineHead(std::string_view event, const std::string& title, std::string_view action,
+                     const RuleWords& words) {
+  std::string line(Word(event, words));
   line += ' ';
   line += title;
   line += " : ";
-  line += action;
+  line += Word(action, words);
   line += ' ';
   return line;
 }
@@ -76,25 +87,25 @@ AppObject RuleOfFields(const RuleFields& fields) {
                    StoredText(fields.commentText));
 }
 
-std::string RuleLine(const RuleFields& fields, bool commentWithAnyAction) {
-  std::string line = LineHead(fields.eventText, fields.title, fields.actionText);
+std::string RuleLine(const RuleFields& fields, bool commentWithAnyAction, const RuleWords& words) {
+  std::string line = LineHead(fields.eventText, fields.title, fields.actionText, words);
   const bool punchIn = fields.actionText == kActionPunchInText;
   if (punchIn) line += fields.project;
   if (punchIn || commentWithAnyAction)
-    line += CommentPart(fields.commentChoice, fields.commentText);
+    line += CommentPart(fields.commentChoice, fields.commentText, words);
   return line;
 }
 
-std::string OpeningLine(const AppObject& rule) {
+std::string OpeningLine(const AppObject& rule, const RuleWords& words) {
   const RuleFields fields = FieldsOfRule(rule);
-  std::string line = LineHead(fields.eventText, fields.title, fields.actionText);
+  std::string line = LineHead(fields.eventText, fields.title, fields.actionText, words);
   if (rule.action != RuleAction::kPunchIn) return line;
   line += fields.project;
   // By the stored byte: a mode past Select shows no comment part.
   if (rule.commentMode == CommentMode::kApplicationTitle) {
-    line += CommentPart(kCommentChoiceAppTitle, rule.commentText);
+    line += CommentPart(kCommentChoiceAppTitle, rule.commentText, words);
   } else if (rule.commentMode == CommentMode::kSelect) {
-    line += CommentPart(kCommentChoiceSelect, rule.commentText);
+    line += CommentPart(kCommentChoiceSelect, rule.commentText, words);
   }
   return line;
 }

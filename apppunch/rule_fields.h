@@ -40,16 +40,26 @@ RuleFields FieldsOfRule(const AppObject& rule);
 // and "Punch Out" give those values; no choice at all stores None.
 AppObject RuleOfFields(const RuleFields& fields);
 
+// The words a rule's line shows for the drop-down lists' texts and for an
+// application's name; a window gives its language's.
+struct RuleWords {
+  std::string start{kEventStartText}, close{kEventCloseText};
+  std::string punchIn{kActionPunchInText}, punchOut{kActionPunchOutText};
+  std::string activate{kActionActivateText};
+  std::string appName{"App Name"};
+};
+
 // The rule list's line: event, blank, title, " : ", action and a blank,
 // then for "Punch In" the project, then " // App Name" or " // " and the
 // comment. A rule added or changed in the dialog shows the comment part
 // whatever its action (`commentWithAnyAction`); one read from the file
 // shows it only for a punch in.
-std::string RuleLine(const RuleFields& fields, bool commentWithAnyAction);
+std::string RuleLine(const RuleFields& fields, bool commentWithAnyAction,
+                     const RuleWords& words = {});
 
 // The line of a stored rule when the dialog opens: the project and the
 // comment part for a PunchIn rule only, the comment part by the stored mode
 // (1 and 2; nothing for any other value).
-std::string OpeningLine(const AppObject& rule);
+std::string OpeningLine(const AppObject& rule, const RuleWords& words = {});
 
 }  // namespace hr

@@ -976,6 +976,30 @@ Aktuelle Projektliste: %2</translation>
         <source>since %1 · %2</source>
         <translation>seit %1 · %2</translation>
     </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Punch In</source>
+        <translation>Einstempeln</translation>
+    </message>
+    <message>
+        <source>Punch Out</source>
+        <translation>Ausstempeln</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Aktivieren</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Anwendungsname</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -976,6 +976,30 @@ Lista de proyectos actual: %2</translation>
         <source>since %1 · %2</source>
         <translation>desde %1 · %2</translation>
     </message>
+    <message>
+        <source>Start</source>
+        <translation>Inicio</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cierre</translation>
+    </message>
+    <message>
+        <source>Punch In</source>
+        <translation>Fichar entrada</translation>
+    </message>
+    <message>
+        <source>Punch Out</source>
+        <translation>Fichar salida</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activar</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nombre de la aplicación</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -976,6 +976,30 @@ Liste de projets actuelle : %2</translation>
         <source>since %1 · %2</source>
         <translation>depuis %1 · %2</translation>
     </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermeture</translation>
+    </message>
+    <message>
+        <source>Punch In</source>
+        <translation>Pointer l'entrée</translation>
+    </message>
+    <message>
+        <source>Punch Out</source>
+        <translation>Pointer la sortie</translation>
+    </message>
+    <message>
+        <source>Activate</source>
+        <translation>Activer</translation>
+    </message>
+    <message>
+        <source>App Name</source>
+        <translation>Nom de l'application</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -10,6 +10,7 @@
 #include "platform/qt/list_controls.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/shown_text.h"
+#include "platform/qt/translation.h"
 #include "platform/stored_text.h"
 #include "projects/project_names.h"
 #include "resources/resource.h"
@@ -61,6 +62,19 @@ constexpr int kChoiceButtons[] = {res::kSetupCommentNone, res::kSetupCommentAppT
 // How a stored text shows, as every view shows it.
 QString Shown(std::string_view text) { return platform::ShownText(text); }
 
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The line's words in the user's language; the fields keep the English
+// texts, which is what they are read back by.
+RuleWords LanguageWords() {
+  RuleWords words;
+  for (std::string* word : {&words.start, &words.close, &words.punchIn, &words.punchOut,
+                            &words.activate, &words.appName}) {
+    *word = Utf8(platform::Translated(word->c_str()));
+  }
+  return words;
+}
+
 // A rule's line with each stored text read on its own: a title in UTF-8 and
 // a project in Windows-1252 may stand in one rule.
 QString ShownLine(const AppObject& rule) {
@@ -68,27 +82,37 @@ QString ShownLine(const AppObject& rule) {
   read.appTitle = TextAsUtf8(rule.appTitle);
   read.targetProject = TextAsUtf8(rule.targetProject);
   read.commentText = TextAsUtf8(rule.commentText);
-  return Shown(OpeningLine(read));
+  return Shown(OpeningLine(read, LanguageWords()));
 }
 QString ShownLine(RuleFields fields) {
   fields.title = TextAsUtf8(fields.title);
   fields.project = TextAsUtf8(fields.project);
   fields.commentText = TextAsUtf8(fields.commentText);
-  return Shown(RuleLine(fields, /*commentWithAnyAction=*/true));
+  return Shown(RuleLine(fields, /*commentWithAnyAction=*/true, LanguageWords()));
 }
 
 QByteArray Bytes(const std::string& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 int CompareShownNames(const QString& a, const QString& b) {
   return CompareProjectNames(Utf8(a), Utf8(b));
 }
 
+// The event and action lists show their texts in the user's language and
+// keep the English ones as the lines' values.
+void AddWord(platform::DropDownBox* box, std::string_view english) {
+  const QString text = QString::fromUtf8(english.data(), static_cast<qsizetype>(english.size()));
+  box->AddString(platform::Translated(text), text);
+}
+
+std::string ChosenWord(const platform::DropDownBox* box) {
+  return Utf8(box->ValueAt(box->currentIndex()).toString());
+}
+
 void SelectText(platform::DropDownBox* box, std::string_view text) {
-  box->setCurrentIndex(box->findText(QString::fromUtf8(text.data(), text.size())));
+  box->setCurrentIndex(
+      box->findData(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
 }
 
 }  // namespace
@@ -100,11 +124,21 @@ void AppSetupDialog::ShowSeen(const QString& seen) {
 AppSetupDialog::AppSetupDialog(QWidget* owner, DialogContext& context)
     : platform::TemplateDialog(owner, Template()), context_(context) {
   for (std::string_view text : {kEventStartText, kEventCloseText}) {
-    Box(res::kSetupEvent)->AddString(QString::fromUtf8(text.data(), text.size()));
+    AddWord(Box(res::kSetupEvent), text);
   }
   for (std::string_view text : {kActionPunchInText, kActionPunchOutText, kActionActivateText}) {
-    Box(res::kSetupAction)->AddString(QString::fromUtf8(text.data(), text.size()));
+    AddWord(Box(res::kSetupAction), text);
   }
+  // A language's longer words widen a list into the field beside it: the
+  // field gives up as much on its left, keeping a small gap.
+  const auto clear = [](const QWidget* list, QWidget* field) {
+    const int overlap = list->geometry().right() - field->geometry().left();
+    if (overlap <= 0) return;
+    const int shift = overlap + 4;
+    field->setGeometry(field->x() + shift, field->y(), field->width() - shift, field->height());
+  };
+  clear(Box(res::kSetupEvent), Control(res::kSetupTitle));
+  clear(Box(res::kSetupAction), Box(res::kSetupProject));
   // Sorted as the project box sorts, so both lists show one order.
   Box(res::kSetupProject)->SetOrder(&CompareShownNames);
 
@@ -183,10 +217,10 @@ void PutIntoBox(platform::DropDownBox* box, const std::string& bytes, QString sh
 }  // namespace
 
 void AppSetupDialog::ReadFields() {
-  fields_.eventText = Utf8(Box(res::kSetupEvent)->currentText());
+  fields_.eventText = ChosenWord(Box(res::kSetupEvent));
   const QString title = ControlAs<QLineEdit>(res::kSetupTitle)->text();
   fields_.title = title == title_.shown ? title_.bytes : Utf8(title);
-  fields_.actionText = Utf8(Box(res::kSetupAction)->currentText());
+  fields_.actionText = ChosenWord(Box(res::kSetupAction));
 
   platform::DropDownBox* comments = Box(res::kSetupComment);
   const QString comment = comments->currentText();

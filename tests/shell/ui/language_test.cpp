@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QImage>
 #include <QTextBrowser>
@@ -20,10 +21,12 @@
 #include <QRadioButton>
 
 #include "away/away_tracker.h"
+#include "apppunch/ui/app_setup_dialog.h"
 #include "away/ui/away_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "editing/ui/sessions_window.h"
 #include "platform/qt/help_window.h"
+#include "platform/qt/list_controls.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
 #include "shell/ui/window_watch.h"
@@ -53,6 +56,7 @@ struct Language {
   const char* sessions;      // the Sessions window's title
   const char* previousWeek;  // its first button
   const char* projectColumn;
+  const char* closeLine;  // Application Setup's line of "Close Notepad : Punch Out"
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
@@ -189,6 +193,35 @@ TEST_P(LanguageTest, SessionsWindowIsInTheLanguage) {
   sessions->close();
 }
 
+// Application Setup shows its lists' words in the language and stores the
+// rule they mean.
+TEST_P(LanguageTest, ApplicationSetupStoresTheRuleItsWordsMean) {
+  ASSERT_TRUE(installed_);
+  auto w = Start();
+  DialogContext context = w->Context();
+  AppSetupDialog setup(w.get(), context);
+  auto* event = setup.ControlAs<platform::DropDownBox>(res::kSetupEvent);
+  auto* action = setup.ControlAs<platform::DropDownBox>(res::kSetupAction);
+  event->setCurrentIndex(event->findData("Close"));
+  const int out = action->findData("Punch Out");
+  ASSERT_GE(out, 0);
+  action->setCurrentIndex(out);
+  emit action->activated(out);
+  setup.ControlAs<QLineEdit>(res::kSetupTitle)->setText("Notepad");
+  setup.ControlAs<QPushButton>(res::kSetupAdd)->click();
+  const auto* lines = setup.ControlAs<platform::ListBox>(res::kSetupRules);
+  ASSERT_EQ(lines->count(), 1);
+  EXPECT_EQ(lines->TextAt(0), QString::fromUtf8(GetParam().closeLine));
+  const AppList& rules = context.projectList.Rules();
+  ASSERT_EQ(rules.Count(), 1u);
+  EXPECT_EQ(rules.At(0).event, RuleEvent::kClose);
+  EXPECT_EQ(rules.At(0).action, RuleAction::kPunchOut);
+  EXPECT_EQ(rules.At(0).appTitle, "Notepad");
+  // The lists' longer words leave the fields beside them clear.
+  EXPECT_LT(event->geometry().right(), setup.Control(res::kSetupTitle)->geometry().left());
+  EXPECT_LT(action->geometry().right(), setup.Control(res::kSetupProject)->geometry().left());
+}
+
 // The contents page shows a dialog as the language has it, and the picture
 // is in the book.
 TEST_P(LanguageTest, ContentsPageShowsADialogInTheLanguage) {
@@ -266,21 +299,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "kein Projekt gewählt", "Alpha aktiv", "Chronotallyware-Hilfe",
                  "Ein- und Ausstempeln", "Gesehene Fenster: ", "Aktuelles Projekt: Alpha",
                  "Über 1 Stunde auf Alpha", "Über 2 Stunden auf Alpha", "Sitzungen",
-                 "&Vorherige Woche", "Projekt"},
+                 "&Vorherige Woche", "Projekt", "Schließen Notepad : Ausstempeln "},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
                  "Impossible de pointer l'entrée dans le projet précédent.",
                  "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
                  "Pointer l'entrée et la sortie", "Fenêtres vues : ", "Projet en cours : Alpha",
                  "Plus de 1 heure sur Alpha", "Plus de 2 heures sur Alpha", "Sessions",
-                 "Semaine &précédente", "Projet"},
+                 "Semaine &précédente", "Projet", "Fermeture Notepad : Pointer la sortie "},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
                  "No se puede fichar entrada en el proyecto anterior.",
                  "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
                  "Fichar entrada y salida", "Ventanas vistas: ", "Proyecto actual: Alpha",
                  "Más de 1 hora en Alpha", "Más de 2 horas en Alpha", "Sesiones",
-                 "Semana an&terior", "Proyecto"}),
+                 "Semana an&terior", "Proyecto", "Cierre Notepad : Fichar salida "}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
