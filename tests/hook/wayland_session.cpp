@@ -200,7 +200,7 @@ std::vector<std::string> GnomeShell::Tool(const std::vector<std::string>& argv) 
 }
 
 bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid,
-                       std::string& error) {
+                       std::string& error, const std::string& language) {
   const std::string d = dir_.Path();
   runtime_ = dir_.File("run");
   fs::create_directory(runtime_);
@@ -231,7 +231,7 @@ bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid
   GiveToUser(d);
   std::vector<std::string> argv = AsUser({"sh", dir_.File("session.sh")},
                                          {"PATH=/usr/bin:/bin", "HOME=" + dir_.File("home"),
-                                          "XDG_RUNTIME_DIR=" + runtime_, "LANG=C.UTF-8"});
+                                          "XDG_RUNTIME_DIR=" + runtime_, "LANG=" + language});
   if (geteuid() == 0) {
     // Its own /run/systemd, empty: no logind to take a seat from.
     argv.insert(argv.begin(), {"unshare", "-m", "sh", "-c",

@@ -62,8 +62,9 @@ class GnomeShell {
   // With the extensions of `extensionsDir` (one directory per uuid, as the
   // package installs them) in its home and `uuid` enabled (none when
   // empty); false (and why in `error`) when it does not come up within
-  // thirty seconds.
-  bool Start(const std::string& extensionsDir, const std::string& uuid, std::string& error);
+  // thirty seconds. `language` is the session's LANG.
+  bool Start(const std::string& extensionsDir, const std::string& uuid, std::string& error,
+             const std::string& language = "C.UTF-8");
   // The shell, then its buses, by their process ids.
   void Stop();
 

@@ -403,7 +403,7 @@ class GnomeIndicatorEndToEndTest : public DesktopEndToEndTest {
                     "  return {enable() { global.context.unsafe_mode = true; }, disable() {}};\n"
                     "}\n");
     std::string error;
-    ASSERT_TRUE(shell_.Start(extensions_.Path(), kUuid, error)) << error;
+    ASSERT_TRUE(shell_.Start(extensions_.Path(), kUuid, error, language_)) << error;
     shell_.Tool({"gnome-extensions", "enable", "eval@tests.chronotallyware.org"});
     ASSERT_TRUE(Becomes([&] { return Eval("1") == "1"; })) << "Eval is not open";
   }
@@ -476,6 +476,8 @@ class GnomeIndicatorEndToEndTest : public DesktopEndToEndTest {
     }
   }
 
+  // The session's locale, which the shell and the extension follow.
+  std::string language_ = "C.UTF-8";
   static constexpr const char* kUuid = "chronotallyware@chronotallyware.org";
   test::TempDir extensions_;
   test::GnomeShell shell_;
@@ -513,6 +515,30 @@ TEST_F(GnomeIndicatorEndToEndTest, TheTopBarFollowsHrmain) {
 
   EXPECT_TRUE(hrmain_.Terminate(kLimit));
   EXPECT_TRUE(PanelBecomes("none")) << Panel();
+}
+
+// In a German session the script form's menu speaks German, from the
+// extension's own translations that init() binds.
+class GnomeIndicatorInGermanEndToEndTest : public GnomeIndicatorEndToEndTest {
+ protected:
+  GnomeIndicatorInGermanEndToEndTest() { language_ = "de_DE.UTF-8"; }
+  // The menu's items, "|" between them.
+  std::string Items() const {
+    return Eval(
+        "(() => { const b = Main.panel.statusArea['chronotallyware']; if (!b) return '';"
+        " const texts = []; const walk = a => { const t = a._delegate?.label?.text;"
+        " if (t && !texts.includes(t)) texts.push(t); a.get_children().forEach(walk); };"
+        " walk(b.menu.box); return texts.join('|'); })()");
+  }
+};
+
+TEST_F(GnomeIndicatorInGermanEndToEndTest, TheMenuSpeaksTheSessionsLanguage) {
+  WriteRules({}, {"Alpha"});
+  StartMainProgram();
+  ASSERT_TRUE(PanelBecomes("out")) << Panel();
+  EXPECT_TRUE(Becomes([&] { return Items() == "\"Ausgestempelt|Ausstempeln|Chronotallyware zeigen\""; }))
+      << Items();
+  EXPECT_TRUE(hrmain_.Terminate(kLimit));
 }
 
 // KWin headless: the watch loads its script into KWin over the session
