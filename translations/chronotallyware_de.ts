@@ -1000,6 +1000,18 @@ Aktuelle Projektliste: %2</translation>
         <source>App Name</source>
         <translation>Anwendungsname</translation>
     </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projekte</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

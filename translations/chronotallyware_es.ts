@@ -1000,6 +1000,18 @@ Lista de proyectos actual: %2</translation>
         <source>App Name</source>
         <translation>Nombre de la aplicación</translation>
     </message>
+    <message>
+        <source>Project</source>
+        <translation>Proyecto</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Proyectos</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Estado</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

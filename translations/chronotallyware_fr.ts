@@ -1000,6 +1000,18 @@ Liste de projets actuelle : %2</translation>
         <source>App Name</source>
         <translation>Nom de l'application</translation>
     </message>
+    <message>
+        <source>Project</source>
+        <translation>Projet</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projets</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -238,9 +238,9 @@ MainWindow::MainWindow(SettingsFile settings)
   });
   page_->Control(res::kStatusLine)->installEventFilter(this);
   // Names for screen readers, where no label of the template says them.
-  ProjectBox()->Edit()->setAccessibleName("Project");
-  ProjectBox()->List()->setAccessibleName("Projects");
-  page_->Control(res::kStatusLine)->setAccessibleName("Status");
+  ProjectBox()->Edit()->setAccessibleName(platform::Translated("Project"));
+  ProjectBox()->List()->setAccessibleName(platform::Translated("Projects"));
+  page_->Control(res::kStatusLine)->setAccessibleName(platform::Translated("Status"));
   connect(tray_, &platform::StateTray::contextRequested, this, &MainWindow::OnIconRightClick);
   connect(tray_, &platform::StateTray::restoreRequested, this, [this] {
     showNormal();
