@@ -1012,6 +1012,26 @@ Aktuelle Projektliste: %2</translation>
         <source>Status</source>
         <translation>Status</translation>
     </message>
+    <message>
+        <source>X11 applications only (%1)</source>
+        <translation>nur X11-Anwendungen (%1)</translation>
+    </message>
+    <message>
+        <source>none: enable the Chronotallyware extension (gnome-extensions enable %1)</source>
+        <translation>keine: schalten Sie die Chronotallyware-Erweiterung ein (gnome-extensions enable %1)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension was installed after GNOME Shell started (log in again, then run gnome-extensions enable %1)</source>
+        <translation>keine: die Chronotallyware-Erweiterung wurde nach dem Start von GNOME Shell installiert (neu anmelden, dann gnome-extensions enable %1 ausführen)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension %1 is not installed (install the chronotallyware package, then log in again)</source>
+        <translation>keine: die Chronotallyware-Erweiterung %1 ist nicht installiert (installieren Sie das Paket chronotallyware und melden Sie sich neu an)</translation>
+    </message>
+    <message>
+        <source>none: the installed Chronotallyware extension is not made for GNOME Shell %1 (install a newer chronotallyware package)</source>
+        <translation>keine: die installierte Chronotallyware-Erweiterung ist nicht für GNOME Shell %1 gemacht (installieren Sie ein neueres Paket chronotallyware)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -1012,6 +1012,26 @@ Lista de proyectos actual: %2</translation>
         <source>Status</source>
         <translation>Estado</translation>
     </message>
+    <message>
+        <source>X11 applications only (%1)</source>
+        <translation>solo aplicaciones X11 (%1)</translation>
+    </message>
+    <message>
+        <source>none: enable the Chronotallyware extension (gnome-extensions enable %1)</source>
+        <translation>ninguna: active la extensión de Chronotallyware (gnome-extensions enable %1)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension was installed after GNOME Shell started (log in again, then run gnome-extensions enable %1)</source>
+        <translation>ninguna: la extensión de Chronotallyware se instaló después de iniciarse GNOME Shell (vuelva a iniciar sesión y ejecute gnome-extensions enable %1)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension %1 is not installed (install the chronotallyware package, then log in again)</source>
+        <translation>ninguna: la extensión de Chronotallyware %1 no está instalada (instale el paquete chronotallyware y vuelva a iniciar sesión)</translation>
+    </message>
+    <message>
+        <source>none: the installed Chronotallyware extension is not made for GNOME Shell %1 (install a newer chronotallyware package)</source>
+        <translation>ninguna: la extensión de Chronotallyware instalada no está hecha para GNOME Shell %1 (instale un paquete chronotallyware más reciente)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

@@ -1012,6 +1012,26 @@ Liste de projets actuelle : %2</translation>
         <source>Status</source>
         <translation>État</translation>
     </message>
+    <message>
+        <source>X11 applications only (%1)</source>
+        <translation>applications X11 seulement (%1)</translation>
+    </message>
+    <message>
+        <source>none: enable the Chronotallyware extension (gnome-extensions enable %1)</source>
+        <translation>aucune : activez l'extension Chronotallyware (gnome-extensions enable %1)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension was installed after GNOME Shell started (log in again, then run gnome-extensions enable %1)</source>
+        <translation>aucune : l'extension Chronotallyware a été installée après le démarrage de GNOME Shell (reconnectez-vous, puis lancez gnome-extensions enable %1)</translation>
+    </message>
+    <message>
+        <source>none: the Chronotallyware extension %1 is not installed (install the chronotallyware package, then log in again)</source>
+        <translation>aucune : l'extension Chronotallyware %1 n'est pas installée (installez le paquet chronotallyware, puis reconnectez-vous)</translation>
+    </message>
+    <message>
+        <source>none: the installed Chronotallyware extension is not made for GNOME Shell %1 (install a newer chronotallyware package)</source>
+        <translation>aucune : l'extension Chronotallyware installée n'est pas faite pour GNOME Shell %1 (installez un paquet chronotallyware plus récent)</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionsWindow</name>

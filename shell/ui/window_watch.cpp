@@ -44,21 +44,44 @@ void WindowWatch::CheckSeen() {
   emit seenChanged(seen_);
 }
 
-QString WindowWatch::Seen() {
-  std::string_view line = HOOKSEEN();
+namespace {
+
+// The library's lines that name something of the session, as patterns; any
+// other line is a fixed text.
+constexpr const char* kSeenPatterns[] = {
+    "all applications (%1)",
+    "X11 applications only (%1)",
+    "none: enable the Chronotallyware extension (gnome-extensions enable %1)",
+    "none: the Chronotallyware extension was installed after GNOME Shell started (log in "
+    "again, then run gnome-extensions enable %1)",
+    "none: the Chronotallyware extension %1 is not installed (install the chronotallyware "
+    "package, then log in again)",
+    "none: the installed Chronotallyware extension is not made for GNOME Shell %1 (install a "
+    "newer chronotallyware package)",
+};
+
+}  // namespace
+
+platform::MessageText WindowWatch::SeenText(std::string_view line) {
   constexpr std::string_view kPrefix = HR_SEEN_PREFIX;
-  if (!line.starts_with(kPrefix)) return QString::fromUtf8(line.data(), std::ssize(line));
+  if (!line.starts_with(kPrefix)) return platform::Data(std::string(line));
   line.remove_prefix(kPrefix.size());
-  // The desktop in "all applications (Sway)" is a name; a reason after
-  // "none: " is a fixed text where it names nothing of the session.
-  constexpr std::string_view kAll = "all applications (";
   platform::MessageText what(std::string{line});
-  if (line.starts_with(kAll) && line.ends_with(')')) {
-    what = platform::Filled("all applications (%1)",
-                            {std::string(line.substr(kAll.size(), line.size() - kAll.size() - 1))});
+  for (const std::string_view pattern : kSeenPatterns) {
+    const std::size_t at = pattern.find("%1");
+    const std::string_view before = pattern.substr(0, at), after = pattern.substr(at + 2);
+    if (line.size() > before.size() + after.size() && line.starts_with(before) &&
+        line.ends_with(after)) {
+      what = platform::Filled(
+          std::string(pattern),
+          {std::string(line.substr(before.size(), line.size() - before.size() - after.size()))});
+      break;
+    }
   }
-  return platform::Translated(platform::Composed("Windows seen: %1", {std::move(what)}));
+  return platform::Composed("Windows seen: %1", {std::move(what)});
 }
+
+QString WindowWatch::Seen() { return platform::Translated(SeenText(HOOKSEEN())); }
 
 void WindowWatch::KeepAbove(bool above) { HOOKKEEPABOVE(above ? 1 : 0); }
 

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string_view>
+
+#include "platform/message_text.h"
 
 class QSocketNotifier;
 
@@ -33,8 +36,12 @@ class WindowWatch : public QObject {
   // INSTALLFILTER: starts (true) or stops the watch. Its result: 1 running
   // or stopped, 0 no display (or none running), -1 not initialised.
   int Install(bool on);
-  // HOOKSEEN: "Windows seen: ..." with what the watch sees now.
+  // HOOKSEEN: "Windows seen: ..." with what the watch sees now, in the
+  // user's language.
   static QString Seen();
+  // One of HOOKSEEN's lines as a text to translate: the library's words,
+  // with what names the session (a desktop, an extension, a version) apart.
+  static platform::MessageText SeenText(std::string_view line);
   // HOOKKEEPABOVE: the desktop's shell keeps the window above the others
   // where the program cannot itself (GNOME, KDE Plasma on Wayland).
   static void KeepAbove(bool above);

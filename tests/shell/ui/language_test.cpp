@@ -291,6 +291,38 @@ TEST(RuntimeTextTest, EnglishIsTheCoresOwnText) {
   EXPECT_EQ(platform::Translated(platform::Filled("%1 active", {"Caf\xE9"})), "Café active");
 }
 
+// The hook's lines: English as the library words them, German with the
+// desktop's, the extension's and the version's names as they are.
+TEST(RuntimeTextTest, WindowsSeenLinesKeepWhatTheyName) {
+  const struct {
+    const char* line;
+    const char* german;
+  } cases[] = {
+      {"Windows seen: all applications (Sway)", "Gesehene Fenster: alle Anwendungen (Sway)"},
+      {"Windows seen: none: application punching is off",
+       "Gesehene Fenster: keine: Stempeln per Anwendung ist aus"},
+      {"Windows seen: none: enable the Chronotallyware extension (gnome-extensions enable "
+       "chronotallyware-module@chronotallyware.org)",
+       "Gesehene Fenster: keine: schalten Sie die Chronotallyware-Erweiterung ein "
+       "(gnome-extensions enable chronotallyware-module@chronotallyware.org)"},
+      {"Windows seen: none: the installed Chronotallyware extension is not made for GNOME Shell "
+       "47.1 (install a newer chronotallyware package)",
+       "Gesehene Fenster: keine: die installierte Chronotallyware-Erweiterung ist nicht für "
+       "GNOME Shell 47.1 gemacht (installieren Sie ein neueres Paket chronotallyware)"},
+      // A reason the library builds of its own stays English.
+      {"Windows seen: none: no toplevel list, and no X display answers",
+       "Gesehene Fenster: none: no toplevel list, and no X display answers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    platform::InstallTranslations(*qApp, QString());
+    EXPECT_EQ(platform::Translated(WindowWatch::SeenText(c.line)), QString::fromUtf8(c.line));
+    ASSERT_TRUE(platform::InstallTranslations(*qApp, "de"));
+    EXPECT_EQ(platform::Translated(WindowWatch::SeenText(c.line)), QString::fromUtf8(c.german));
+  }
+  platform::InstallTranslations(*qApp, QString());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageTest,
     ::testing::Values(
