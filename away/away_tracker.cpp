@@ -178,9 +178,9 @@ AwayChoice MakeAwayChoice(const AwayPeriod& period, const std::string& project,
   const bool otherDay = DateText(period.from) != DateText(period.to);
   AwayChoice choice;
   const std::string from = Clock(period.from, use24Hour, otherDay);
-  choice.text = platform::Filled("Away from %1 to %2 (%3) while punched in to %4",
-                                 {from, Clock(period.to, use24Hour, otherDay),
-                                  Length(period.from, period.to), project});
+  choice.text = platform::Filled(
+      "Away from %1 to %2 (%3) while punched in to %4",
+      {from, Clock(period.to, use24Hour, otherDay), Length(period.from, period.to), project});
   choice.punchOutText = platform::Filled("Punch &Out at %1", {from});
   choice.punchOutTime = period.from;
   EarlierCheck check = EarlierCheck::kAccepted;

@@ -110,7 +110,7 @@ class AwayTracker {
 // Earlier against the last punch and the present (if not, only Keep, with
 // the reason).
 struct AwayChoice {
-  platform::MessageText text;          // "Away from 10:02 to 10:47 (0:45) while punched in to Alpha"
+  platform::MessageText text;  // "Away from 10:02 to 10:47 (0:45) while punched in to Alpha"
   platform::MessageText punchOutText;  // "Punch &Out at 10:02"
   bool punchOutAllowed = false;
   std::string reason;  // why only Keep is offered

@@ -6,9 +6,9 @@ namespace hr {
 
 ActiveProjectTexts MakeActiveProjectTexts(std::int32_t punchInTime, bool use24Hour) {
   ActiveProjectTexts texts;
-  texts.punchedIn = platform::Filled(
-      "Punched In: %1", {DateText(punchInTime, "%m/%d/%y ") +
-                         FormatTime(punchInTime, /*withSeconds=*/true, use24Hour)});
+  texts.punchedIn = platform::Filled("Punched In: %1",
+                                     {DateText(punchInTime, "%m/%d/%y ") +
+                                      FormatTime(punchInTime, /*withSeconds=*/true, use24Hour)});
   texts.date = DateText(punchInTime, kDatePattern);
   texts.time = FormatTime(punchInTime, /*withSeconds=*/false, use24Hour);
   return texts;

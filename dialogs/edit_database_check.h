@@ -16,7 +16,7 @@
 namespace hr {
 
 struct EditDatabaseTexts {
-  platform::MessageText dateRange;   // label 404: "03/01/93 to 03/02/93"
+  platform::MessageText dateRange;  // label 404: "03/01/93 to 03/02/93"
   std::string firstDay;    // fields 406, 407 and 410: "03/01/93"
   platform::MessageText lastRecord;  // label 1013: "Gamma In -> Out at 03/02/93 12:00:00p"
 };

@@ -43,7 +43,7 @@ PunchOutEarlierTexts MakePunchOutEarlierTexts(const TimeDBObject* last,
 // records (noPreviousPunch).
 struct PunchInEarlierTexts {
   platform::MessageText previousProject;  // "Previous Project: Alpha" / "... (none)"
-  platform::MessageText punchedAt;  // "Punched Out At: 03/07/93 9:05:12a" / "... (N/A)"
+  platform::MessageText punchedAt;        // "Punched Out At: 03/07/93 9:05:12a" / "... (N/A)"
   std::optional<std::int32_t> notBefore;
 };
 PunchInEarlierTexts MakePunchInEarlierTexts(const TimeDBObject* last, bool use24Hour);

@@ -119,11 +119,10 @@ void AwayDetectionDialog::accept() {
   chosen.onSleep = ControlAs<QCheckBox>(res::kAwayOnSleep)->isChecked();
   chosen.remindAfterHours = hours;
   if (!WriteAwaySettings(settings_, chosen)) {
-    platform::ShowMessageBox(
-        this, "File error",
-        platform::Translated(
-            platform::Filled("Cannot write the settings file %1.", {settings_.Path()})),
-        platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
+    platform::ShowMessageBox(this, "File error",
+                             platform::Translated(platform::Filled(
+                                 "Cannot write the settings file %1.", {settings_.Path()})),
+                             platform::MessageIcon::kExclamation, platform::MessageButtons::kOk);
     return;
   }
   QDialog::accept();

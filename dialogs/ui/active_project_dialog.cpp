@@ -9,8 +9,8 @@
 #include "dialogs/active_project_check.h"
 #include "platform/qt/dialog_template.h"
 #include "platform/qt/message_box.h"
-#include "platform/qt/translation.h"
 #include "platform/qt/shown_text.h"
+#include "platform/qt/translation.h"
 #include "resources/resource.h"
 
 namespace hr {

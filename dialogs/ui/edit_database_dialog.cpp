@@ -119,8 +119,7 @@ EditDatabaseDialog::EditDatabaseDialog(QWidget* owner, DialogContext& context)
   ShowPath(ControlAs<QLabel>(res::kEditDatabaseStoreName), Q(deletedDataFile_));
   ControlAs<QRadioButton>(res::kEditDatabaseModeRange)->setChecked(true);
   // Holds a project name, shown as the project box shows it.
-  ControlAs<QLabel>(res::kEditDatabaseLastRecord)
-      ->setText(platform::Translated(texts.lastRecord));
+  ControlAs<QLabel>(res::kEditDatabaseLastRecord)->setText(platform::Translated(texts.lastRecord));
   UpdateFields();
 }
 

@@ -74,8 +74,7 @@ bool PunchInEarlierDialog::Open() {
   const PunchInEarlierTexts texts =
       MakePunchInEarlierTexts(any ? &last : nullptr, context_.use24Hour);
   previousPunch_ = texts.notBefore;
-  ControlAs<QLabel>(res::kPunchInPrevious)
-      ->setText(platform::Translated(texts.previousProject));
+  ControlAs<QLabel>(res::kPunchInPrevious)->setText(platform::Translated(texts.previousProject));
   ControlAs<QLabel>(res::kPunchInPunchedAt)->setText(platform::Translated(texts.punchedAt));
 
   auto* field = ControlAs<platform::DropDownBox>(res::kPunchInProject);

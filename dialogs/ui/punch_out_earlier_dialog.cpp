@@ -61,8 +61,7 @@ bool PunchOutEarlierDialog::Open() {
   const PunchOutEarlierTexts texts = MakePunchOutEarlierTexts(
       any ? &last : nullptr, database.CurrentProject(), context_.use24Hour);
   punchInTime_ = texts.notBefore;
-  ControlAs<QLabel>(res::kPunchOutProject)
-      ->setText(platform::Translated(texts.currentProject));
+  ControlAs<QLabel>(res::kPunchOutProject)->setText(platform::Translated(texts.currentProject));
   ControlAs<QLabel>(res::kPunchOutPunchedIn)->setText(platform::Translated(texts.punchedInAt));
   return true;
 }

@@ -111,9 +111,9 @@ CreateReportDialog::CreateReportDialog(QWidget* owner, const DialogContext& cont
 
   auto* round = ControlAs<platform::DropDownBox>(res::kReportRound);
   for (int minutes : kRoundMinutes) {
-    round->AddString(minutes == 0 ? platform::Translated("None")
-                                  : platform::Translated(platform::Counted(
-                                        "%n minute", "%n minutes", minutes)));
+    round->AddString(
+        minutes == 0 ? platform::Translated("None")
+                     : platform::Translated(platform::Counted("%n minute", "%n minutes", minutes)));
   }
   // Chosen by position: the shown words may follow the language.
   auto* mode = ControlAs<platform::DropDownBox>(res::kReportRoundMode);

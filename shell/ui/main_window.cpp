@@ -769,8 +769,8 @@ void MainWindow::ShowStateIcon(StateIcon icon) {
 }
 
 void MainWindow::ShowFileError(const platform::MessageText& text) {
-  platform::ShowMessageBox(this, "File error", platform::Translated(text), MessageIcon::kExclamation,
-                           MessageButtons::kOk);
+  platform::ShowMessageBox(this, "File error", platform::Translated(text),
+                           MessageIcon::kExclamation, MessageButtons::kOk);
 }
 
 void MainWindow::ShowNotice(const std::string& text) {

@@ -274,7 +274,8 @@ TEST_F(AwayChoiceTest, TextsAndChecks) {
 
   // Across midnight the dates show.
   c = MakeAwayChoice({M(-615), M(-10)}, "Beta", std::nullopt, M(0), true);
-  EXPECT_EQ(c.text.english, "Away from 12/20/26 23:45 to 12/21/26 09:50 (10:05) while punched in to Beta");
+  EXPECT_EQ(c.text.english,
+            "Away from 12/20/26 23:45 to 12/21/26 09:50 (10:05) while punched in to Beta");
 
   // The checks of Punch Out Earlier: never before the last punch, never in
   // the future; refused, only Keep is offered, with the reason.

@@ -61,7 +61,8 @@ TEST_F(PunchEarlierCheckTest, PunchInEarlierShowsTheLastPunchOfEitherKind) {
   EXPECT_EQ(last.previousProject.english, "Previous Project: Alpha");
   EXPECT_EQ(last.punchedAt.english, "Punched In At: 03/08/93 9:00:00a");
   const TimeDBObject out{"Beta", kNine + 3600 + 5, kPunchOut, ""};
-  EXPECT_EQ(MakePunchInEarlierTexts(&out, true).punchedAt.english, "Punched Out At: 03/08/93 10:00:05");
+  EXPECT_EQ(MakePunchInEarlierTexts(&out, true).punchedAt.english,
+            "Punched Out At: 03/08/93 10:00:05");
 }
 
 TEST_F(PunchEarlierCheckTest, PunchInEarlierChecksInOrder) {

@@ -229,9 +229,9 @@ bool GnomeShell::Start(const std::string& extensionsDir, const std::string& uuid
             "--wayland-display gnome-test\n");
   fs::permissions(d, fs::perms::owner_all | fs::perms::others_exec);
   GiveToUser(d);
-  std::vector<std::string> argv = AsUser({"sh", dir_.File("session.sh")},
-                                         {"PATH=/usr/bin:/bin", "HOME=" + dir_.File("home"),
-                                          "XDG_RUNTIME_DIR=" + runtime_, "LANG=" + language});
+  std::vector<std::string> argv =
+      AsUser({"sh", dir_.File("session.sh")}, {"PATH=/usr/bin:/bin", "HOME=" + dir_.File("home"),
+                                               "XDG_RUNTIME_DIR=" + runtime_, "LANG=" + language});
   if (geteuid() == 0) {
     // Its own /run/systemd, empty: no logind to take a seat from.
     argv.insert(argv.begin(), {"unshare", "-m", "sh", "-c",

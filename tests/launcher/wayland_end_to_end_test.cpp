@@ -536,8 +536,9 @@ TEST_F(GnomeIndicatorInGermanEndToEndTest, TheMenuSpeaksTheSessionsLanguage) {
   WriteRules({}, {"Alpha"});
   StartMainProgram();
   ASSERT_TRUE(PanelBecomes("out")) << Panel();
-  EXPECT_TRUE(Becomes([&] { return Items() == "\"Ausgestempelt|Ausstempeln|Chronotallyware zeigen\""; }))
-      << Items();
+  EXPECT_TRUE(Becomes([&] {
+    return Items() == "\"Ausgestempelt|Ausstempeln|Chronotallyware zeigen\"";
+  })) << Items();
   EXPECT_TRUE(hrmain_.Terminate(kLimit));
 }
 

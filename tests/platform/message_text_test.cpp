@@ -33,8 +33,10 @@ TEST(MessageTextTest, FillsEachPlaceholderOnceAndLeavesTheRest) {
 }
 
 TEST(MessageTextTest, EnglishTakesItsSingularForOneOnly) {
-  for (const auto& [count, english] : std::vector<std::pair<int, std::string>>{
-           {1, "Over 1 hour on Alpha"}, {0, "Over 0 hours on Alpha"}, {2, "Over 2 hours on Alpha"}}) {
+  for (const auto& [count, english] :
+       std::vector<std::pair<int, std::string>>{{1, "Over 1 hour on Alpha"},
+                                                {0, "Over 0 hours on Alpha"},
+                                                {2, "Over 2 hours on Alpha"}}) {
     const MessageText text = Counted("Over %n hour on %1", "Over %n hours on %1", count, {"Alpha"});
     EXPECT_EQ(text.english, english);
     EXPECT_EQ(text.pattern, "Over %n hours on %1");

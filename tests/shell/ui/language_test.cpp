@@ -4,24 +4,24 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
 #include <ctime>
-#include <QRadioButton>
 
-#include "away/away_tracker.h"
 #include "apppunch/ui/app_setup_dialog.h"
+#include "away/away_tracker.h"
 #include "away/ui/away_dialog.h"
 #include "dialogs/ui/punch_out_earlier_dialog.h"
 #include "editing/ui/sessions_window.h"
@@ -29,10 +29,10 @@
 #include "platform/qt/list_controls.h"
 #include "platform/qt/translation.h"
 #include "reports/ui/time_format_dialog.h"
-#include "shell/ui/window_watch.h"
-#include "statebus/punch_state.h"
 #include "resources/resource.h"
+#include "shell/ui/window_watch.h"
 #include "shell_fixture.h"
+#include "statebus/punch_state.h"
 
 namespace hr::test {
 namespace {
@@ -230,8 +230,7 @@ TEST_P(LanguageTest, ContentsPageShowsADialogInTheLanguage) {
   Trigger(*w, res::kCmdHelpContents);
   platform::HelpWindow* help = w->Help();
   ASSERT_TRUE(help && help->BookFound());
-  const QString picture =
-      "create-report-" + QString::fromUtf8(GetParam().name).left(2) + ".png";
+  const QString picture = "create-report-" + QString::fromUtf8(GetParam().name).left(2) + ".png";
   EXPECT_TRUE(help->Browser()->toHtml().contains(picture));
   const QVariant image =
       help->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(picture));
@@ -272,7 +271,8 @@ TEST(RuntimeTextTest, EnglishIsTheCoresOwnText) {
   platform::InstallTranslations(*qApp, QString());
   for (const int hours : {1, 2}) {
     const ReminderText text = MakeReminder("Alpha", hours);
-    EXPECT_EQ(platform::Translated(text.statusLine), QString::fromStdString(text.statusLine.english));
+    EXPECT_EQ(platform::Translated(text.statusLine),
+              QString::fromStdString(text.statusLine.english));
     EXPECT_EQ(platform::Translated(text.message), QString::fromStdString(text.message.english));
   }
   // The tooltip's line on the day, the time worked a part of its own.
@@ -334,18 +334,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "&Vorherige Woche", "Projekt", "Schließen Notepad : Ausstempeln "},
         Language{"fr_FR.UTF-8", "&Fichier", "&Quitter", "&Entrée", "Format de durée des rapports",
                  "&Décimal (p. ex. 1.50)",
-                 "Impossible de pointer l'entrée dans le projet précédent.",
-                 "aucun projet choisi", "Alpha actif", "Aide de Chronotallyware",
-                 "Pointer l'entrée et la sortie", "Fenêtres vues : ", "Projet en cours : Alpha",
-                 "Plus de 1 heure sur Alpha", "Plus de 2 heures sur Alpha", "Sessions",
-                 "Semaine &précédente", "Projet", "Fermeture Notepad : Pointer la sortie "},
+                 "Impossible de pointer l'entrée dans le projet précédent.", "aucun projet choisi",
+                 "Alpha actif", "Aide de Chronotallyware", "Pointer l'entrée et la sortie",
+                 "Fenêtres vues : ", "Projet en cours : Alpha", "Plus de 1 heure sur Alpha",
+                 "Plus de 2 heures sur Alpha", "Sessions", "Semaine &précédente", "Projet",
+                 "Fermeture Notepad : Pointer la sortie "},
         Language{"es_ES.UTF-8", "&Archivo", "&Salir", "&Entrada",
                  "Formato de tiempo de los informes", "&Decimal (p. ej. 1.50)",
-                 "No se puede fichar entrada en el proyecto anterior.",
-                 "ningún proyecto elegido", "Alpha activo", "Ayuda de Chronotallyware",
-                 "Fichar entrada y salida", "Ventanas vistas: ", "Proyecto actual: Alpha",
-                 "Más de 1 hora en Alpha", "Más de 2 horas en Alpha", "Sesiones",
-                 "Semana an&terior", "Proyecto", "Cierre Notepad : Fichar salida "}),
+                 "No se puede fichar entrada en el proyecto anterior.", "ningún proyecto elegido",
+                 "Alpha activo", "Ayuda de Chronotallyware", "Fichar entrada y salida",
+                 "Ventanas vistas: ", "Proyecto actual: Alpha", "Más de 1 hora en Alpha",
+                 "Más de 2 horas en Alpha", "Sesiones", "Semana an&terior", "Proyecto",
+                 "Cierre Notepad : Fichar salida "}),
     [](const ::testing::TestParamInfo<Language>& info) {
       return std::string(info.param.name).substr(0, 2);
     });
