@@ -1119,6 +1119,10 @@ Aktuelle Projektliste: %2</translation>
         <source>Week total: %1</source>
         <translation>Summe der Woche: %1</translation>
     </message>
+    <message>
+        <source>Fill &amp;gap...</source>
+        <translation>&amp;Lücke füllen...</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionDialog</name>
@@ -1157,6 +1161,10 @@ Aktuelle Projektliste: %2</translation>
     <message>
         <source>C&amp;omment:</source>
         <translation>&amp;Kommentar:</translation>
+    </message>
+    <message>
+        <source>Fill Gap</source>
+        <translation>Lücke füllen</translation>
     </message>
 </context>
 <context>

@@ -1119,6 +1119,10 @@ Lista de proyectos actual: %2</translation>
         <source>Week total: %1</source>
         <translation>Total de la semana: %1</translation>
     </message>
+    <message>
+        <source>Fill &amp;gap...</source>
+        <translation>Re&amp;llenar hueco...</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionDialog</name>
@@ -1157,6 +1161,10 @@ Lista de proyectos actual: %2</translation>
     <message>
         <source>C&amp;omment:</source>
         <translation>&amp;Comentario:</translation>
+    </message>
+    <message>
+        <source>Fill Gap</source>
+        <translation>Rellenar hueco</translation>
     </message>
 </context>
 <context>

@@ -1119,6 +1119,10 @@ Liste de projets actuelle : %2</translation>
         <source>Week total: %1</source>
         <translation>Total de la semaine : %1</translation>
     </message>
+    <message>
+        <source>Fill &amp;gap...</source>
+        <translation>Combler un &amp;trou...</translation>
+    </message>
 </context>
 <context>
     <name>hr::editing::SessionDialog</name>
@@ -1157,6 +1161,10 @@ Liste de projets actuelle : %2</translation>
     <message>
         <source>C&amp;omment:</source>
         <translation>&amp;Commentaire :</translation>
+    </message>
+    <message>
+        <source>Fill Gap</source>
+        <translation>Combler un trou</translation>
     </message>
 </context>
 <context>
