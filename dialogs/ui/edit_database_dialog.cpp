@@ -65,17 +65,25 @@ QString Q(const std::string& text) { return platform::ShownText(text); }
 void ShowPath(QLabel* label, const QString& path) {
   const QFontMetrics metrics(label->font());
   const int room = label->width();
-  QString shown = path;
-  if (metrics.horizontalAdvance(path) > room) {
+  label->setTextFormat(Qt::PlainText);
+  // Measured as the label lays itself out, margins in: a wrapping label
+  // would break the path onto a second line it has no room for.
+  const auto fits = [&](const QString& text) {
+    label->setText(text);
+    return label->wordWrap() ? label->heightForWidth(room) <= label->height()
+                             : label->sizeHint().width() <= room;
+  };
+  if (!fits(path)) {
     const int slash = static_cast<int>(path.lastIndexOf('/'));
     const QString name = path.mid(slash + 1);
-    const int left = room - metrics.horizontalAdvance(name);
-    shown = slash > 0 && left > metrics.horizontalAdvance(QStringLiteral("\u2026/"))
-                ? metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, left) + name
-                : metrics.elidedText(path, Qt::ElideMiddle, room);
+    for (int left = room - metrics.horizontalAdvance(name);; left -= 2) {
+      const QString shown =
+          slash > 0 && left > metrics.horizontalAdvance(QStringLiteral("\u2026/"))
+              ? metrics.elidedText(path.left(slash + 1), Qt::ElideMiddle, left) + name
+              : metrics.elidedText(path, Qt::ElideMiddle, left + metrics.horizontalAdvance(name));
+      if (fits(shown) || left <= 0) break;
+    }
   }
-  label->setTextFormat(Qt::PlainText);
-  label->setText(shown);
   label->setToolTip(path);
   label->setAccessibleDescription(path);
 }
