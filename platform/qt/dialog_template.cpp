@@ -80,6 +80,7 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
   setFixedSize(templateSize_);
 
   QButtonGroup* radioGroup = nullptr;
+  std::vector<Placed> placed;
   std::vector<QLabel*> waitingForBuddy;
   QWidget* previous = nullptr;
   for (const ControlTemplate& c : dialog.controls) {
@@ -151,7 +152,8 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
     if (c.kind != ControlKind::kAutoRadioButton && c.kind != ControlKind::kStatic) {
       radioGroup = nullptr;
     }
-    QRect rect = units_.ToPixels(c.x, c.y, c.width, c.height);
+    const QRect original = units_.ToPixels(c.x, c.y, c.width, c.height);
+    QRect rect = original;
     // A font wider than the one the template was drawn for would cut a
     // one-line text short; such a control grows to the right, within the
     // dialog, instead.
@@ -165,6 +167,7 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
       rect.setHeight(widget->sizeHint().height());
     }
     widget->setGeometry(rect);
+    placed.push_back({widget, original, rect, c.kind == ControlKind::kGroupBox});
     if (c.style & kStyleDisabled) widget->setEnabled(false);
     if (TakesMnemonicFocus(c.kind)) {
       for (QLabel* label : waitingForBuddy) label->setBuddy(widget);
@@ -174,6 +177,40 @@ DialogPage::DialogPage(const DialogTemplate& dialog, QWidget* parent)
     }
     if (c.id >= 0) controls_[c.id] = widget;
   }
+  MakeRoomForGrownTexts(placed);
+}
+
+void DialogPage::MakeRoomForGrownTexts(std::vector<Placed>& placed) {
+  // A text grown over the control beside it (a longer word in another
+  // language) moves that control, and all that lies right of where it
+  // begins, over: columns stay aligned, the dialog widens, nothing is
+  // covered. A template whose texts fit is left as drawn.
+  const int gap = units_.X(2);
+  bool moved = false;
+  for (const Placed& grown : placed) {
+    if (grown.rect.width() <= grown.original.width()) continue;
+    for (const Placed& beside : placed) {
+      if (&beside == &grown || beside.groupBox) continue;
+      const bool sameRow =
+          beside.rect.top() <= grown.rect.bottom() && grown.rect.top() <= beside.rect.bottom();
+      if (!sameRow || beside.original.left() < grown.original.right()) continue;
+      const int overlap = grown.rect.right() + gap - beside.rect.left();
+      if (overlap <= 0) continue;
+      const int at = beside.rect.left();
+      for (Placed& p : placed) {
+        if (p.rect.left() >= at) {
+          p.rect.translate(overlap, 0);
+        } else if (&p != &grown && p.rect.right() >= at) {
+          p.rect.setRight(p.rect.right() + overlap);  // spans the column: keeps its right edge
+        }
+      }
+      templateSize_.rwidth() += overlap;
+      moved = true;
+    }
+  }
+  if (!moved) return;
+  for (const Placed& p : placed) p.widget->setGeometry(p.rect);
+  setFixedSize(templateSize_);
 }
 
 QWidget* DialogPage::Control(int id) const {

@@ -105,6 +105,14 @@ class DialogPage : public QWidget {
   QSize sizeHint() const override { return templateSize_; }
 
  private:
+  struct Placed {
+    QWidget* widget;
+    QRect original;  // as the template draws it
+    QRect rect;      // where it is
+    bool groupBox;
+  };
+  void MakeRoomForGrownTexts(std::vector<Placed>& placed);
+
   QSize templateSize_;
   DialogUnits units_;
   std::map<int, QWidget*> controls_;

@@ -231,7 +231,7 @@ const DialogTemplate& SampleTemplate() {
           {15, ControlKind::kAutoRadioButton, "&Three", 4, 56, 60, 10, kStyleGroup},
           {16, ControlKind::kAutoRadioButton, "&Four", 4, 68, 60, 10},
           {1, ControlKind::kDefPushButton, "OK", 150, 80, 40, 14, kStyleDisabled},
-          {-1, ControlKind::kStatic, "no id", 100, 40, 40, 8},
+          {-1, ControlKind::kStatic, "no id", 100, 88, 40, 8},
       }};
   return dialog;
 }
@@ -255,6 +255,37 @@ TEST(DialogPageTest, ControlsSitAtTheirPlacesAndAreFoundById) {
   auto* check = page.ControlAs<QCheckBox>(14);
   EXPECT_GT(check->width(), u.X(20));
   EXPECT_LE(check->geometry().right(), page.width());
+}
+
+// A text grown over the field beside it (a longer word in another
+// language) moves that column over and widens the page; a field spanning
+// the column keeps its right edge with it.
+TEST(DialogPageTest, AGrownTextMovesTheColumnBesideIt) {
+  static const DialogTemplate dialog{
+      43,
+      "Columns",
+      120,
+      60,
+      {
+          {10, ControlKind::kStatic, "&A label far too long for its box:", 4, 4, 20, 8},
+          {11, ControlKind::kEdit, "", 30, 2, 60, 12},
+          {12, ControlKind::kStatic, "&B:", 4, 20, 20, 8},
+          {13, ControlKind::kEdit, "", 30, 18, 60, 12},
+          {14, ControlKind::kEdit, "", 4, 34, 86, 12},
+          {1, ControlKind::kDefPushButton, "OK", 76, 44, 40, 14},
+      }};
+  DialogPage page(dialog);
+  const DialogUnits& u = page.Units();
+  QLabel* label = page.ControlAs<QLabel>(10);
+  QWidget* first = page.Control(11);
+  const int moved = first->x() - u.X(30);
+  EXPECT_GT(moved, 0);
+  EXPECT_FALSE(label->geometry().intersects(first->geometry()));
+  EXPECT_EQ(page.Control(13)->x(), first->x());  // the column stays aligned
+  EXPECT_EQ(page.Control(12)->geometry(), u.ToPixels(4, 20, 20, 8));
+  EXPECT_EQ(page.Control(14)->geometry().right(), first->geometry().right());
+  EXPECT_EQ(page.Control(1)->x(), u.X(76) + moved);
+  EXPECT_EQ(page.size(), QSize(u.X(120) + moved, u.Y(60)));
 }
 
 TEST(DialogPageTest, GroupStyleStartsANewRadioGroup) {

@@ -102,6 +102,35 @@ QStringList CutTexts(QWidget& dialog) {
   return cut;
 }
 
+// Controls of `dialog` lying over one another (a text grown over the
+// field beside it), group boxes aside, which hold others by design.
+QStringList CoveredControls(QWidget& dialog) {
+  QStringList covered;
+  const auto name = [](QWidget* w) {
+    for (const char* property : {"text", "title", "windowTitle"}) {
+      const QString text = w->property(property).toString();
+      if (!text.isEmpty()) return text;
+    }
+    return QString(w->metaObject()->className());
+  };
+  QList<QWidget*> shown;
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (w->isVisibleTo(&dialog) && !qobject_cast<QGroupBox*>(w) && w->parentWidget() &&
+        !qobject_cast<QDialog*>(w->parentWidget()) && w->parentWidget()->parentWidget() == &dialog) {
+      shown << w;
+    }
+  }
+  for (int i = 0; i < shown.size(); ++i) {
+    for (int j = i + 1; j < shown.size(); ++j) {
+      if (shown[i]->parentWidget() == shown[j]->parentWidget() &&
+          shown[i]->geometry().intersects(shown[j]->geometry())) {
+        covered << dialog.windowTitle() + ": " + name(shown[i]) + " / " + name(shown[j]);
+      }
+    }
+  }
+  return covered;
+}
+
 QAction* TopMenu(MainWindow& w, int index) { return w.menuBar()->actions().value(index); }
 
 TEST_P(LanguageTest, MenusAndButtonsAreInTheLanguage) {
@@ -367,6 +396,7 @@ TEST_P(TextFitTest, NoTextIsCut) {
     auto watch = WhenModalOpens<platform::TemplateDialog>([&](platform::TemplateDialog* d) {
       ++opened;
       cut += CutTexts(*d);
+      cut += CoveredControls(*d);
       d->reject();
     });
     Trigger(*w, command);
