@@ -1,12 +1,15 @@
 // The reports over several databases read as one history.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include "database/time_database.h"
+#include "reports/kept_firsts.h"
 #include "reports/merged_names.h"
 #include "reports/report_request.h"
+#include "reports/summary_cache.h"
 #include "reports/walked_body.h"
 
 namespace hr {
@@ -174,10 +177,22 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
       // the bisection needs no look at them; where not, everything is
       // merged below.
       ProjectSummaryWalk walk(request.start, request.end);
-      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), [&] {
+      const auto range = [&] {
         for (const OpenDatabase& file : open) starts.push_back(MergeStartFor(file, request.start));
         merge(fromStarts, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
-      });
+      };
+      // First from the names kept for each file, as its own summary keeps
+      // them.
+      std::vector<std::string> cachePaths;
+      for (const std::string& name : fileNames) cachePaths.push_back(SummaryNamesPath(name));
+      if (std::optional<MergedNames> kept =
+              KeptMergedNames(open, cachePaths, request.start, request.end)) {
+        range();
+        WriteSummaryLines(request, kept->names, walk, buffered);
+        skipped = std::move(kept->skipped);
+        return;
+      }
+      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), range);
       if (names.known) {
         WriteSummaryLines(request, names.names, walk, buffered);
         skipped = std::move(names.skipped);

@@ -39,6 +39,7 @@ class ProjectSummaryWalk {
   // Takes the name `stored` as met before any record of the walk: its
   // project is listed, with nothing counted.
   void Know(std::string_view stored) { SpellingOf(stored); }
+  std::size_t SpellingCount() const { return spellings_.size(); }
   // The names' bytes as met, each once, in the order first met.
   std::vector<std::string_view> Spellings() const {
     std::vector<std::string_view> spellings;

@@ -22,7 +22,8 @@ namespace hr {
 namespace {
 
 constexpr char kMagic[8] = {'H', 'R', 'S', 'N', 'A', 'M', 'E', 'S'};
-constexpr std::uint32_t kFormat = 1;
+// 2: with each name's first unit time.
+constexpr std::uint32_t kFormat = 2;
 // Bounds on what is kept and on what a read believes.
 constexpr std::size_t kMaxFileBytes = 16 << 20;
 constexpr std::size_t kMaxSpellings = 1 << 20;
@@ -283,6 +284,19 @@ std::optional<SummaryNames> LoadSummaryNames(const std::string& cachePath, int f
     }
     names.spellings.emplace_back(spelling);
   }
+  names.heads.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto head = static_cast<std::int32_t>(r.U32());
+    // Where the records ascend, each name is first met no earlier than the
+    // one before it, and no later than the last record.
+    if (names.ascending && ((i > 0 && head < names.heads.back()) || head > names.last)) {
+      return std::nullopt;
+    }
+    names.heads.push_back(head);
+  }
+  const std::uint8_t lastIn = r.U8();
+  if (!r.Ok() || lastIn > 1 || (lastIn == 1 && any == 0)) return std::nullopt;
+  names.lastIn = lastIn != 0;
   const std::uint32_t probes = r.U32();
   if (!r.Ok() || probes > kMaxSummaryProbes || probes != r.Left() / 12 || r.Left() % 12 != 0) {
     return std::nullopt;
@@ -307,7 +321,10 @@ std::optional<SummaryNames> LoadSummaryNames(const std::string& cachePath, int f
 
 bool SaveSummaryNames(const std::string& cachePath, int fd, bool withComments,
                       const SummaryNames& names) {
-  if (cachePath.empty() || names.spellings.size() > kMaxSpellings) return false;
+  if (cachePath.empty() || names.spellings.size() > kMaxSpellings ||
+      names.heads.size() != names.spellings.size()) {
+    return false;
+  }
   const std::optional<FileKey> key = KeyOf(fd);
   struct stat st;
   if (!key || ::fstat(fd, &st) != 0) return false;
@@ -333,6 +350,8 @@ bool SaveSummaryNames(const std::string& cachePath, int fd, bool withComments,
     w.Bytes(spelling.data(), spelling.size());
     if (w.Out().size() > kMaxFileBytes - 16) return false;
   }
+  for (const std::int32_t head : names.heads) w.U32(static_cast<std::uint32_t>(head));
+  w.U8(names.lastIn ? 1 : 0);
   if (names.probes.size() > kMaxSummaryProbes) return false;
   w.U32(static_cast<std::uint32_t>(names.probes.size()));
   for (const SummaryNames::Probe& probe : names.probes) {

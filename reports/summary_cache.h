@@ -10,6 +10,8 @@
 //   offset i64, fingerprint 2 x u64 (bytes of the database before offset)
 //   any u8, ascending u8, last time i32, latest time i32, skipped u64
 //   count u32, then each spelling: length u32, bytes
+//   then each spelling's first unit time: i32, one per spelling
+//   last is a punch in u8
 //   count u32, then each probe: offset i64, time i32
 //   checksum 2 x u64 over every byte before it
 // Nothing in it is trusted: a file that does not match the database in any
@@ -35,6 +37,11 @@ struct SummaryNames {
   off_t offset = 0;
   // Each project name's stored bytes once, in the order first met.
   std::vector<std::string> spellings;
+  // For each spelling, the time of the unit its first record belongs to
+  // (a punch in and the punch out right after it are one unit, placed by
+  // the punch in): what the order of several files' names is told by.
+  std::vector<std::int32_t> heads;
+  bool lastIn = false;        // the last record is a punch in
   bool any = false;           // a record lies before offset
   bool ascending = true;      // no record is earlier than the one before it
   std::int32_t last = 0;      // the last record's time

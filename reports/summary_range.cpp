@@ -27,18 +27,29 @@ struct Part {
   bool readError = false;
   bool any = false, ascending = true;
   std::int32_t first = 0, last = 0, latest = INT32_MIN;
+  // The unit time of each spelling's first record, in the order of the
+  // walk's spellings; a part that begins with a punch out holds that of
+  // its own record until the part before tells whose session it ends.
+  std::vector<std::int32_t> heads = {};
+  bool firstOut = false, lastIn = false;
 };
 
 void WalkPart(int fd, bool withComments, Part& part) {
   RecordReader reader(fd, withComments, part.from, part.until);
   const RecordReader::Step step = reader.ForEachView([&](const RecordView& view) {
     part.walk.Take(view);
+    const bool in = view.IsPunchIn();
+    if (part.walk.SpellingCount() > part.heads.size()) {
+      part.heads.push_back(part.any && !in && part.lastIn ? part.last : view.time);
+    }
     if (!part.any) {
       part.any = true;
       part.first = view.time;
+      part.firstOut = !in;
     } else if (view.time < part.last) {
       part.ascending = false;
     }
+    part.lastIn = in;
     part.last = view.time;
     part.latest = std::max(part.latest, view.time);
   });
@@ -124,11 +135,18 @@ SummaryNames NamesUpTo(const std::optional<SummaryNames>& kept,
   std::unordered_set<std::string> known(next.spellings.begin(), next.spellings.end());
   for (const Part& part : parts) {
     if (part.from < from || part.from >= at) continue;
-    for (std::string_view spelling : part.walk.Spellings()) {
-      if (known.emplace(spelling).second) next.spellings.emplace_back(spelling);
+    const std::vector<std::string_view> spellings = part.walk.Spellings();
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+      if (!known.emplace(spellings[i]).second) continue;
+      next.spellings.emplace_back(spellings[i]);
+      // The punch out a part begins with ends the session the part before
+      // left open: its unit is that session's.
+      const bool ends = i == 0 && part.firstOut && next.any && next.lastIn;
+      next.heads.push_back(ends ? next.last : part.heads[i]);
     }
     next.skipped += part.skipped;
     if (!part.any) continue;
+    next.lastIn = part.lastIn;
     if (next.any && part.first < next.last) next.ascending = false;
     next.ascending = next.ascending && part.ascending;
     next.latest = next.any ? std::max(next.latest, part.latest) : part.latest;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "database/history_merge.h"
@@ -101,7 +102,8 @@ class MergedReportsTest : public ReportTest {
 
 TEST_F(MergedReportsTest, FromTheRangeStartAsFromTheFilesWhole) {
   const std::int32_t begin = At(1, 3, 25, 8, 0, 0);
-  int bisected = 0;
+  const std::string keptNames = dir_.File("xdg-cache/chronotallyware");
+  int bisected = 0, warm = 0;
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
@@ -173,20 +175,29 @@ TEST_F(MergedReportsTest, FromTheRangeStartAsFromTheFilesWhole) {
             if (variant.name != variants[0].name && format != ReportFormat::kText) continue;
             request.kind = kind;
             request.format = format;
-            std::ostringstream whole, fromFiles;
+            std::ostringstream whole;
             WriteReport(request, merged, whole);
-            ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles), ReportResult::kWritten);
-            ASSERT_EQ(fromFiles.str(), whole.str())
-                << variant.name << ", range " << r << " from " << request.start << " to "
-                << request.end << ", kind " << static_cast<int>(kind) << ", format "
-                << static_cast<int>(format);
+            // Cold, then with the names the first run kept for each file.
+            std::filesystem::remove_all(keptNames);
+            for (const char* run : {"cold", "warm"}) {
+              std::ostringstream fromFiles;
+              ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles),
+                        ReportResult::kWritten);
+              ASSERT_EQ(fromFiles.str(), whole.str())
+                  << run << ", " << variant.name << ", range " << r << " from " << request.start
+                  << " to " << request.end << ", kind " << static_cast<int>(kind)
+                  << ", format " << static_cast<int>(format);
+              if (kind == ReportKind::kSummary && std::filesystem::exists(keptNames)) ++warm;
+            }
           }
         }
       }
     }
   }
-  // The files are large enough that most ranges begin past a file's start.
+  // The files are large enough that most ranges begin past a file's start,
+  // and that their names are kept.
   EXPECT_GT(bisected, 20);
+  EXPECT_GT(warm, 20);
 }
 
 // A file whose times go back and forth, as after histories of another

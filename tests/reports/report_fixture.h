@@ -62,6 +62,8 @@ class ReportTest : public ::testing::Test {
   // rule given here is the one in force in 2026.
   ScopedEnv tz_{"TZ", "EST5EDT,M3.2.0,M11.1.0"};
   TempDir dir_;
+  // Names kept between summaries go here, never to the user's cache.
+  ScopedEnv cache_{"XDG_CACHE_HOME", dir_.File("xdg-cache").c_str()};
 
   void TearDown() override { SetClockForTesting({}); }
 

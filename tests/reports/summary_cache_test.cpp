@@ -230,7 +230,8 @@ TEST_F(SummaryCacheTest, KeptNamesThatDoNotFitAreIgnored) {
          std::remove(CachePath().c_str());
          ::mkdir(CachePath().c_str(), 0700);
        }},
-      {"another format", [this] { PutAt(8, Le(2, 4)); }},
+      {"the format before first unit times", [this] { PutAt(8, Le(1, 4)); }},
+      {"another format", [this] { PutAt(8, Le(3, 4)); }},
       {"another device", [this] { PutAt(kDeviceAt, Le(0x123456789, 8)); }},
       {"an offset past the end", [this] { PutAt(kOffsetAt, Le(1 << 30, 8)); }},
       {"an offset inside a record",

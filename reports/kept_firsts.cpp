@@ -1,0 +1,119 @@
+#include "reports/kept_firsts.h"
+
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+#include <unordered_set>
+
+#include "database/archive_format.h"
+#include "database/record_reader.h"
+#include "platform/stored_text.h"
+#include "reports/part_names.h"
+#include "reports/summary_cache.h"
+#include "reports/summary_range.h"
+
+namespace hr {
+
+namespace {
+
+// Past this much appended since the names were kept, they are kept anew
+// first: the walk that does so reads little more than what was appended.
+constexpr off_t kMostAppended = 1 << 20;
+
+enum class Kept { kServes, kMissing, kNever };
+
+// The names kept for `file` when they serve a read from their offset on.
+Kept LoadKept(const OpenDatabase& file, const std::string& cachePath,
+              std::optional<SummaryNames>& kept) {
+  kept = LoadSummaryNames(cachePath, file.fd, file.size, file.withComments);
+  if (!kept) return Kept::kMissing;
+  // Where the times step back, the merge follows the stored order.
+  if (!kept->ascending) return Kept::kNever;
+  std::int32_t firstTime = 0;
+  if (kept->offset <= static_cast<off_t>(kHeaderSize) || file.size - kept->offset > kMostAppended ||
+      RecordReader(file.fd, file.withComments)
+              .SureBatchStartFrom(kept->offset, kept->offset + 1, firstTime) != kept->offset) {
+    return Kept::kMissing;
+  }
+  return Kept::kServes;
+}
+
+// A name's first record in one file, as merged_names places it.
+struct FirstMet {
+  std::int32_t head;
+  std::size_t file, order;
+  std::string name;
+};
+
+// The names of one file as a whole walk meets them, added to `met`; false
+// on doubt.
+bool AddFileFirsts(const OpenDatabase& file, const std::string& cachePath, std::int32_t start,
+                   std::int32_t end, std::size_t index, std::vector<FirstMet>& met,
+                   std::uint64_t& skipped) {
+  if (cachePath.empty()) return false;
+  std::optional<SummaryNames> kept;
+  Kept state = LoadKept(file, cachePath, kept);
+  if (state == Kept::kMissing) {
+    std::uint64_t ignored = 0;
+    WalkSummaryWithKeptNames(file.fd, file.size, file.withComments, start, end, cachePath,
+                             ignored);
+    state = LoadKept(file, cachePath, kept);
+  }
+  if (state == Kept::kNever) return false;
+  if (state == Kept::kMissing) {
+    // Too short for names to be kept: short enough to walk whole.
+    if (file.size - static_cast<off_t>(kHeaderSize) > kMostAppended) return false;
+    kept.emplace();
+    kept->offset = kHeaderSize;
+  }
+  PartNames tail;
+  RecordReader reader(file.fd, file.withComments, kept->offset);
+  const RecordReader::Step step =
+      reader.ForEachView([&](const RecordView& view) { tail.Take(view); });
+  if (step == RecordReader::Step::kReadError || !tail.ascending_) return false;
+  if (tail.records_ > 0 && kept->any) {
+    if (tail.firstTime_ < kept->last) return false;
+    // The punch out the tail begins with ends the session left open.
+    if (tail.firstIsOut_ && kept->lastIn) tail.firsts_.front().head = kept->last;
+  }
+  skipped = kept->skipped + reader.SkippedBytes();
+  std::unordered_set<std::string> seen;
+  std::size_t order = 0;
+  const auto add = [&](std::string_view spelling, std::int32_t head) {
+    std::string name = TextAsUtf8(spelling);
+    if (seen.insert(name).second) met.push_back({head, index, order++, std::move(name)});
+  };
+  for (std::size_t i = 0; i < kept->spellings.size(); ++i) add(kept->spellings[i], kept->heads[i]);
+  for (const PartNames::First& first : tail.firsts_) {
+    add(tail.spellings_[first.spelling], first.head);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<MergedNames> KeptMergedNames(const std::vector<OpenDatabase>& files,
+                                           const std::vector<std::string>& cachePaths,
+                                           std::int32_t start, std::int32_t end) {
+  if (cachePaths.size() != files.size()) return std::nullopt;
+  MergedNames merged;
+  merged.skipped.assign(files.size(), 0);
+  std::vector<FirstMet> met;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    // A file without records has no names to keep.
+    if (files[f].size <= static_cast<off_t>(kHeaderSize)) continue;
+    if (!AddFileFirsts(files[f], cachePaths[f], start, end, f, met, merged.skipped[f])) {
+      return std::nullopt;
+    }
+  }
+  std::sort(met.begin(), met.end(), [](const FirstMet& a, const FirstMet& b) {
+    return std::tie(a.head, a.file, a.order) < std::tie(b.head, b.file, b.order);
+  });
+  std::unordered_set<std::string_view> listed;
+  for (const FirstMet& first : met) {
+    if (listed.insert(first.name).second) merged.names.push_back(first.name);
+  }
+  return merged;
+}
+
+}  // namespace hr
