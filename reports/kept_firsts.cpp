@@ -1,6 +1,9 @@
 #include "reports/kept_firsts.h"
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
@@ -94,17 +97,38 @@ bool AddFileFirsts(const OpenDatabase& file, const std::string& cachePath, std::
 
 std::optional<MergedNames> KeptMergedNames(const std::vector<OpenDatabase>& files,
                                            const std::vector<std::string>& cachePaths,
-                                           std::int32_t start, std::int32_t end) {
-  if (cachePaths.size() != files.size()) return std::nullopt;
+                                           std::int32_t start, std::int32_t end,
+                                           const std::function<void()>& meanwhile) {
+  if (cachePaths.size() != files.size()) {
+    meanwhile();
+    return std::nullopt;
+  }
   MergedNames merged;
   merged.skipped.assign(files.size(), 0);
-  std::vector<FirstMet> met;
-  for (std::size_t f = 0; f < files.size(); ++f) {
+  std::vector<std::vector<FirstMet>> mets(files.size());
+  const auto take = [&](std::size_t f) {
     // A file without records has no names to keep.
-    if (files[f].size <= static_cast<off_t>(kHeaderSize)) continue;
-    if (!AddFileFirsts(files[f], cachePaths[f], start, end, f, met, merged.skipped[f])) {
-      return std::nullopt;
+    if (files[f].size <= static_cast<off_t>(kHeaderSize)) return true;
+    return AddFileFirsts(files[f], cachePaths[f], start, end, f, mets[f], merged.skipped[f]);
+  };
+  // Each file on a thread of its own while `meanwhile` runs here.
+  std::vector<std::future<bool>> later;
+  try {
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      later.push_back(std::async(std::launch::async, take, f));
     }
+  } catch (const std::system_error&) {
+    // No further thread to be had: the rest here, one after another.
+  }
+  meanwhile();
+  bool serves = true;
+  for (std::size_t f = later.size(); f < files.size(); ++f) serves = take(f) && serves;
+  for (std::future<bool>& file : later) serves = file.get() && serves;
+  if (!serves) return std::nullopt;
+  std::vector<FirstMet> met;
+  for (std::vector<FirstMet>& file : mets) {
+    met.insert(met.end(), std::make_move_iterator(file.begin()),
+               std::make_move_iterator(file.end()));
   }
   std::sort(met.begin(), met.end(), [](const FirstMet& a, const FirstMet& b) {
     return std::tie(a.head, a.file, a.order) < std::tie(b.head, b.file, b.order);

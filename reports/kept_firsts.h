@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@ namespace hr {
 // names kept in `cachePaths` (one per file); a file without kept names is
 // walked once by the summary of [start, end] over it alone, which keeps
 // them. None on any doubt: names that cannot be kept, times that step
-// back, a read that fails. Then the files are to be walked whole.
+// back, a read that fails. Then the files are to be walked whole. The
+// files are read on threads of their own while `meanwhile` runs on the
+// calling thread.
 std::optional<MergedNames> KeptMergedNames(const std::vector<OpenDatabase>& files,
                                            const std::vector<std::string>& cachePaths,
-                                           std::int32_t start, std::int32_t end);
+                                           std::int32_t start, std::int32_t end,
+                                           const std::function<void()>& meanwhile);
 
 }  // namespace hr

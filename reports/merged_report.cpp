@@ -182,17 +182,17 @@ ReportResult WriteReportFromDatabases(const ReportRequest& request,
         merge(fromStarts, [&] { forEach([&](const RecordView& record) { walk.Take(record); }); });
       };
       // First from the names kept for each file, as its own summary keeps
-      // them.
+      // them; the range is merged meanwhile, the same either way.
       std::vector<std::string> cachePaths;
       for (const std::string& name : fileNames) cachePaths.push_back(SummaryNamesPath(name));
       if (std::optional<MergedNames> kept =
-              KeptMergedNames(open, cachePaths, request.start, request.end)) {
-        range();
+              KeptMergedNames(open, cachePaths, request.start, request.end, range)) {
         WriteSummaryLines(request, kept->names, walk, buffered);
         skipped = std::move(kept->skipped);
         return;
       }
-      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), range);
+      // The range was merged meanwhile.
+      MergedNames names = WalkMergedNames(open, ProjectSummaryParts(TotalSize(open)), [] {});
       if (names.known) {
         WriteSummaryLines(request, names.names, walk, buffered);
         skipped = std::move(names.skipped);
