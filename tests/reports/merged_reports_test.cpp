@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "database/history_merge.h"
@@ -19,6 +20,8 @@
 #include "platform/unique_fd.h"
 #include "reports/merged_names.h"
 #include "reports/project_summary.h"
+#include "reports/summary_cache.h"
+#include "reports/summary_range.h"
 #include "tests/reports/report_fixture.h"
 
 namespace hr::test {
@@ -360,6 +363,72 @@ TEST_F(MergedReportsTest, NamesInPartsInTheMergedOrder) {
     ASSERT_EQ(WriteReportFromDatabases(request, paths, fromFiles), ReportResult::kWritten);
     EXPECT_EQ(fromFiles.str(), whole.str());
   }
+}
+
+// The names kept for a file end at a batch start, here between the punch
+// in of a session and its punch out, which names a project first: kept,
+// extended and read again, that project keeps the place of the session's
+// punch in, before the other file's session that begins in between.
+TEST_F(MergedReportsTest, KeptNamesEndingInsideASessionKeepItsPlace) {
+  const std::int32_t t = At(1, 5, 25, 9, 0);
+  const auto filler = [](std::int32_t from, std::size_t count) {
+    std::vector<TimeDBObject> records;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::int32_t at = from + static_cast<std::int32_t>(i) * 600;
+      records.push_back(i % 2 ? Out("Filler", at) : In("Filler", at));
+    }
+    return records;
+  };
+  // Batches of which the last ends with the punch in, one that begins with
+  // its punch out: the kept names end between them, past the last few
+  // kilobytes, and a later search for a range's start lands far before.
+  constexpr std::size_t kFirst = 20 * kRewriteBatch;
+  std::vector<TimeDBObject> first = filler(t - kFirst * 600, kFirst - 1);
+  first.push_back(In("Design", t));
+  std::vector<TimeDBObject> second{Out("Late", t + 7200)};
+  for (const TimeDBObject& record : filler(t + 7800, kRewriteBatch - 1)) second.push_back(record);
+  const std::string header("\x12\x00\x00\x00\x00\x00\x00\x00", 8);
+  const std::string a = dir_.File("a.hrd"), b = dir_.File("b.hrd");
+  WriteFile(a, header + EncodeRecordBatches(first) + EncodeRecordBatches(second));
+  const std::vector<TimeDBObject> other{In("Other", t + 3600), Out("Other", t + 5400)};
+  WriteFile(b, header + EncodeRecordBatches(other));
+  std::vector<TimeDBObject> history = first;
+  history.insert(history.end(), second.begin(), second.end());
+  SetNow(t + 400 * 86400);
+  ReportRequest request;
+  request.start = t - 86400;
+  request.end = t + 86400;
+  const auto expectMerged = [&](const char* what) {
+    std::ostringstream whole, fromFiles;
+    std::vector<std::vector<TimeDBObject>> histories{history, other};
+    WriteReport(request, MergeHistories(histories), whole);
+    ASSERT_EQ(WriteReportFromDatabases(request, {a, b}, fromFiles), ReportResult::kWritten);
+    EXPECT_EQ(fromFiles.str(), whole.str()) << what;
+    EXPECT_LT(whole.str().find("Late"), whole.str().find("Other")) << what;
+  };
+  expectMerged("cold");
+  ASSERT_TRUE(std::filesystem::exists(SummaryNamesPath(a)));
+  expectMerged("warm");
+  // More appended, and the names kept anew from where they ended, as the
+  // file's own summary does.
+  const std::vector<TimeDBObject> third = filler(t + 7800 + 256 * 600, kRewriteBatch);
+  history.insert(history.end(), third.begin(), third.end());
+  std::ofstream(a, std::ios::binary | std::ios::app) << EncodeRecordBatches(third);
+  {
+    UniqueFd fd(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    ASSERT_EQ(::fstat(fd.Get(), &st), 0);
+    std::uint64_t skipped = 0;
+    WalkSummaryWithKeptNames(fd.Get(), st.st_size, true, t + 300 * 86400, t + 301 * 86400,
+                             SummaryNamesPath(a), skipped);
+    const std::optional<SummaryNames> kept =
+        LoadSummaryNames(SummaryNamesPath(a), fd.Get(), st.st_size, true);
+    // Kept anew from the punch out on.
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->spellings, (std::vector<std::string>{"Filler", "Design", "Late"}));
+    EXPECT_EQ(kept->heads.back(), t);
+  }
+  expectMerged("extended");
 }
 
 }  // namespace
