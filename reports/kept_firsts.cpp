@@ -80,11 +80,17 @@ bool AddFileFirsts(const OpenDatabase& file, const std::string& cachePath, std::
     if (tail.firstIsOut_ && kept->lastIn) tail.firsts_.front().head = kept->last;
   }
   skipped = kept->skipped + reader.SkippedBytes();
-  std::unordered_set<std::string> seen;
+  // `met` holds every name of the file without moving: `seen` points into it.
+  met.reserve(met.size() + kept->spellings.size() + tail.firsts_.size());
+  std::unordered_set<std::string_view> seen(2 * met.capacity());
   std::size_t order = 0;
   const auto add = [&](std::string_view spelling, std::int32_t head) {
-    std::string name = TextAsUtf8(spelling);
-    if (seen.insert(name).second) met.push_back({head, index, order++, std::move(name)});
+    met.push_back({head, index, order, TextAsUtf8(spelling)});
+    if (seen.insert(met.back().name).second) {
+      ++order;
+    } else {
+      met.pop_back();
+    }
   };
   for (std::size_t i = 0; i < kept->spellings.size(); ++i) add(kept->spellings[i], kept->heads[i]);
   for (const PartNames::First& first : tail.firsts_) {
