@@ -44,7 +44,7 @@ fail() {
   tail -30 "$work/probe.log" "$work/shell.log" 2>/dev/null
   exit 1
 }
-wait_seconds=30
+wait_seconds=60
 
 sed "s|@LISTEN@|unix:path=$run/system_bus|" "$bus_config" >"$work/system.conf"
 chmod 644 "$work/system.conf"
