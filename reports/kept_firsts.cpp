@@ -41,13 +41,6 @@ Kept LoadKept(const OpenDatabase& file, const std::string& cachePath,
   return Kept::kServes;
 }
 
-// A name's first record in one file, as merged_names places it.
-struct FirstMet {
-  std::int32_t head;
-  std::size_t file, order;
-  std::string name;
-};
-
 // The names of one file as a whole walk meets them, added to `met`; false
 // on doubt.
 bool AddFileFirsts(const OpenDatabase& file, const std::string& cachePath, std::int32_t start,
@@ -136,13 +129,7 @@ std::optional<MergedNames> KeptMergedNames(const std::vector<OpenDatabase>& file
     met.insert(met.end(), std::make_move_iterator(file.begin()),
                std::make_move_iterator(file.end()));
   }
-  std::sort(met.begin(), met.end(), [](const FirstMet& a, const FirstMet& b) {
-    return std::tie(a.head, a.file, a.order) < std::tie(b.head, b.file, b.order);
-  });
-  std::unordered_set<std::string_view> listed;
-  for (const FirstMet& first : met) {
-    if (listed.insert(first.name).second) merged.names.push_back(first.name);
-  }
+  merged.names = MergedOrder(met);
   return merged;
 }
 

@@ -28,14 +28,6 @@ PartNames WalkPart(OpenDatabase file, off_t from, off_t until) {
   return part;
 }
 
-// A name's first record in one file: the merge takes the files' units by
-// their times, on equal times the earlier file's, each file in its order.
-struct FirstMet {
-  std::int32_t head;
-  std::size_t file, order;
-  std::string name;
-};
-
 // One file's names as its whole walk meets them, added to `met`; false
 // when its times step back or a read failed.
 bool AddFileNames(std::vector<PartNames>& parts, std::size_t file, std::vector<FirstMet>& met,
@@ -65,6 +57,18 @@ bool AddFileNames(std::vector<PartNames>& parts, std::size_t file, std::vector<F
 }
 
 }  // namespace
+
+std::vector<std::string> MergedOrder(std::vector<FirstMet>& met) {
+  std::sort(met.begin(), met.end(), [](const FirstMet& a, const FirstMet& b) {
+    return std::tie(a.head, a.file, a.order) < std::tie(b.head, b.file, b.order);
+  });
+  std::vector<std::string> names;
+  std::unordered_set<std::string_view> listed;
+  for (const FirstMet& first : met) {
+    if (listed.insert(first.name).second) names.push_back(first.name);
+  }
+  return names;
+}
 
 MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts,
                             const std::function<void()>& meanwhile) {
@@ -108,13 +112,7 @@ MergedNames WalkMergedNames(const std::vector<OpenDatabase>& files, int parts,
     if (!AddFileNames(walked[f], f, met, merged.skipped[f])) merged.known = false;
   }
   if (!merged.known) return merged;
-  std::sort(met.begin(), met.end(), [](const FirstMet& a, const FirstMet& b) {
-    return std::tie(a.head, a.file, a.order) < std::tie(b.head, b.file, b.order);
-  });
-  std::unordered_set<std::string_view> listed;
-  for (const FirstMet& first : met) {
-    if (listed.insert(first.name).second) merged.names.push_back(first.name);
-  }
+  merged.names = MergedOrder(met);
   return merged;
 }
 

@@ -32,6 +32,17 @@ struct MergedNames {
   bool known = true;
 };
 
+// A name's first record in one file: the merge takes the files' units by
+// their times, on equal times the earlier file's, each file in its order.
+struct FirstMet {
+  std::int32_t head;
+  std::size_t file, order;
+  std::string name;
+};
+
+// The names of `met` in the order the merged history meets them, each once.
+std::vector<std::string> MergedOrder(std::vector<FirstMet>& met);
+
 // The names of `files` (in the order the merge takes them) walked in at
 // most `parts` parts in all, shared out by size; `meanwhile` runs on the
 // calling thread as they are walked.

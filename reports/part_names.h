@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/record_reader.h"
+#include "reports/project_summary.h"
 
 namespace hr {
 
@@ -52,48 +53,12 @@ class PartNames {
   bool readError_ = false;
 
  private:
-  // Word by word, the last word overlapping: no call for a short name.
-  static bool SameBytes(const std::string& known, std::string_view name) {
-    const std::size_t size = name.size();
-    if (known.size() != size) return false;
-    const char* const a = known.data();
-    const char* const b = name.data();
-    const auto word = [](const char* at) {
-      std::uint64_t w;
-      std::memcpy(&w, at, sizeof w);
-      return w;
-    };
-    if (size < 8) return std::memcmp(a, b, size) == 0;
-    for (std::size_t i = 0; i + 8 < size; i += 8) {
-      if (word(a + i) != word(b + i)) return false;
-    }
-    return word(a + size - 8) == word(b + size - 8);
-  }
-
-  static std::uint32_t KeyOf(std::string_view name) {
-    // The first and the last eight bytes and the length: where names differ.
-    const std::size_t n = name.size();
-    std::uint64_t h = n;
-    if (n >= 8) {
-      std::uint64_t first, last;
-      std::memcpy(&first, name.data(), 8);
-      std::memcpy(&last, name.data() + n - 8, 8);
-      h ^= first ^ (last << 29 | last >> 35);
-    } else {
-      for (char c : name) h = h << 8 ^ static_cast<unsigned char>(c);
-    }
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCD;
-    h ^= h >> 33;
-    return static_cast<std::uint32_t>(h);
-  }
-
   std::size_t SpellingOf(std::string_view name, std::int32_t head) {
-    const std::uint32_t key = KeyOf(name);
+    const std::uint32_t key = NameKey(name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = key & mask;; slot = (slot + 1) & mask) {
       const std::uint32_t at = slots_[slot];
-      if (at != 0 && keys_[at - 1] == key && SameBytes(spellings_[at - 1], name)) return at - 1;
+      if (at != 0 && keys_[at - 1] == key && SameNameBytes(spellings_[at - 1], name)) return at - 1;
       if (at != 0) continue;
       const std::size_t added = spellings_.size();
       spellings_.emplace_back(name);

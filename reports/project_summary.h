@@ -15,6 +15,52 @@
 
 namespace hr {
 
+// A key for a stored name from its first and last eight bytes and its
+// length, where names differ.
+inline std::uint32_t NameKey(std::string_view name) {
+  const char* const d = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t h = 0;
+  if (n >= 8) {
+    std::uint64_t first, last;
+    std::memcpy(&first, d, 8);
+    std::memcpy(&last, d + n - 8, 8);
+    h = first ^ (last << 29 | last >> 35);
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, d, 4);
+    std::memcpy(&last, d + n - 4, 4);
+    h = first | std::uint64_t{last} << 32;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) h = h << 8 | static_cast<unsigned char>(d[i]);
+  }
+  // Every input bit reaches the low bits that pick a slot.
+  h ^= n;
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCD;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
+}
+
+// Whether two stored names are the same bytes: word by word, the last
+// word overlapping, with no call for a short name.
+inline bool SameNameBytes(std::string_view known, std::string_view name) {
+  const std::size_t size = name.size();
+  if (known.size() != size) return false;
+  const char* const a = known.data();
+  const char* const b = name.data();
+  const auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  if (size < 8) return std::memcmp(a, b, size) == 0;
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (word(a + i) != word(b + i)) return false;
+  }
+  return word(a + size - 8) == word(b + size - 8);
+}
+
 // ProjectTotals over records met one at a time, names as they come. A
 // name may come as stored or already in UTF-8: it is read as UTF-8 when
 // first met, and spellings that read the same are one project.
@@ -82,16 +128,14 @@ class ProjectSummaryWalk {
     std::uint32_t key;
   };
 
-  static bool SameBytes(const std::string& known, std::string_view name);
-  static std::uint32_t KeyOf(std::string_view name);
   // The spelling of `name`, added when new.
   std::size_t SpellingOf(std::string_view name) {
-    const std::uint32_t key = KeyOf(name);
+    const std::uint32_t key = NameKey(name);
     for (std::size_t slot = key & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
       const std::uint32_t at = slots_[slot];
       if (at == 0) return AddSpelling(name, key, slot);
       const Spelling& spelling = spellings_[at - 1];
-      if (spelling.key == key && SameBytes(spelling.bytes, name)) return at - 1;
+      if (spelling.key == key && SameNameBytes(spelling.bytes, name)) return at - 1;
     }
   }
   std::size_t AddSpelling(std::string_view name, std::uint32_t key, std::size_t slot);
@@ -106,50 +150,6 @@ class ProjectSummaryWalk {
   // 0 for a free slot; never more than half full.
   std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(64);
 };
-
-inline std::uint32_t ProjectSummaryWalk::KeyOf(std::string_view name) {
-  // The first and the last eight bytes and the length: where names differ.
-  const char* const d = name.data();
-  const std::size_t n = name.size();
-  std::uint64_t h = 0;
-  if (n >= 8) {
-    std::uint64_t first, last;
-    std::memcpy(&first, d, 8);
-    std::memcpy(&last, d + n - 8, 8);
-    h = first ^ (last << 29 | last >> 35);
-  } else if (n >= 4) {
-    std::uint32_t first, last;
-    std::memcpy(&first, d, 4);
-    std::memcpy(&last, d + n - 4, 4);
-    h = first | std::uint64_t{last} << 32;
-  } else {
-    for (std::size_t i = 0; i < n; ++i) h = h << 8 | static_cast<unsigned char>(d[i]);
-  }
-  // Every input bit reaches the low bits that pick a slot.
-  h ^= n;
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCD;
-  h ^= h >> 33;
-  return static_cast<std::uint32_t>(h);
-}
-
-inline bool ProjectSummaryWalk::SameBytes(const std::string& known, std::string_view name) {
-  const std::size_t size = name.size();
-  if (known.size() != size) return false;
-  // Word by word, the last word overlapping: no call for a short name.
-  const char* const a = known.data();
-  const char* const b = name.data();
-  const auto word = [](const char* at) {
-    std::uint64_t w;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  if (size < 8) return std::memcmp(a, b, size) == 0;
-  for (std::size_t i = 0; i + 8 < size; i += 8) {
-    if (word(a + i) != word(b + i)) return false;
-  }
-  return word(a + size - 8) == word(b + size - 8);
-}
 
 // The walk over every record of the database file `fd` of `size` bytes
 // (under its read lock), in up to `parts` parts walked side by side; adds
