@@ -22,4 +22,11 @@ CivilDate CivilFromDays(std::int64_t days) {
           static_cast<int>(doy - (153 * mp + 2) / 5 + 1)};
 }
 
+bool IsCivilDate(int year, int month, int day) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month >= 1 && month <= 12 && day >= 1 &&
+         day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 }  // namespace hr

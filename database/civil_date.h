@@ -18,6 +18,10 @@ struct CivilDate {
 };
 CivilDate CivilFromDays(std::int64_t days);
 
+// Whether the year, month and day name a day of the calendar (30 February
+// does not; 29 February only in a leap year).
+bool IsCivilDate(int year, int month, int day);
+
 // `count` decimal digits of `text` from `at` into `value`; false when they
 // are not all there.
 inline bool ReadDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {

@@ -14,13 +14,6 @@ namespace hr::dbtool {
 namespace {
 
 
-bool RealDate(int year, int month, int day) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month >= 1 && month <= 12 && day >= 1 &&
-         day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 // The offset from UTC in force at `t`.
 std::int64_t OffsetAt(std::int64_t t) {
   const std::time_t time = static_cast<std::time_t>(t);
@@ -273,7 +266,7 @@ bool ParseIsoTime(std::string_view text, std::int64_t& time, std::string& error,
       p += 3;
     }
   }
-  if (!RealDate(year, month, day) || hour > 23 || minute > 59 || second > 59) {
+  if (!IsCivilDate(year, month, day) || hour > 23 || minute > 59 || second > 59) {
     error = shown() + " is no date and time of the calendar";
     return false;
   }

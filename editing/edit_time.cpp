@@ -11,13 +11,6 @@ namespace hr::editing {
 
 namespace {
 
-bool RealDate(int year, int month, int day) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month >= 1 && month <= 12 && day >= 1 &&
-         day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
-
 long OffsetAt(std::int64_t t) {
   const std::time_t tt = static_cast<std::time_t>(t);
   std::tm tm{};
@@ -90,7 +83,7 @@ bool ReadDate(std::string_view text, std::int32_t now, LocalDate& date, std::str
     error = Quoted(text) + " is no date (YYYY-MM-DD, MM/DD/YY, today or yesterday)";
     return false;
   }
-  if (!RealDate(y, m, d)) {
+  if (!IsCivilDate(y, m, d)) {
     error = Quoted(text) + " is no date of the calendar";
     return false;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "database/civil_date.h"
 #include "database/clock.h"
 #include "database/record_reader.h"
 #include "database/time_database.h"
@@ -52,8 +53,6 @@ int Number(std::string_view digits) {
   return value;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 // YYYY-MM-DD, a real calendar date: scripts that write this form mean
 // exactly that day.
 bool ParseIsoDate(std::string_view text, TypedDate& date) {
@@ -61,9 +60,7 @@ bool ParseIsoDate(std::string_view text, TypedDate& date) {
   const std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
   if (!IsDigits(y) || !IsDigits(m) || !IsDigits(d)) return false;
   const int year = Number(y), month = Number(m), day = Number(d);
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  if (day > kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0)) return false;
+  if (!IsCivilDate(year, month, day)) return false;
   date = {year, month, day};
   return true;
 }
