@@ -75,6 +75,11 @@ class SessionsWindow : public QWidget {
   using Operation = std::function<Outcome(const History&, const Rules&)>;
   // Preview, confirmation and apply; true when the file was changed.
   bool Carry(const Operation& operation);
+  // An operation on the session the window shows as `shown`, found again
+  // by its contents in the file as read afresh.
+  using SessionOperation =
+      std::function<Outcome(const History&, std::size_t index, const Rules&)>;
+  bool CarryOn(const Session& shown, const SessionOperation& operation);
   void TakeStep(bool undo);
   // The strip's arrows: a day up or down, or a session left or right.
   void Step(int days, int sessions);

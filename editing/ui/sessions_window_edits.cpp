@@ -98,6 +98,15 @@ bool SessionsWindow::Carry(const Operation& operation) {
   return true;
 }
 
+bool SessionsWindow::CarryOn(const Session& shown, const SessionOperation& operation) {
+  return Carry([=](const History& history, const Rules& rules) {
+    Outcome refused;
+    std::size_t index = 0;
+    if (!Stored(history, shown, index, refused)) return refused;
+    return operation(history, index, rules);
+  });
+}
+
 void SessionsWindow::AddSession() {
   // A new session starts after the chosen one, or at nine on the chosen day.
   const WeekSession* chosen = Chosen();
@@ -159,12 +168,10 @@ void SessionsWindow::ChangeSession() {
   const std::string typed = dialog.Project(), comment = dialog.Comment();
   const std::int32_t start = dialog.Start();
   const std::optional<std::int32_t> end = dialog.End();
-  Carry([=](const History& history, const Rules& rules) {
+  CarryOn(before, [=](const History& history, std::size_t index, const Rules& rules) {
     Outcome refused;
     editing::SessionChange change;
     std::string name;
-    std::size_t index = 0;
-    if (!Stored(history, before, index, refused)) return refused;
     if (!CleanName(history, typed, name, refused.refusal)) return refused;
     // Only what was changed in the fields is handed on.
     if (name != before.project) change.project = name;
@@ -185,12 +192,10 @@ void SessionsWindow::SplitSession() {
   if (dialog.exec() != QDialog::Accepted) return;
   const std::string typed = dialog.Project();
   const std::int32_t at = dialog.At();
-  Carry([=](const History& history, const Rules& rules) {
+  CarryOn(shown, [=](const History& history, std::size_t index, const Rules& rules) {
     std::optional<std::string> project;
-    Outcome refused;
-    std::size_t index = 0;
-    if (!Stored(history, shown, index, refused)) return refused;
     if (!typed.empty()) {
+      Outcome refused;
       std::string name;
       if (!CleanName(history, typed, name, refused.refusal)) return refused;
       project = name;
@@ -203,10 +208,7 @@ void SessionsWindow::JoinSession() {
   const WeekSession* chosen = Chosen();
   if (!chosen) return Refuse("Choose a session first.");
   const Session shown = chosen->session;
-  Carry([=](const History& history, const Rules& rules) {
-    Outcome refused;
-    std::size_t index = 0;
-    if (!Stored(history, shown, index, refused)) return refused;
+  CarryOn(shown, [](const History& history, std::size_t index, const Rules& rules) {
     return editing::JoinSession(history, index, rules);
   });
 }
@@ -215,10 +217,7 @@ void SessionsWindow::RemoveSession() {
   const WeekSession* chosen = Chosen();
   if (!chosen) return Refuse("Choose a session first.");
   const Session shown = chosen->session;
-  Carry([=](const History& history, const Rules& rules) {
-    Outcome refused;
-    std::size_t index = 0;
-    if (!Stored(history, shown, index, refused)) return refused;
+  CarryOn(shown, [](const History& history, std::size_t index, const Rules& rules) {
     return editing::RemoveSession(history, index, std::nullopt, rules);
   });
 }
@@ -231,10 +230,7 @@ void SessionsWindow::DragSession(std::size_t shownIndex, WeekStrip::Grip grip, s
     return Refuse(tr("The open session runs up to now; drag its start to change when it began.")
                       .toStdString());
   }
-  Carry([=](const History& history, const Rules& rules) {
-    Outcome refused;
-    std::size_t index = 0;
-    if (!Stored(history, shown, index, refused)) return refused;
+  CarryOn(shown, [=](const History& history, std::size_t index, const Rules& rules) {
     if (grip == WeekStrip::Grip::kWhole) return editing::MoveSession(history, index, to, rules);
     editing::SessionChange change;
     (grip == WeekStrip::Grip::kStart ? change.start : change.end) = to;
