@@ -7,15 +7,11 @@
 
 #include "dbtool/sources.h"
 #include "fuzz_input.h"
+#include "source_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace hr::dbtool;
   const SourceResult r = ReadHamsterDatabase(hr::fuzz::InputFile(data, size, "hamster.db"));
-  if (!r.error.empty() && !r.intervals.empty()) std::abort();
-  for (const Interval& i : r.intervals) {
-    if (i.start < 0 || i.start > INT32_MAX) std::abort();
-    if (i.end && (*i.end < i.start || *i.end > INT32_MAX)) std::abort();
-    if (i.project.size() > 0xFFFF || i.comment.size() > 0xFFFF) std::abort();
-  }
+  hr::fuzz::CheckStorable(r);
   return 0;
 }
