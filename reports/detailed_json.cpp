@@ -22,9 +22,9 @@ std::string IsoTimeText(std::int32_t time) {
 void DetailedJsonWalk::WriteSession(const std::int32_t* end, bool open) {
   text_ = written_++ == 0 ? "[\n" : ",\n";
   text_ += "  {\n    \"comment\": ";
-  text_ += JsonText(comment_);
+  text_ += JsonText(session_.comment);
   text_ += ",\n    \"duration\": ";
-  text_ += end ? std::to_string(std::int64_t{*end} - start_) : "null";
+  text_ += end ? std::to_string(std::int64_t{*end} - session_.start) : "null";
   text_ += ",\n    \"end\": ";
   if (end) {
     clock_.Set(*end);
@@ -36,9 +36,9 @@ void DetailedJsonWalk::WriteSession(const std::int32_t* end, bool open) {
   }
   text_ += open ? ",\n    \"open\": true" : ",\n    \"open\": false";
   text_ += ",\n    \"project\": ";
-  text_ += names_.Of(project_);
+  text_ += names_.Of(session_.project);
   text_ += ",\n    \"start\": \"";
-  clock_.Set(start_);
+  clock_.Set(session_.start);
   AppendIsoTime(text_, clock_);
   text_ += "\"\n  }";
   out_.Append(text_);
@@ -46,21 +46,11 @@ void DetailedJsonWalk::WriteSession(const std::int32_t* end, bool open) {
 
 void DetailedJsonWalk::Take(const RecordView& record) {
   if (!request_.InRange(record.time)) return;
-  if (record.IsPunchIn()) {
-    if (inSession_) WriteSession(nullptr, false);
-    inSession_ = true;
-    start_ = record.time;
-    project_.assign(record.project);
-    comment_.assign(record.comment);
-  } else if (inSession_) {
-    WriteSession(&record.time, false);
-    inSession_ = false;
-  }
+  session_.Take(record, [this](const std::int32_t* end, bool open) { WriteSession(end, open); });
 }
 
 void DetailedJsonWalk::Finish() {
-  if (inSession_) WriteSession(nullptr, true);
-  inSession_ = false;
+  session_.Finish([this](const std::int32_t* end, bool open) { WriteSession(end, open); });
   out_.Append(written_ == 0 ? "[]\n" : "\n]\n");
 }
 

@@ -13,6 +13,7 @@
 #include "database/record_reader.h"
 #include "database/time_db_object.h"
 #include "platform/stored_text.h"
+#include "reports/detailed_pairing.h"
 #include "reports/report_common.h"
 #include "reports/report_request.h"
 
@@ -35,9 +36,7 @@ class DetailedJsonWalk {
   LocalClock clock_;
   std::string text_;
   std::size_t written_ = 0;
-  bool inSession_ = false;
-  std::int32_t start_ = 0;
-  std::string project_, comment_;  // of the session's punch in
+  DetailedPairing session_;
   JsonTextCache names_;
 };
 

@@ -183,9 +183,9 @@ void AppendWhen(std::string& row, const LocalClock& clock) {
 
 void DetailedHtmlWalk::WriteSession(const std::int32_t* end, bool open) {
   row_ = "<tr><th scope=\"row\">";
-  row_ += Swatch(project_);
+  row_ += Swatch(session_.project);
   row_ += "</th><td>";
-  clock_.Set(start_);
+  clock_.Set(session_.start);
   AppendWhen(row_, clock_);
   row_ += "</td><td>";
   if (open) {
@@ -195,30 +195,20 @@ void DetailedHtmlWalk::WriteSession(const std::int32_t* end, bool open) {
     AppendWhen(row_, clock_);
   }
   row_ += "</td><td>";
-  if (end) row_ += HtmlDuration(request_, AddSeconds(0, std::int64_t{*end} - start_));
+  if (end) row_ += HtmlDuration(request_, AddSeconds(0, std::int64_t{*end} - session_.start));
   row_ += "</td><td class=\"name\">";
-  row_ += HtmlName(comment_);
+  row_ += HtmlName(session_.comment);
   row_ += "</td></tr>\n";
   out_.Append(row_);
 }
 
 void DetailedHtmlWalk::Take(const RecordView& record) {
   if (!request_.InRange(record.time)) return;
-  if (record.IsPunchIn()) {
-    if (inSession_) WriteSession(nullptr, false);
-    inSession_ = true;
-    start_ = record.time;
-    project_.assign(record.project);
-    comment_.assign(record.comment);
-  } else if (inSession_) {
-    WriteSession(&record.time, false);
-    inSession_ = false;
-  }
+  session_.Take(record, [this](const std::int32_t* end, bool open) { WriteSession(end, open); });
 }
 
 void DetailedHtmlWalk::Finish() {
-  if (inSession_) WriteSession(nullptr, true);
-  inSession_ = false;
+  session_.Finish([this](const std::int32_t* end, bool open) { WriteSession(end, open); });
   out_.Append("</tbody>\n</table>\n</section>\n");
   WriteHtmlEnd(out_);
 }

@@ -9,6 +9,7 @@
 #include "database/record_reader.h"
 #include "reports/balance.h"
 #include "reports/day_grid.h"
+#include "reports/detailed_pairing.h"
 #include "reports/report_common.h"
 #include "reports/rolled_summaries.h"
 #include "reports/week_sheet.h"
@@ -37,9 +38,7 @@ class DetailedHtmlWalk {
   ReportOut& out_;
   LocalClock clock_;
   std::string row_;
-  bool inSession_ = false;
-  std::int32_t start_ = 0;
-  std::string project_, comment_;
+  DetailedPairing session_;
 };
 // One week's section of the timesheet's page; `number` tells its chart
 // from the others.
